@@ -1,0 +1,70 @@
+// Row converters shared by the TXB and TGA decoders: one call converts one row of source pixels
+// into one destination row, so the choice of conversion is made once per file, not per pixel.
+#pragma once
+#include <cstddef>
+#include <cstring>
+
+#include "platform/d3d8/D3D8.h"
+#include "platform/win32/Types.h"
+
+// Converts width pixels from src into dst; table is the converter's look-up table, if any.
+typedef void (*TextureRowConverter)(const BYTE* src, BYTE* dst, UINT width, const void* table);
+
+inline void StoreTexel16(BYTE* dst, UINT x, WORD value) { memcpy(dst + 2 * static_cast<size_t>(x), &value, 2); }
+inline void StoreTexel32(BYTE* dst, UINT x, DWORD value) { memcpy(dst + 4 * static_cast<size_t>(x), &value, 4); }
+
+inline void CopyRow16(const BYTE* src, BYTE* dst, UINT width, const void*) {
+    memcpy(dst, src, 2 * static_cast<size_t>(width));
+}
+
+inline void CopyRow32(const BYTE* src, BYTE* dst, UINT width, const void*) {
+    memcpy(dst, src, 4 * static_cast<size_t>(width));
+}
+
+// 8-bit indices through a 256-entry table of 16-bit texels.
+inline void PaletteRow16(const BYTE* src, BYTE* dst, UINT width, const void* table) {
+    const WORD* entries = static_cast<const WORD*>(table);
+    for (UINT x = 0; x < width; ++x) StoreTexel16(dst, x, entries[src[x]]);
+}
+
+// 8-bit indices through a 256-entry table of 32-bit texels.
+inline void PaletteRow32(const BYTE* src, BYTE* dst, UINT width, const void* table) {
+    const DWORD* entries = static_cast<const DWORD*>(table);
+    for (UINT x = 0; x < width; ++x) StoreTexel32(dst, x, entries[src[x]]);
+}
+
+// 4-4-4-4 from 8-bit channels; the 4-bit alpha is kept only when A is above 127, else 0.
+inline WORD Texel4444(DWORD r, DWORD g, DWORD b, DWORD a) {
+    DWORD alpha = ((a >> 4) << 12) & (0u - (a >> 7));
+    return static_cast<WORD>(alpha | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+}
+
+// 5-5-5 from 8-bit channels, alpha bit clear.
+inline WORD Texel555(DWORD r, DWORD g, DWORD b) {
+    return static_cast<WORD>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+// B, G, R, A pixels into A4R4G4B4.
+inline void Bgra32To4444Row(const BYTE* src, BYTE* dst, UINT width, const void*) {
+    for (UINT x = 0; x < width; ++x) {
+        const BYTE* p = src + 4 * static_cast<size_t>(x);
+        StoreTexel16(dst, x, Texel4444(p[2], p[1], p[0], p[3]));
+    }
+}
+
+// Writes height rows of srcRowBytes each, the first source row to the last destination row.
+// Destination row k starts at bits + k x pitch.
+inline void WriteRowsBottomUp(const BYTE* src, size_t srcRowBytes, BYTE* bits, size_t pitch, UINT width,
+                              UINT height, TextureRowConverter convert, const void* table) {
+    for (UINT r = 0; r < height; ++r) {
+        convert(src + r * srcRowBytes, bits + (static_cast<size_t>(height) - 1 - r) * pitch, width, table);
+    }
+}
+
+// The usable pitch of a lock: rounded down to whole texels. False when it cannot hold a row of
+// width texels (or is negative), so the caller refuses the lock.
+inline bool UsablePitch(INT pitch, UINT width, UINT texelBytes, size_t* usable) {
+    if (pitch < 0) return false;
+    *usable = static_cast<size_t>(pitch) - static_cast<size_t>(pitch) % texelBytes;
+    return *usable >= static_cast<size_t>(width) * texelBytes;
+}

@@ -1,0 +1,15 @@
+// The one TCP link at a time: its socket and state, the server list and the character slots that
+// the frame function polls.
+#include "net/Net.h"
+
+SOCKET g_hSocket = NO_SOCKET;
+int g_iSocketState;
+int g_iNetPeer;
+int g_iNetResult;
+int g_nGameServers;
+ServerInfo g_aGameServers[MAX_GAME_SERVERS];
+int g_iSelectedServer;
+CharSlot g_aCharSlots[CHAR_SLOTS];
+int g_iSelectedCharSlot;
+WORD g_wMyServerId = 0xFFFF;
+BYTE* g_pDrainBuf;

@@ -1,0 +1,185 @@
+// The OpenGL back end of the device: a render thread that alone owns the GL context and runs
+// the front end's commands in order from a bounded queue; reads wait for it.
+#include "platform/d3d8/GlBackend.h"
+
+#include "platform/d3d8/GlRenderer.h"
+#include "platform/win32/WindowInternal.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace d3d8 {
+
+namespace {
+
+// Commands waiting at most; beyond, the caller waits for the render thread to catch up.
+const size_t kMaxQueued = 16384;
+// Presents waiting at most: the game runs at most this many frames ahead of the screen.
+const int kMaxFramesInFlight = 2;
+
+std::mutex g_nameLock;
+std::string g_lastRendererName;
+
+struct ReadJob {
+    bool front = false;
+    RECT rect = {};
+    std::vector<DWORD>* pixels = nullptr;
+    bool result = false;
+    bool done = false;
+};
+
+struct Item {
+    enum Kind { Run, Read, Stop } kind = Run;
+    Command command;
+    ReadJob* read = nullptr;
+};
+
+class GlBackend : public Backend {
+public:
+    ~GlBackend() override { Close(); }
+
+    bool Open(const BackendSetup& setup) override {
+        SDL_Window* window = setup.window ? GetSdlWindow(setup.window) : nullptr;
+        if (!window || setup.width == 0 || setup.height == 0) {
+            std::fprintf(stderr, "GL device: no window to draw in\n");
+            return false;
+        }
+        std::thread thread([this, setup, window] { Run(setup, window); });
+        int state;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [this] { return m_openState != 0; });
+            state = m_openState;
+        }
+        if (state < 0) {
+            thread.join();
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_thread = std::move(thread);
+        return true;
+    }
+
+    void Execute(Command&& command) override {
+        const bool present = command.type == CommandType::Present;
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_thread.joinable())
+            return;
+        m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
+        Item item;
+        item.command = std::move(command);
+        m_queue.push_back(std::move(item));
+        if (present)
+            ++m_presentsQueued;
+        m_work.notify_one();
+        if (present)
+            m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
+    }
+
+    bool ReadRenderTarget(const RECT& rect, std::vector<DWORD>* pixels) override { return ReadBack(false, rect, pixels); }
+
+    bool ReadFrontBuffer(const RECT& rect, std::vector<DWORD>* pixels) override { return ReadBack(true, rect, pixels); }
+
+    void Close() override {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_thread.joinable())
+                return;
+            Item item;
+            item.kind = Item::Stop;
+            m_queue.push_back(std::move(item));
+            m_work.notify_one();
+        }
+        m_thread.join();
+    }
+
+private:
+    bool ReadBack(bool front, const RECT& rect, std::vector<DWORD>* pixels) {
+        if (!pixels)
+            return false;
+        ReadJob job;
+        job.front = front;
+        job.rect = rect;
+        job.pixels = pixels;
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_thread.joinable())
+            return false;
+        Item item;
+        item.kind = Item::Read;
+        item.read = &job;
+        m_queue.push_back(std::move(item));
+        m_work.notify_one();
+        m_changed.wait(lock, [&job] { return job.done; });
+        return job.result;
+    }
+
+    void Run(BackendSetup setup, SDL_Window* window) {
+        GlRenderer renderer;
+        std::string error;
+        bool ok = renderer.Open(setup, window, &error);
+        if (!ok) {
+            std::fprintf(stderr, "GL device: %s\n", error.c_str());
+        } else {
+            std::lock_guard<std::mutex> guard(g_nameLock);
+            g_lastRendererName = renderer.RendererName();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_openState = ok ? 1 : -1;
+            m_changed.notify_all();
+        }
+        if (!ok)
+            return;
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_work.wait(lock, [this] { return !m_queue.empty(); });
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_changed.notify_all();  // room in the queue
+            }
+            if (item.kind == Item::Stop)
+                break;
+            if (item.kind == Item::Read) {
+                bool ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
+                std::lock_guard<std::mutex> lock(m_lock);
+                item.read->result = ok;
+                item.read->done = true;
+                m_changed.notify_all();
+                continue;
+            }
+            renderer.Execute(item.command);
+            if (item.command.type == CommandType::Present) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                --m_presentsQueued;
+                m_changed.notify_all();
+            }
+        }
+        renderer.Close();
+    }
+
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_work;     // the render thread waits for items
+    std::condition_variable m_changed;  // callers wait for room, presents and reads
+    std::deque<Item> m_queue;
+    int m_presentsQueued = 0;
+    int m_openState = 0;  // 1 the context is up, -1 it could not be made
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateGlBackend() {
+    return std::make_unique<GlBackend>();
+}
+
+std::string LastGlRendererName() {
+    std::lock_guard<std::mutex> guard(g_nameLock);
+    return g_lastRendererName;
+}
+
+}  // namespace d3d8

@@ -1,0 +1,128 @@
+// The device's OpenGL renderer: runs only on the render thread, which owns the context. It keeps
+// the device's states as the game set them and turns them into fixed-function OpenGL at each
+// draw; the back buffer is an offscreen framebuffer, the last presented frame a second one.
+#pragma once
+#include "platform/d3d8/Backend.h"
+#include "platform/d3d8/GlFunctions.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace d3d8 {
+
+class GlRenderer {
+public:
+    // Makes the context on the calling thread and the framebuffers; false when either fails
+    // (nothing is left behind then). error says why.
+    bool Open(const BackendSetup& setup, SDL_Window* window, std::string* error);
+    void Close();
+
+    void Execute(const Command& command);
+    // A rectangle of the back buffer (front: of the last presented frame), top row first.
+    bool Read(bool front, const RECT& rect, std::vector<DWORD>* pixels);
+
+    const std::string& RendererName() const { return m_rendererName; }
+
+private:
+    struct Texture {
+        GLuint name = 0;
+        UINT width = 0;
+        UINT height = 0;
+        UINT levels = 1;
+        D3DFORMAT format = D3DFMT_UNKNOWN;
+        // Sampler values last given to this texture object (0xFFFFFFFF: never).
+        GLint minFilter = -1;
+        GLint magFilter = -1;
+        GLint wrapS = -1;
+        GLint wrapT = -1;
+        float anisotropy = -1.0f;
+        DWORD border = 0xFFFFFFFFu;
+    };
+    struct LightSlot {
+        D3DLIGHT8 light = {};
+        bool enabled = false;
+    };
+    // Where the fields of one vertex format sit.
+    struct VertexLayout {
+        bool valid = false;
+        bool transformed = false;
+        UINT size = 0;
+        int normal = -1;
+        int diffuse = -1;
+        int specular = -1;
+        int texCoord = -1;  // first pair
+        UINT texSets = 0;
+    };
+
+    static VertexLayout LayoutOf(DWORD fvf);
+
+    void SetDefaultState();
+    void Present(const Command& command);
+    void Clear(const Command& command);
+    void Draw(const Command& command);
+    void CreateTexture(const Command& command);
+    void UploadLevel(const Command& command);
+    void ReleaseTexture(UINT id);
+
+    // Applying the device's states before a draw.
+    void ApplyRaster();
+    void ApplyViewport(bool transformed);
+    void ApplyTransforms(bool transformed);
+    void ApplyLighting(bool transformed, const VertexLayout& layout);
+    // True when the fog factor comes from the vertices' specular alpha (a fog coordinate array).
+    bool ApplyFog(bool transformed, const VertexLayout& layout);
+    // Returns how many stages are combined.
+    int ApplyStages();
+    void ApplySampler(Texture* texture, DWORD stage);
+
+    BackendSetup m_setup;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    GlFunctions m_gl;
+    std::string m_rendererName;
+    GLuint m_backFbo = 0;
+    GLuint m_backColor = 0;
+    GLuint m_backDepth = 0;
+    GLuint m_frontFbo = 0;
+    GLuint m_frontColor = 0;
+    GLuint m_white = 0;  // bound on stages that have no texture: they sample opaque white
+    int m_units = 1;     // stages combined at most
+
+    // The device's states.
+    DWORD m_rs[BM_D3DRS_COUNT] = {};
+    DWORD m_tss[BM_D3D_STAGE_COUNT][BM_D3DTSS_COUNT] = {};
+    UINT m_stageTexture[BM_D3D_STAGE_COUNT] = {};
+    D3DMATRIX m_world = {};
+    D3DMATRIX m_view = {};
+    D3DMATRIX m_projection = {};
+    D3DMATERIAL8 m_material = {};
+    std::map<DWORD, LightSlot> m_lights;
+    D3DVIEWPORT8 m_viewport = {};
+    float m_clipPlanes[6][4] = {};
+    DWORD m_fvf = 0;
+    std::map<UINT, Texture> m_textures;
+
+    // What must be given to OpenGL again before the next draw.
+    bool m_rasterDirty = true;
+    bool m_viewportDirty = true;
+    bool m_transformDirty = true;
+    bool m_lightsDirty = true;     // lights, their positions (they move with the view)
+    bool m_materialDirty = true;
+    bool m_clipDirty = true;
+    bool m_stagesDirty = true;
+    int m_lastMode = -1;           // 0: three-dimensional vertices, 1: transformed
+    DWORD m_lastLayout = 0xFFFFFFFFu;
+    bool m_colorMaterialUsed = true;
+    int m_activeStages = 0;
+
+    // Scratch arrays of a draw.
+    std::vector<float> m_positions;
+    std::vector<BYTE> m_colors;
+    std::vector<BYTE> m_speculars;
+    std::vector<float> m_fogCoords;
+};
+
+}  // namespace d3d8

@@ -1,0 +1,608 @@
+// The registry over a file store: one text file per predefined root, loaded on first use and
+// rewritten whole and atomically after every change. One lock serves every thread.
+#include "platform/win32/Registry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/win32/RegistryInternal.h"
+
+namespace {
+
+// Bounds against a damaged store and against callers: a key-name component as long as the
+// registry allows, value names and data far beyond anything the game stores.
+const size_t kMaxKeyComponent = 255;
+const size_t kMaxValueName = 16383;
+const size_t kMaxValueData = 1u << 20;
+const size_t kMaxStoreBytes = 64u << 20;
+
+struct RegValue {
+    std::string name;  // as first written
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+struct RegKey {
+    std::string name;                                         // as first created
+    std::map<std::string, std::unique_ptr<RegKey>> subkeys;  // by folded name
+    std::map<std::string, RegValue> values;                  // by folded name
+};
+
+struct RootStore {
+    HKEY root;
+    const char* fileName;
+    bool loaded;
+    std::string path;  // the file this root was loaded from and is written to
+    RegKey top;
+};
+
+RootStore g_roots[] = {
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}},
+    {HKEY_USERS, "HKEY_USERS", false, {}, {}},
+};
+
+const REGSAM kRootAccess = 0xFFFFFFFFu;
+
+struct RegHandle {
+    int root;
+    std::vector<std::string> path;  // components as given; compared folded
+    REGSAM access;
+};
+
+std::mutex g_regMutex;
+// Never destroyed: handles may be closed by threads still running at exit.
+auto& g_handles = *new std::unordered_set<RegHandle*>();
+
+std::string Fold(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+int RootIndex(HKEY key) {
+    for (int i = 0; i < static_cast<int>(sizeof g_roots / sizeof g_roots[0]); ++i) {
+        if (g_roots[i].root == key) return i;
+    }
+    return -1;
+}
+
+// What a key argument names: a predefined root or an open handle.
+bool Resolve(HKEY key, int* root, std::vector<std::string>* path, REGSAM* access) {
+    int index = RootIndex(key);
+    if (index >= 0) {
+        *root = index;
+        path->clear();
+        *access = kRootAccess;
+        return true;
+    }
+    auto* handle = reinterpret_cast<RegHandle*>(key);
+    if (!g_handles.count(handle)) return false;
+    *root = handle->root;
+    *path = handle->path;
+    *access = handle->access;
+    return true;
+}
+
+// Splits a "\"-separated key path. Empty components and overlong ones are refused: an empty name
+// would silently address the parent key.
+bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
+    parts->clear();
+    if (!subKey || !*subKey) return true;
+    const char* p = subKey;
+    for (;;) {
+        const char* end = strchr(p, '\\');
+        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        if (length == 0 || length > kMaxKeyComponent) return false;
+        parts->emplace_back(p, length);
+        if (!end) return true;
+        p = end + 1;
+    }
+}
+
+RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
+    RegKey* key = top;
+    for (const std::string& part : path) {
+        auto it = key->subkeys.find(Fold(part));
+        if (it == key->subkeys.end()) return nullptr;
+        key = it->second.get();
+    }
+    return key;
+}
+
+// ---- the store file ----
+
+bool IsPlainStoreByte(unsigned char c) {
+    return c >= 0x20 && c <= 0x7E && c != '%' && c != '"' && c != '\\' && c != '[' && c != ']' &&
+           c != '=';
+}
+
+void AppendEscaped(std::string* out, const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (IsPlainStoreByte(c)) {
+            out->push_back(static_cast<char>(c));
+        } else {
+            out->push_back('%');
+            out->push_back(kHex[c >> 4]);
+            out->push_back(kHex[c & 15]);
+        }
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Undoes AppendEscaped; names holding a NUL cannot be asked for through the calls, so they are
+// refused along with bad escapes.
+bool Unescape(const char* begin, const char* end, std::string* out) {
+    out->clear();
+    for (const char* p = begin; p < end; ++p) {
+        if (*p != '%') {
+            out->push_back(*p);
+            continue;
+        }
+        if (end - p < 3) return false;
+        int high = HexDigit(p[1]);
+        int low = HexDigit(p[2]);
+        if (high < 0 || low < 0) return false;
+        char c = static_cast<char>(high * 16 + low);
+        if (c == '\0') return false;
+        out->push_back(c);
+        p += 2;
+    }
+    return true;
+}
+
+void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool isTop) {
+    if (!isTop || !key.values.empty()) {
+        out->push_back('[');
+        out->append(path);
+        out->append("]\n");
+    }
+    static const char kHex[] = "0123456789abcdef";
+    for (const auto& entry : key.values) {
+        const RegValue& value = entry.second;
+        out->push_back('"');
+        AppendEscaped(out, value.name);
+        out->append("\"=");
+        if (value.type == REG_DWORD && value.data.size() == 4) {
+            DWORD number;
+            memcpy(&number, value.data.data(), 4);
+            char buf[32];
+            snprintf(buf, sizeof buf, "dword:%08x", number);
+            out->append(buf);
+        } else {
+            char buf[32];
+            snprintf(buf, sizeof buf, "hex(%x):", value.type);
+            out->append(buf);
+            for (size_t i = 0; i < value.data.size(); ++i) {
+                unsigned char c = static_cast<unsigned char>(value.data[i]);
+                if (i) out->push_back(',');
+                out->push_back(kHex[c >> 4]);
+                out->push_back(kHex[c & 15]);
+            }
+        }
+        out->push_back('\n');
+    }
+    for (const auto& entry : key.subkeys) {
+        std::string childPath = path;
+        if (!isTop) childPath.push_back('\\');
+        AppendEscaped(&childPath, entry.second->name);
+        WriteKey(out, *entry.second, childPath, false);
+    }
+}
+
+RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** firstNewParent,
+                   std::string* firstNewName) {
+    RegKey* key = top;
+    for (const std::string& name : names) {
+        std::string folded = Fold(name);
+        auto it = key->subkeys.find(folded);
+        if (it == key->subkeys.end()) {
+            if (firstNewParent && !*firstNewParent) {
+                *firstNewParent = key;
+                *firstNewName = folded;
+            }
+            auto made = std::make_unique<RegKey>();
+            made->name = name;
+            it = key->subkeys.emplace(folded, std::move(made)).first;
+        }
+        key = it->second.get();
+    }
+    return key;
+}
+
+bool ParseHeader(const char* begin, const char* end, std::vector<std::string>* names) {
+    names->clear();
+    if (begin == end) return true;  // "[]": the root's own values
+    const char* p = begin;
+    for (;;) {
+        const char* sep = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(end - p)));
+        const char* partEnd = sep ? sep : end;
+        std::string name;
+        if (partEnd == p || !Unescape(p, partEnd, &name) || name.size() > kMaxKeyComponent ||
+            name.find('\\') != std::string::npos) {
+            return false;
+        }
+        names->push_back(name);
+        if (!sep) return true;
+        p = sep + 1;
+    }
+}
+
+bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
+    const char* p = begin + 1;  // after the opening quote
+    const char* close = static_cast<const char*>(memchr(p, '"', static_cast<size_t>(end - p)));
+    if (!close || !Unescape(p, close, &value->name) || value->name.size() > kMaxValueName) return false;
+    p = close + 1;
+    if (p >= end || *p != '=') return false;
+    ++p;
+    value->data.clear();
+    if (end - p >= 6 && memcmp(p, "dword:", 6) == 0) {
+        p += 6;
+        if (end - p != 8) return false;
+        DWORD number = 0;
+        for (; p < end; ++p) {
+            int digit = HexDigit(*p);
+            if (digit < 0) return false;
+            number = number * 16 + static_cast<DWORD>(digit);
+        }
+        value->type = REG_DWORD;
+        value->data.assign(reinterpret_cast<const char*>(&number), 4);
+        return true;
+    }
+    if (end - p < 4 || memcmp(p, "hex(", 4) != 0) return false;
+    p += 4;
+    DWORD type = 0;
+    int digits = 0;
+    for (; p < end && *p != ')'; ++p) {
+        int digit = HexDigit(*p);
+        if (digit < 0 || ++digits > 8) return false;
+        type = type * 16 + static_cast<DWORD>(digit);
+    }
+    if (digits == 0 || end - p < 2 || p[0] != ')' || p[1] != ':') return false;
+    p += 2;
+    value->type = type;
+    while (p < end) {
+        if (end - p < 2) return false;
+        int high = HexDigit(p[0]);
+        int low = HexDigit(p[1]);
+        if (high < 0 || low < 0) return false;
+        value->data.push_back(static_cast<char>(high * 16 + low));
+        p += 2;
+        if (p < end) {
+            if (*p != ',' || p + 1 == end) return false;
+            ++p;
+        }
+    }
+    return value->data.size() <= kMaxValueData;
+}
+
+// Reads what it can: a line that does not parse is passed over, values under a header that does
+// not parse are dropped with it.
+void ParseStore(const std::string& text, RegKey* top) {
+    RegKey* current = top;
+    const char* p = text.data();
+    const char* stop = p + text.size();
+    while (p < stop) {
+        const char* lineEnd = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(stop - p)));
+        if (!lineEnd) lineEnd = stop;
+        const char* begin = p;
+        const char* end = lineEnd;
+        p = lineEnd < stop ? lineEnd + 1 : stop;
+        if (end > begin && end[-1] == '\r') --end;
+        if (begin == end || *begin == ';') continue;
+        if (*begin == '[') {
+            std::vector<std::string> names;
+            if (end[-1] == ']' && end - begin >= 2 && ParseHeader(begin + 1, end - 1, &names)) {
+                current = CreatePath(top, names, nullptr, nullptr);
+            } else {
+                current = nullptr;
+            }
+            continue;
+        }
+        if (*begin == '"' && current) {
+            RegValue value;
+            if (ParseValueLine(begin, end, &value)) current->values[Fold(value.name)] = value;
+        }
+    }
+}
+
+std::string ConfigHome() {
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return xdg;  // a relative setting is to be ignored
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config";
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/') {
+        return std::string(found->pw_dir) + "/.config";
+    }
+    return std::string();
+}
+
+std::string StoreFolder() {
+    std::string home = ConfigHome();
+    return home.empty() ? home : home + "/brightmeadow";
+}
+
+std::string StorePath(int root) {
+    std::string folder = StoreFolder();
+    return folder.empty() ? folder : folder + "/" + g_roots[root].fileName + ".reg";
+}
+
+bool MakeFolders(const std::string& path) {
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos < path.size() && path[pos] != '/') continue;
+        std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+RootStore& LoadedRoot(int root) {
+    RootStore& store = g_roots[root];
+    if (store.loaded) return store;
+    store.loaded = true;
+    store.path = StorePath(root);
+    store.top = RegKey();
+    if (store.path.empty()) return store;
+    FILE* f = fopen(store.path.c_str(), "rb");
+    if (!f) return store;
+    std::string text;
+    char buf[65536];
+    size_t n;
+    while (text.size() < kMaxStoreBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    fclose(f);
+    ParseStore(text, &store.top);
+    return store;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes the whole root to a temporary file beside the store, then renames it over the store,
+// so a crash leaves either the old file or the new one, never a half-written one.
+bool SaveRoot(RootStore& store) {
+    if (store.path.empty()) return false;
+    std::string folder = store.path.substr(0, store.path.rfind('/'));
+    if (!MakeFolders(folder)) return false;
+    std::string text = std::string("; registry store of ") + store.fileName + ", rewritten after every change\n";
+    WriteKey(&text, store.top, std::string(), true);
+    std::string tmpl = store.path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(name.data(), store.path.c_str()) != 0) ok = false;
+    if (!ok) {
+        unlink(name.data());
+        return false;
+    }
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+HKEY NewHandle(int root, const std::vector<std::string>& path, REGSAM access) {
+    auto* handle = new RegHandle{root, path, access};
+    g_handles.insert(handle);
+    return reinterpret_cast<HKEY>(handle);
+}
+
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    int root;
+    std::vector<std::string> path;
+    REGSAM baseAccess;
+    if (!Resolve(rootKey, &root, &path, &baseAccess)) return ERROR_INVALID_HANDLE;
+    std::vector<std::string> parts;
+    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+    RootStore& store = LoadedRoot(root);
+    if (!FindKey(&store.top, path)) return ERROR_KEY_DELETED;
+    path.insert(path.end(), parts.begin(), parts.end());
+    if (!FindKey(&store.top, path)) return ERROR_FILE_NOT_FOUND;
+    *result = NewHandle(root, path, access);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, LPVOID, HKEY* result,
+                     LPDWORD disposition) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    int root;
+    std::vector<std::string> path;
+    REGSAM baseAccess;
+    if (!Resolve(rootKey, &root, &path, &baseAccess)) return ERROR_INVALID_HANDLE;
+    if (!(baseAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+    std::vector<std::string> parts;
+    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+    RootStore& store = LoadedRoot(root);
+    RegKey* base = FindKey(&store.top, path);
+    if (!base) return ERROR_KEY_DELETED;
+    RegKey* firstNewParent = nullptr;
+    std::string firstNewName;
+    CreatePath(base, parts, &firstNewParent, &firstNewName);
+    if (firstNewParent && !SaveRoot(store)) {
+        firstNewParent->subkeys.erase(firstNewName);  // not kept where it cannot be stored
+        return ERROR_WRITE_FAULT;
+    }
+    if (disposition) *disposition = firstNewParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    path.insert(path.end(), parts.begin(), parts.end());
+    *result = NewHandle(root, path, access);
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (data && !dataSize) return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    int root;
+    std::vector<std::string> path;
+    REGSAM access;
+    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
+    if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    RegKey* found = FindKey(&LoadedRoot(root).top, path);
+    if (!found) return ERROR_KEY_DELETED;
+    auto it = found->values.find(Fold(valueName ? valueName : ""));
+    if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
+    const RegValue& value = it->second;
+    const DWORD size = static_cast<DWORD>(value.data.size());
+    if (type) *type = value.type;
+    if (data) {
+        if (*dataSize < size) {
+            *dataSize = size;
+            return ERROR_MORE_DATA;
+        }
+        if (size) memcpy(data, value.data.data(), size);
+    }
+    if (dataSize) *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
+    if ((!data && dataSize) || dataSize > kMaxValueData) return ERROR_INVALID_PARAMETER;
+    std::string name = valueName ? valueName : "";
+    if (name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    int root;
+    std::vector<std::string> path;
+    REGSAM access;
+    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
+    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    RootStore& store = LoadedRoot(root);
+    RegKey* found = FindKey(&store.top, path);
+    if (!found) return ERROR_KEY_DELETED;
+    const std::string folded = Fold(name);
+    auto old = found->values.find(folded);
+    const bool hadOld = old != found->values.end();
+    RegValue previous;
+    if (hadOld) previous = old->second;
+    RegValue& value = found->values[folded];
+    if (!hadOld) value.name = name;
+    value.type = type;
+    value.data.assign(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), dataSize);
+    if (!SaveRoot(store)) {
+        if (hadOld) {
+            found->values[folded] = previous;
+        } else {
+            found->values.erase(folded);
+        }
+        return ERROR_WRITE_FAULT;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    int root;
+    std::vector<std::string> path;
+    REGSAM access;
+    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
+    std::vector<std::string> parts;
+    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+    RootStore& store = LoadedRoot(root);
+    if (!FindKey(&store.top, path)) return ERROR_KEY_DELETED;
+    path.insert(path.end(), parts.begin(), parts.end());
+    std::vector<std::string> parentPath(path.begin(), path.end() - 1);
+    RegKey* parent = FindKey(&store.top, parentPath);
+    if (!parent) return ERROR_FILE_NOT_FOUND;
+    const std::string folded = Fold(path.back());
+    auto it = parent->subkeys.find(folded);
+    if (it == parent->subkeys.end()) return ERROR_FILE_NOT_FOUND;
+    if (!it->second->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    std::unique_ptr<RegKey> removed = std::move(it->second);
+    parent->subkeys.erase(it);
+    if (!SaveRoot(store)) {
+        parent->subkeys.emplace(folded, std::move(removed));
+        return ERROR_WRITE_FAULT;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (RootIndex(key) >= 0) return ERROR_SUCCESS;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    auto* handle = reinterpret_cast<RegHandle*>(key);
+    if (!g_handles.erase(handle)) return ERROR_INVALID_HANDLE;
+    delete handle;
+    return ERROR_SUCCESS;
+}
+
+std::string EscapeRegKeyName(const char* name) {
+    if (!name || !*name) return "%";
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; name[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool escape = c == '\\' || c == '%' || c == '/' || c < 0x20 || c == 0x7F || (c >= 'A' && c <= 'Z') ||
+                      (i == 0 && c == '.');
+        if (escape) {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+namespace platform_test {
+
+std::string RegistryStorePath(HKEY root) {
+    int index = RootIndex(root);
+    return index < 0 ? std::string() : StorePath(index);
+}
+
+void DropRegistryCache() {
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    for (RootStore& store : g_roots) {
+        store.loaded = false;
+        store.path.clear();
+        store.top = RegKey();
+    }
+}
+
+}  // namespace platform_test

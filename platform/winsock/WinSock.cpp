@@ -1,0 +1,236 @@
+// WinSock 1.1 over POSIX: start-up and clean-up, the error number of the thread, host name and
+// host look-up, address text, and closing sockets (a socket is its descriptor).
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/winsock/PosixNet.h"
+#include "platform/winsock/WinSock.h"
+
+namespace {
+
+std::atomic<int> g_startups{0};
+thread_local int t_lastError = 0;
+
+const int kMaxHostAddresses = 16;
+
+// The host entry a look-up returns lives in the calling thread, as the old interface promises.
+struct HostEntryStore {
+    char name[256];
+    char* aliases[1];
+    DWORD addresses[kMaxHostAddresses];
+    char* addressList[kMaxHostAddresses + 1];
+    HOSTENT entry;
+};
+thread_local HostEntryStore t_host;
+thread_local char t_dotted[16];
+
+// BRIGHTMEADOW_WINSOCK_FAIL holds one or more of the words, separated by commas or blanks.
+bool FailureWanted(const char* what) {
+    const char* setting = getenv("BRIGHTMEADOW_WINSOCK_FAIL");
+    if (!setting) return false;
+    const size_t length = strlen(what);
+    for (const char* p = setting; *p;) {
+        while (*p == ',' || *p == ' ') ++p;
+        const char* end = p;
+        while (*end && *end != ',' && *end != ' ') ++end;
+        if (static_cast<size_t>(end - p) == length && strncmp(p, what, length) == 0) return true;
+        p = end;
+    }
+    return false;
+}
+
+int Fail(int error) {
+    t_lastError = error;
+    return SOCKET_ERROR;
+}
+
+int WsaErrorFromErrno(int error) {
+    switch (error) {
+        case EINTR: return WSAEINTR;
+        case EBADF: return WSAENOTSOCK;
+        case EACCES: return WSAEACCES;
+        case EFAULT: return WSAEFAULT;
+        case EINVAL: return WSAEINVAL;
+        case EMFILE: return WSAEMFILE;
+        case ENAMETOOLONG: return WSAEFAULT;
+        default: return WSAEINVAL;
+    }
+}
+
+}  // namespace
+
+int WSAStartup(WORD versionRequested, LPWSADATA data) {
+    if (FailureWanted("startup")) return WSASYSNOTREADY;
+    if (!data) return WSAEFAULT;
+    memset(data, 0, sizeof *data);
+    // This layer offers exactly 1.1; asked for "version", it claims 2.2 so the check of the
+    // granted version can be seen to work.
+    const WORD granted = FailureWanted("version") ? MAKEWORD(2, 2) : MAKEWORD(1, 1);
+    data->wVersion = granted;
+    data->wHighVersion = granted;
+    snprintf(data->szDescription, sizeof data->szDescription, "%s", "Brightmeadow WinSock over POSIX");
+    snprintf(data->szSystemStatus, sizeof data->szSystemStatus, "%s", "Running");
+    data->iMaxSockets = 1024;
+    data->iMaxUdpDg = 65467;
+    data->lpVendorInfo = nullptr;
+    const BYTE major = LOBYTE(versionRequested);
+    const BYTE minor = HIBYTE(versionRequested);
+    if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+    g_startups.fetch_add(1);
+    return 0;
+}
+
+int WSACleanup() {
+    int count = g_startups.load();
+    do {
+        if (count <= 0) return Fail(WSANOTINITIALISED);
+    } while (!g_startups.compare_exchange_weak(count, count - 1));
+    if (FailureWanted("cleanup")) return Fail(WSAENETDOWN);
+    return 0;
+}
+
+int WSAGetLastError() { return t_lastError; }
+
+void WSASetLastError(int error) { t_lastError = error; }
+
+int WSACancelBlockingCall() { return 0; }
+
+int WSAGethostname(char* name, int length) {
+    if (g_startups.load() <= 0) return Fail(WSANOTINITIALISED);
+    if (!name || length <= 0) return Fail(WSAEFAULT);
+    if (FailureWanted("hostname")) return Fail(WSAENETDOWN);
+    char buf[256];
+    if (posix_gethostname(buf, sizeof buf) != 0) return Fail(WsaErrorFromErrno(posix_errno()));
+    size_t needed = strlen(buf) + 1;
+    if (needed > static_cast<size_t>(length)) return Fail(WSAEFAULT);
+    memcpy(name, buf, needed);
+    return 0;
+}
+
+HOSTENT* WSAGethostbyname(const char* name) {
+    if (g_startups.load() <= 0) {
+        t_lastError = WSANOTINITIALISED;
+        return nullptr;
+    }
+    if (!name) {
+        t_lastError = WSAEFAULT;
+        return nullptr;
+    }
+    if (strnlen(name, 256) > 255) {
+        t_lastError = WSAEFAULT;
+        return nullptr;
+    }
+    if (FailureWanted("hostlookup")) {
+        t_lastError = WSAHOST_NOT_FOUND;
+        return nullptr;
+    }
+    HostEntryStore& store = t_host;
+    uint32_t found[kMaxHostAddresses];
+    int count = 0;
+    switch (posix_lookup_ipv4(name, found, kMaxHostAddresses, &count, store.name, sizeof store.name)) {
+        case POSIX_LOOKUP_OK: break;
+        case POSIX_LOOKUP_NOT_FOUND: t_lastError = WSAHOST_NOT_FOUND; return nullptr;
+        case POSIX_LOOKUP_TRY_AGAIN: t_lastError = WSATRY_AGAIN; return nullptr;
+        case POSIX_LOOKUP_NO_DATA: t_lastError = WSANO_DATA; return nullptr;
+        default: t_lastError = WSANO_RECOVERY; return nullptr;
+    }
+    if (!store.name[0]) snprintf(store.name, sizeof store.name, "%s", name);
+    store.aliases[0] = nullptr;
+    for (int i = 0; i < count; ++i) {
+        store.addresses[i] = found[i];
+        store.addressList[i] = reinterpret_cast<char*>(&store.addresses[i]);
+    }
+    store.addressList[count] = nullptr;
+    store.entry.h_name = store.name;
+    store.entry.h_aliases = store.aliases;
+    store.entry.h_addrtype = 2;  // AF_INET, as the wire and every system number it
+    store.entry.h_length = 4;
+    store.entry.h_addr_list = store.addressList;
+    return &store.entry;
+}
+
+char* WSAInetNtoa(DWORD address) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
+    snprintf(t_dotted, sizeof t_dotted, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    return t_dotted;
+}
+
+// The classic dotted forms: a.b.c.d, a.b.c (c fills 16 bits), a.b (b fills 24 bits) and a, each
+// part decimal, octal with a leading 0, or hexadecimal with 0x.
+DWORD WSAInetAddr(const char* dotted) {
+    const DWORD kNone = 0xFFFFFFFFu;
+    if (!dotted || !*dotted) return kNone;
+    unsigned long long parts[4];
+    int count = 0;
+    const char* p = dotted;
+    for (;;) {
+        int base = 10;
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+            base = 16;
+            p += 2;
+        } else if (p[0] == '0' && p[1] >= '0' && p[1] <= '9') {
+            base = 8;
+            ++p;
+        }
+        unsigned long long value = 0;
+        int digits = 0;
+        for (;; ++p) {
+            int digit;
+            if (*p >= '0' && *p <= '9') {
+                digit = *p - '0';
+            } else if (base == 16 && *p >= 'a' && *p <= 'f') {
+                digit = *p - 'a' + 10;
+            } else if (base == 16 && *p >= 'A' && *p <= 'F') {
+                digit = *p - 'A' + 10;
+            } else {
+                break;
+            }
+            if (digit >= base) return kNone;
+            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+            if (value > 0xFFFFFFFFull) return kNone;
+            ++digits;
+        }
+        if (digits == 0) return kNone;
+        parts[count++] = value;
+        if (*p == '.') {
+            if (count == 4) return kNone;
+            ++p;
+            continue;
+        }
+        if (*p != '\0') return kNone;
+        break;
+    }
+    unsigned long long host;
+    switch (count) {
+        case 1: host = parts[0]; break;
+        case 2:
+            if (parts[0] > 0xFF || parts[1] > 0xFFFFFF) return kNone;
+            host = parts[0] << 24 | parts[1];
+            break;
+        case 3:
+            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFFFF) return kNone;
+            host = parts[0] << 24 | parts[1] << 16 | parts[2];
+            break;
+        default:
+            if (parts[0] > 0xFF || parts[1] > 0xFF || parts[2] > 0xFF || parts[3] > 0xFF) return kNone;
+            host = parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3];
+            break;
+    }
+    unsigned char bytes[4] = {static_cast<unsigned char>(host >> 24), static_cast<unsigned char>(host >> 16),
+                              static_cast<unsigned char>(host >> 8), static_cast<unsigned char>(host)};
+    DWORD address;
+    memcpy(&address, bytes, 4);
+    return address;
+}
+
+int closesocket(SOCKET socket) {
+    if (g_startups.load() <= 0) return Fail(WSANOTINITIALISED);
+    // Only sockets are closed here: a stale number must not close a file the game has open.
+    const int fd = socket > 0x7FFFFFFFu ? -1 : static_cast<int>(socket);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    if (posix_close(fd) != 0) return Fail(WsaErrorFromErrno(posix_errno()));
+    return 0;
+}

@@ -1,0 +1,98 @@
+// "Error.Log": created afresh at start with a time-stamped first line, then one time-stamped line
+// per event, each written, flushed and closed at once.
+#include "shell/ErrorLog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/win32/Files.h"
+#include "shell/Catalogue.h"
+
+char g_szErrorLogPath[512];
+
+namespace {
+
+// Catalogue lines 44 and 45 give the wording; these are used when a line is missing or asks
+// for other arguments than the log passes.
+const char kFirstLineFormat[] = "%02d:%02d:%02d";
+const char kLineFormat[] = "%02d:%02d:%02d %s";
+const int kFormatBytes = 256;
+
+// Whether every conversion of a format from the catalogue takes the argument the log passes at
+// its place: 'i' an int (d, i, u, x, X, o, c), 's' a text. Flags, a width and a precision are
+// fine; '*', '$', length modifiers and anything else are not, nor more conversions than
+// arguments. Fewer are fine (arguments left over are ignored).
+bool FormatTakes(const char* format, const char* arguments) {
+    const char* next = arguments;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        if (!*next || !*p) return false;
+        bool isInt = strchr("diuxXoc", *p) != nullptr;
+        bool isText = *p == 's';
+        if ((*next == 'i' && !isInt) || (*next == 's' && !isText) || (!isInt && !isText)) return false;
+        ++next;
+    }
+    return true;
+}
+
+const char* SafeFormat(int catalogueLine, const char* arguments, const char* builtIn) {
+    const char* line = CatalogueLine(catalogueLine);
+    if (!*line || !FormatTakes(line, arguments)) return builtIn;
+    return line;
+}
+
+struct tm LocalNow() {
+    time_t now = time(nullptr);
+    struct tm local;
+    memset(&local, 0, sizeof local);
+    const struct tm* shared = localtime(&now);
+    if (shared) local = *shared;
+    return local;
+}
+
+// The original stored each line feed as CR LF through its text-mode file; written out here so
+// the file is the same everywhere.
+void WriteLogLine(FILE* file, const char* line) {
+    fwrite(line, 1, strlen(line), file);
+    fwrite("\r\n", 1, 2, file);
+}
+
+}  // namespace
+
+void CreateErrorLog(const char* path) {
+    memset(g_szErrorLogPath, 0, sizeof g_szErrorLogPath);
+    snprintf(g_szErrorLogPath, sizeof g_szErrorLogPath, "%s", path ? path : "");
+    FILE* file = FileOpen(g_szErrorLogPath, "wb");
+    if (!file) return;
+    struct tm local = LocalNow();
+    char line[kFormatBytes];
+    snprintf(line, sizeof line, SafeFormat(44, "iii", kFirstLineFormat), local.tm_hour, local.tm_min,
+             local.tm_sec);
+    WriteLogLine(file, line);
+    fclose(file);
+}
+
+void WriteErrorLog(const char* text) {
+    if (!g_szErrorLogPath[0]) return;
+    FILE* file = FileOpen(g_szErrorLogPath, "ab");
+    if (!file) return;
+    struct tm local = LocalNow();
+    char line[kFormatBytes];
+    // The text is only ever an argument; it may be anything, a catalogue line or outside text.
+    snprintf(line, sizeof line, SafeFormat(45, "iiis", kLineFormat), local.tm_hour, local.tm_min,
+             local.tm_sec, text ? text : "");
+    WriteLogLine(file, line);
+    fflush(file);
+    fclose(file);
+}
+
+void WriteErrorLogLine(int catalogueLine) { WriteErrorLog(CatalogueLine(catalogueLine)); }

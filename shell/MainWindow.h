@@ -1,0 +1,32 @@
+// The main window, its fonts and its window procedure.
+#pragma once
+#include "platform/win32/Types.h"
+
+extern HWND g_hMainWnd;
+extern RECT g_rcClient;
+extern RECT g_rcPresentDest;
+extern RECT g_rcPresentSource;
+extern HFONT g_hFont12;
+extern HFONT g_hFont10;
+extern HFONT g_hFont20;
+extern int g_iFont12Width;
+extern int g_iFont12Height;
+extern int g_iFont20Width;
+extern int g_iFont20Height;
+extern BYTE g_bAppActive;
+extern DWORD g_dwTickTime;
+// 1 once the start-up has finished and the message loop runs; until then the window's
+// destruction tears nothing down (WinMain does it after its log lines).
+extern BOOL g_bStartupDone;
+
+int InitWindow(HINSTANCE instance);
+LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+int ShutdownApp();
+// Deletes the three fonts that exist and clears their handles.
+void DeleteFonts();
+// The frame tick (WM_USER): send-queue pacing, then the frame inside g_csFrame.
+void OnFrameTick();
+// The quit that focus loss in full screen and the close box start: in play, cancels the trade,
+// refuses open invitations and saves the per-character settings and the window layout; then
+// moves to the quitting state. Runs inside g_csFrame.
+void RequestQuit();

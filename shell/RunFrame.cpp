@@ -1,0 +1,180 @@
+// The frame function: the prologue run every tick and the game phase and state machine, with the
+// logo and world-group phases and the quitting state; also the frame lock and the network thread
+// stop that the quitting state and the window's destruction share.
+#include "shell/RunFrame.h"
+
+#include <atomic>
+
+#include "engine/sound/BgmPlayer.h"
+#include "net/Net.h"
+#include "platform/win32/Win32.h"
+#include "shell/ErrorLog.h"
+#include "shell/FrameTimer.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "ui/Input.h"
+#include "ui/PreGame.h"
+
+CRITICAL_SECTION g_csFrame;
+BOOL g_bFrameLockCreated;
+DWORD g_dwFade;
+int g_iWaitFrames;
+int g_iFrameCounter;
+char g_szMessageBoxText[1024];
+
+// Which thread holds g_csFrame through LockFrame, and how deep.
+static std::atomic<DWORD> s_dwFrameLockOwner{0};
+static std::atomic<int> s_iFrameLockDepth{0};
+
+void LockFrame() {
+    if (!g_bFrameLockCreated) return;
+    EnterCriticalSection(&g_csFrame);
+    s_dwFrameLockOwner = GetCurrentThreadId();
+    ++s_iFrameLockDepth;
+}
+
+void UnlockFrame() {
+    if (!g_bFrameLockCreated) return;
+    if (--s_iFrameLockDepth == 0) s_dwFrameLockOwner = 0;
+    LeaveCriticalSection(&g_csFrame);
+}
+
+// Gives up every level of g_csFrame that this thread holds and returns how many it held.
+static int ReleaseFrameLockForWait() {
+    if (!g_bFrameLockCreated || s_dwFrameLockOwner != GetCurrentThreadId()) return 0;
+    int depth = s_iFrameLockDepth;
+    s_iFrameLockDepth = 0;
+    s_dwFrameLockOwner = 0;
+    for (int i = 0; i < depth; ++i) LeaveCriticalSection(&g_csFrame);
+    return depth;
+}
+
+static void RetakeFrameLock(int depth) {
+    for (int i = 0; i < depth; ++i) LockFrame();
+}
+
+void StopNetThread() {
+    if (g_hNetStopEvent != NULL) SetEvent(g_hNetStopEvent);
+    if (g_hNetThread != NULL) {
+        if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_USER + 8, 0, 0);
+        if (WaitForSingleObject(g_hNetThread, 1000) == WAIT_TIMEOUT) {
+            // The thread is never ended by force: it ends whenever it is asked, only perhaps
+            // later. It may be waiting for the frame lock, so the wait gives the lock up.
+            WriteErrorLog("Net Thread Stop Timeout, Waiting ...");
+            int depth = ReleaseFrameLockForWait();
+            WaitForSingleObject(g_hNetThread, INFINITE);
+            RetakeFrameLock(depth);
+        }
+        CloseHandle(g_hNetThread);
+        g_hNetThread = NULL;
+        g_dwNetThreadId = 0;
+    }
+    if (g_hNetStopEvent != NULL) {
+        CloseHandle(g_hNetStopEvent);
+        g_hNetStopEvent = NULL;
+    }
+}
+
+void RunQuitState() {
+    StopNetThread();
+    PlayBgm(-1);
+    WinSockCleanup();
+    SaveUserSettings();
+    // The window procedure lets the close in state 96 destroy the window.
+    g_iGameState = 96;
+    PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+}
+
+// Posts the last mouse position so the hover state of a new screen is computed.
+static void RefreshMouse() {
+    PostMessageA(g_hMainWnd, WM_MOUSEMOVE, 0, MAKELPARAM(g_iMouseX, g_iMouseY));
+}
+
+// The set-up of each publisher logo. The picture, the camera and the render states are set here
+// once the device and the interface textures exist.
+static void SetUpLogo() {
+    g_dwFade = 400;
+    g_iWaitFrames = 0;
+    PlayBgm(-1);
+    ClearInputState();
+}
+
+static void RunLogoPhase() {
+    switch (g_iGameState) {
+    case 0:
+        if (g_nWorldGroups < 1) {
+            g_iGamePhase = 99;
+            g_iGameState = 95;
+            return;
+        }
+        SetUpLogo();
+        g_iGameState = 1;
+        break;
+    case 1:
+    case 4:
+        g_dwFade = g_dwFade < 21 ? 0 : g_dwFade - 20;
+        ++g_iWaitFrames;
+        if (g_iWaitFrames > 120) {
+            g_dwFade = 0;
+            g_iGameState = g_iGameState == 1 ? 2 : 5;
+        }
+        DrawPreGameScreen();
+        break;
+    case 2:
+        g_iFrameCounter = 0;
+        g_iGameState = 3;
+        break;
+    case 3:
+        SetUpLogo();
+        g_iGameState = 4;
+        break;
+    case 5:
+        g_iGamePhase = 1;
+        g_iFrameCounter = 0;
+        g_iGameState = 6;
+        break;
+    default:
+        break;
+    }
+}
+
+static void RunWorldGroupPhase() {
+    switch (g_iGameState) {
+    case 6:
+        // The login screen's pictures are loaded here once the interface textures exist.
+        PlayBgm(0);
+        RefreshMouse();
+        ClearInputState();
+        g_iGameState = 7;
+        break;
+    case 7:
+        // The world-group list waits for the player; choosing a group comes with the screens.
+        g_dwFade = g_dwFade <= 5 ? 0 : g_dwFade - 5;
+        DrawPreGameScreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void RunFrame() {
+    CountFps();
+    RepeatHeldMouseButton();
+
+    // Here the frame ends while the interface textures or the text renderer are missing; they
+    // arrive with the device, so until then the state machine runs on so the client can be used.
+
+    switch (g_iGamePhase) {
+    case 0:
+        RunLogoPhase();
+        break;
+    case 1:
+        RunWorldGroupPhase();
+        break;
+    case 99:
+        if (g_iGameState == 95) RunQuitState();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,917 @@
+// The Direct3D 8 and utility layer on the recording back end: the math against hand-computed
+// values, texture memory and mip chains, DXT storage, the command stream, the failures that can
+// be set on purpose, and BMP pictures.
+#include <gtest/gtest.h>
+
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/Recorder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+const float kEps = 1e-4f;
+
+void ExpectMatrixNear(const D3DXMATRIX& actual, const float (&expected)[16], float eps = kEps) {
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR((&actual._11)[i], expected[i], eps) << "element " << i / 4 + 1 << i % 4 + 1;
+}
+
+void ExpectVecNear(const D3DXVECTOR3& v, float x, float y, float z, float eps = kEps) {
+    EXPECT_NEAR(v.x, x, eps);
+    EXPECT_NEAR(v.y, y, eps);
+    EXPECT_NEAR(v.z, z, eps);
+}
+
+// Environment for one test: the record back end and the given failure tokens; restored after.
+class DeviceEnv {
+public:
+    explicit DeviceEnv(const char* fail = nullptr) {
+        Save("BRIGHTMEADOW_DEVICE", &m_device, &m_hadDevice);
+        Save("BRIGHTMEADOW_DEVICE_FAIL", &m_fail, &m_hadFail);
+        setenv("BRIGHTMEADOW_DEVICE", "record", 1);
+        if (fail)
+            setenv("BRIGHTMEADOW_DEVICE_FAIL", fail, 1);
+        else
+            unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
+    }
+    ~DeviceEnv() {
+        Restore("BRIGHTMEADOW_DEVICE", m_device, m_hadDevice);
+        Restore("BRIGHTMEADOW_DEVICE_FAIL", m_fail, m_hadFail);
+    }
+
+private:
+    static void Save(const char* name, std::string* value, bool* had) {
+        const char* v = std::getenv(name);
+        *had = v != nullptr;
+        if (v)
+            *value = v;
+    }
+    static void Restore(const char* name, const std::string& value, bool had) {
+        if (had)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    std::string m_device, m_fail;
+    bool m_hadDevice = false, m_hadFail = false;
+};
+
+D3DPRESENT_PARAMETERS PresentParams(BOOL windowed, D3DFORMAT format, UINT width = 64, UINT height = 32) {
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = format;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = windowed ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_FLIP;
+    pp.Windowed = windowed;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    return pp;
+}
+
+// A Direct3D object and a recording device, released at the end.
+class RecordDevice {
+public:
+    explicit RecordDevice(const char* fail = nullptr, D3DFORMAT format = D3DFMT_X8R8G8B8, BOOL windowed = TRUE)
+        : m_env(fail) {
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        if (!d3d)
+            return;
+        D3DPRESENT_PARAMETERS pp = PresentParams(windowed, format);
+        created = d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
+        d3d8::ClearRecording();
+    }
+    ~RecordDevice() {
+        if (device) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
+        if (d3d)
+            d3d->Release();
+    }
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    HRESULT created = E_FAIL;
+
+private:
+    DeviceEnv m_env;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Math.
+
+TEST(D3DXMathTest, LookAtRHFromZUpEye) {
+    // The game's world is Z-up: an eye 10 units down -y looking at the origin.
+    D3DXVECTOR3 eye(0, -10, 0), at(0, 0, 0), up(0, 0, 1);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    const float expected[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, -10, 1};
+    ExpectMatrixNear(view, expected);
+
+    // A general eye: the eye goes to the origin and the target straight down -z.
+    D3DXVECTOR3 eye2(3, -4, 12), at2(-1, 2, 0);
+    D3DXMatrixLookAtRH(&view, &eye2, &at2, &up);
+    D3DXVECTOR3 v;
+    D3DXVec3TransformCoord(&v, &eye2, &view);
+    ExpectVecNear(v, 0, 0, 0);
+    D3DXVECTOR3 d = eye2 - at2;
+    D3DXVec3TransformCoord(&v, &at2, &view);
+    ExpectVecNear(v, 0, 0, -D3DXVec3Length(&d));
+    // World up stays in the upper half of the view.
+    D3DXVECTOR3 above = at2 + D3DXVECTOR3(0, 0, 1);
+    D3DXVec3TransformCoord(&v, &above, &view);
+    EXPECT_GT(v.y, 0.0f);
+}
+
+TEST(D3DXMathTest, PerspectiveFovRHMapsNearAndFarToZeroAndOne) {
+    D3DXMATRIX proj;
+    D3DXMatrixPerspectiveFovRH(&proj, D3DX_PI / 2, 2.0f, 1.0f, 101.0f);
+    const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.01f, -1, 0, 0, -1.01f, 0};
+    ExpectMatrixNear(proj, expected);
+    struct Case {
+        float viewZ, depth;
+    } cases[] = {{-1.0f, 0.0f}, {-101.0f, 1.0f}, {-2.0f, (101.0f / 100.0f) * (1.0f - 1.0f / 2.0f)}};
+    for (const Case& c : cases) {
+        D3DXVECTOR3 p(0, 0, c.viewZ), out;
+        D3DXVec3TransformCoord(&out, &p, &proj);
+        EXPECT_NEAR(out.z, c.depth, kEps) << "view z " << c.viewZ;
+    }
+    // The top edge of the field of view (45 degrees up) lands on y = 1.
+    D3DXVECTOR3 edge(0, 5, -5), out;
+    D3DXVec3TransformCoord(&out, &edge, &proj);
+    EXPECT_NEAR(out.y, 1.0f, kEps);
+}
+
+TEST(D3DXMathTest, InverseOfScaleThenTranslateAndSingular) {
+    D3DXMATRIX s, t, m, inv;
+    D3DXMatrixScaling(&s, 2, 4, 8);
+    D3DXMatrixTranslation(&t, 1, 2, 3);
+    D3DXMatrixMultiply(&m, &s, &t);  // v x S x T = (2x + 1, 4y + 2, 8z + 3)
+    float det = 0;
+    ASSERT_NE(D3DXMatrixInverse(&inv, &det, &m), nullptr);
+    EXPECT_NEAR(det, 64.0f, kEps);
+    const float expected[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1};
+    ExpectMatrixNear(inv, expected);
+
+    // A general matrix times its inverse is the identity.
+    D3DXMATRIX r, g, back;
+    D3DXVECTOR3 axis(1, 2, 3);
+    D3DXMatrixRotationAxis(&r, &axis, 0.7f);
+    D3DXMatrixMultiply(&g, &r, &m);
+    ASSERT_NE(D3DXMatrixInverse(&inv, nullptr, &g), nullptr);
+    D3DXMatrixMultiply(&back, &g, &inv);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ExpectMatrixNear(back, identity);
+
+    // A singular matrix gives null and leaves the output alone.
+    D3DXMATRIX flat;
+    D3DXMatrixScaling(&flat, 1, 0, 1);
+    D3DXMATRIX untouched = t;
+    EXPECT_EQ(D3DXMatrixInverse(&untouched, nullptr, &flat), nullptr);
+    EXPECT_TRUE(untouched == t);
+}
+
+TEST(D3DXMathTest, RotationsTurnCounterClockwiseAndAgreeWithAxisRotation) {
+    struct Case {
+        const char* name;
+        D3DXMATRIX* (*rotate)(D3DXMATRIX*, float);
+        D3DXVECTOR3 axis, from, to;
+    } cases[] = {
+        {"x", D3DXMatrixRotationX, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {"y", D3DXMatrixRotationY, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {"z", D3DXMatrixRotationZ, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DXMATRIX m, a;
+        c.rotate(&m, D3DX_PI / 2);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &c.from, &m);
+        ExpectVecNear(out, c.to.x, c.to.y, c.to.z);
+        D3DXMatrixRotationAxis(&a, &c.axis, 0.3f);
+        c.rotate(&m, 0.3f);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR((&a._11)[i], (&m._11)[i], kEps);
+    }
+    // Multiply applies the left matrix first: translate, then turn about z.
+    D3DXMATRIX t, r, m;
+    D3DXMatrixTranslation(&t, 1, 0, 0);
+    D3DXMatrixRotationZ(&r, D3DX_PI / 2);
+    D3DXMatrixMultiply(&m, &t, &r);
+    D3DXVECTOR3 origin(0, 0, 0), out;
+    D3DXVec3TransformCoord(&out, &origin, &m);
+    ExpectVecNear(out, 0, 1, 0);
+    // Normals ignore the translation.
+    D3DXVECTOR3 n(1, 0, 0);
+    D3DXVec3TransformNormal(&out, &n, &m);
+    ExpectVecNear(out, 0, 1, 0);
+}
+
+TEST(D3DXMathTest, ProjectAndUnprojectRoundTrip) {
+    D3DVIEWPORT8 vp = {0, 0, 800, 600, 0.0f, 1.0f};
+    D3DXMATRIX proj, view, world;
+    D3DXMatrixPerspectiveFovRH(&proj, D3DX_PI / 4, 800.0f / 600.0f, 1.0f, 1000.0f);
+    D3DXVECTOR3 eye(10, -50, 30), at(10, 0, 0), up(0, 0, 1);
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixTranslation(&world, 2, 3, 1);
+
+    // The target (in world space: at - world offset) lands on the viewport centre.
+    D3DXVECTOR3 target(8, -3, -1), screen;
+    D3DXVec3Project(&screen, &target, &vp, &proj, &view, &world);
+    EXPECT_NEAR(screen.x, 400.0f, 1e-2f);
+    EXPECT_NEAR(screen.y, 300.0f, 1e-2f);
+    EXPECT_GT(screen.z, 0.0f);
+    EXPECT_LT(screen.z, 1.0f);
+
+    const D3DXVECTOR3 points[] = {{0, 0, 0}, {12, 5, -3}, {-4, 20, 6}, {8, -3, -1}};
+    for (const D3DXVECTOR3& p : points) {
+        D3DXVECTOR3 s, back;
+        D3DXVec3Project(&s, &p, &vp, &proj, &view, &world);
+        ASSERT_NE(D3DXVec3Unproject(&back, &s, &vp, &proj, &view, &world), nullptr);
+        ExpectVecNear(back, p.x, p.y, p.z, 2e-2f);
+    }
+    // A viewport offset moves the screen point by the offset.
+    D3DVIEWPORT8 shifted = {100, 50, 800, 600, 0.0f, 1.0f};
+    D3DXVECTOR3 s2;
+    D3DXVec3Project(&s2, &target, &shifted, &proj, &view, &world);
+    EXPECT_NEAR(s2.x, 500.0f, 1e-2f);
+    EXPECT_NEAR(s2.y, 350.0f, 1e-2f);
+}
+
+TEST(D3DXMathTest, HermiteEndpointsAndMidpoint) {
+    D3DXVECTOR2 p1(0, 0), t1(1, 0), p2(1, 1), t2(0, 1), out;
+    D3DXVec2Hermite(&out, &p1, &t1, &p2, &t2, 0.0f);
+    EXPECT_FLOAT_EQ(out.x, 0.0f);
+    EXPECT_FLOAT_EQ(out.y, 0.0f);
+    D3DXVec2Hermite(&out, &p1, &t1, &p2, &t2, 1.0f);
+    EXPECT_FLOAT_EQ(out.x, 1.0f);
+    EXPECT_FLOAT_EQ(out.y, 1.0f);
+    // s = 0.5: basis 0.5, 0.125, 0.5, -0.125.
+    D3DXVec2Hermite(&out, &p1, &t1, &p2, &t2, 0.5f);
+    EXPECT_FLOAT_EQ(out.x, 0.625f);
+    EXPECT_FLOAT_EQ(out.y, 0.375f);
+    D3DXVECTOR3 q1(1, 2, 3), u1(0, 0, 0), q2(5, 6, 7), u2(0, 0, 0), o3;
+    D3DXVec3Hermite(&o3, &q1, &u1, &q2, &u2, 1.0f);
+    ExpectVecNear(o3, 5, 6, 7);
+}
+
+TEST(D3DXMathTest, PlanesFromPointsNormaliseAndDot) {
+    D3DXVECTOR3 a(0, 0, 1), b(1, 0, 1), c(0, 1, 1);
+    D3DXPLANE p;
+    D3DXPlaneFromPoints(&p, &a, &b, &c);
+    EXPECT_NEAR(p.a, 0, kEps);
+    EXPECT_NEAR(p.b, 0, kEps);
+    EXPECT_NEAR(p.c, 1, kEps);
+    EXPECT_NEAR(p.d, -1, kEps);
+    D3DXVECTOR3 above(5, 5, 3);
+    EXPECT_NEAR(D3DXPlaneDotCoord(&p, &above), 2.0f, kEps);
+    // The other winding faces the other way.
+    D3DXPlaneFromPoints(&p, &a, &c, &b);
+    EXPECT_NEAR(D3DXPlaneDotCoord(&p, &above), -2.0f, kEps);
+
+    D3DXPLANE raw(0, 3, 4, 10), n;
+    D3DXPlaneNormalize(&n, &raw);
+    EXPECT_NEAR(n.a, 0, kEps);
+    EXPECT_NEAR(n.b, 0.6f, kEps);
+    EXPECT_NEAR(n.c, 0.8f, kEps);
+    EXPECT_NEAR(n.d, 2.0f, kEps);
+
+    D3DXVECTOR3 zero(0, 0, 0), out;
+    D3DXVec3Normalize(&out, &zero);
+    ExpectVecNear(out, 0, 0, 0);
+    EXPECT_EQ((DWORD)D3DXCOLOR(0x80FF4000u), 0x80FF4000u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures.
+
+TEST(D3D8TextureTest, LockGivesSystemMemoryWithTheFormatsPitch) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    struct Case {
+        D3DFORMAT format;
+        UINT width, height;
+        INT pitch;
+    } cases[] = {
+        {D3DFMT_A8R8G8B8, 10, 4, 40}, {D3DFMT_X8R8G8B8, 3, 4, 12},  {D3DFMT_R5G6B5, 7, 2, 14},
+        {D3DFMT_X1R5G5B5, 7, 2, 14},  {D3DFMT_A1R5G5B5, 16, 2, 32}, {D3DFMT_A4R4G4B4, 5, 5, 10},
+        {D3DFMT_DXT1, 16, 8, 32},     {D3DFMT_DXT4, 16, 8, 64},     {D3DFMT_DXT1, 2, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " width " << c.width);
+        IDirect3DTexture8* t = nullptr;
+        ASSERT_EQ(rd.device->CreateTexture(c.width, c.height, 1, 0, c.format, D3DPOOL_MANAGED, &t), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        EXPECT_EQ(lr.Pitch, c.pitch);
+        ASSERT_NE(lr.pBits, nullptr);
+        // The whole level is writable (ASan would object otherwise).
+        UINT rows = (c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT4) ? (c.height + 3) / 4 : c.height;
+        std::memset(lr.pBits, 0x5A, (size_t)lr.Pitch * rows);
+        EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+        EXPECT_EQ(t->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(t->UnlockRect(0), D3DERR_INVALIDCALL);
+        D3DSURFACE_DESC desc;
+        ASSERT_EQ(t->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Format, c.format);
+        EXPECT_EQ(desc.Width, c.width);
+        EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+        t->Release();
+    }
+
+    // A rectangle lock points into the level at the rectangle's corner.
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(rd.device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &t), D3D_OK);
+    D3DLOCKED_RECT whole, part;
+    ASSERT_EQ(t->LockRect(0, &whole, nullptr, D3DLOCK_READONLY), D3D_OK);
+    t->UnlockRect(0);
+    RECT r = {2, 3, 5, 7};
+    ASSERT_EQ(t->LockRect(0, &part, &r, 0), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits), static_cast<BYTE*>(whole.pBits) + 3 * 32 + 2 * 4);
+    t->UnlockRect(0);
+    RECT outside = {6, 0, 9, 1};
+    EXPECT_EQ(t->LockRect(0, &part, &outside, 0), D3DERR_INVALIDCALL);
+    t->Release();
+}
+
+TEST(D3D8TextureTest, MipChainLevelSizes) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(rd.device->CreateTexture(256, 64, 0, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED, &t), D3D_OK);
+    const UINT sizes[][2] = {{256, 64}, {128, 32}, {64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}};
+    ASSERT_EQ(t->GetLevelCount(), 9u);
+    for (DWORD i = 0; i < 9; ++i) {
+        D3DSURFACE_DESC desc;
+        ASSERT_EQ(t->GetLevelDesc(i, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, sizes[i][0]) << "level " << i;
+        EXPECT_EQ(desc.Height, sizes[i][1]) << "level " << i;
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(i, &lr, nullptr, 0), D3D_OK);
+        EXPECT_EQ(lr.Pitch, (INT)sizes[i][0] * 2);
+        t->UnlockRect(i);
+    }
+    D3DSURFACE_DESC desc;
+    EXPECT_EQ(t->GetLevelDesc(9, &desc), D3DERR_INVALIDCALL);
+    t->Release();
+
+    // D3DX_DEFAULT levels make the full chain too; more levels than the chain holds are refused.
+    ASSERT_EQ(D3DXCreateTexture(rd.device, 512, 512, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t), D3D_OK);
+    EXPECT_EQ(t->GetLevelCount(), 10u);
+    t->Release();
+    EXPECT_EQ(rd.device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+    EXPECT_EQ(rd.device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3DERR_INVALIDCALL);
+}
+
+// Reads level 0 of a texture through a copy into an A8R8G8B8 texture.
+std::vector<DWORD> ReadBack(IDirect3DDevice8* device, IDirect3DTexture8* t, UINT w, UINT h) {
+    IDirect3DTexture8* plain = nullptr;
+    std::vector<DWORD> out;
+    if (FAILED(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &plain)))
+        return out;
+    IDirect3DSurface8 *from = nullptr, *to = nullptr;
+    t->GetSurfaceLevel(0, &from);
+    plain->GetSurfaceLevel(0, &to);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+    from->Release();
+    to->Release();
+    D3DLOCKED_RECT lr;
+    if (SUCCEEDED(plain->LockRect(0, &lr, nullptr, D3DLOCK_READONLY))) {
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x)
+                out.push_back(reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x]);
+        plain->UnlockRect(0);
+    }
+    plain->Release();
+    return out;
+}
+
+TEST(D3D8TextureTest, DxtConversionKeepsAlphaRulesAndBlockLocks) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DTexture8 *src = nullptr, *dxt1 = nullptr, *dxt4 = nullptr;
+    ASSERT_EQ(rd.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &src), D3D_OK);
+    const DWORD texels[4] = {0xFFFF0000u, 0xC800FF00u, 0x640000FFu, 0x00FFFFFFu};  // alpha 255, 200, 100, 0
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(src->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = texels[y];
+    src->UnlockRect(0);
+    ASSERT_EQ(rd.device->CreateTexture(4, 4, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt1), D3D_OK);
+    ASSERT_EQ(rd.device->CreateTexture(4, 4, 0, 0, D3DFMT_DXT4, D3DPOOL_MANAGED, &dxt4), D3D_OK);
+    for (IDirect3DTexture8* t : {dxt1, dxt4}) {
+        IDirect3DSurface8 *from = nullptr, *to = nullptr;
+        src->GetSurfaceLevel(0, &from);
+        t->GetSurfaceLevel(0, &to);
+        EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0),
+                  D3D_OK);
+        from->Release();
+        to->Release();
+    }
+    // DXT1: one bit of alpha from 128 up, transparent texels black.
+    std::vector<DWORD> back1 = ReadBack(rd.device, dxt1, 4, 4);
+    ASSERT_EQ(back1.size(), 16u);
+    const DWORD expected1[4] = {0xFFFF0000u, 0xFF00FF00u, 0, 0};
+    for (UINT y = 0; y < 4; ++y)
+        EXPECT_EQ(back1[y * 4], expected1[y]) << "row " << y;
+    // DXT4: kept premultiplied (what the back end is given), read back as the colours given.
+    std::vector<DWORD> back4 = ReadBack(rd.device, dxt4, 4, 4);
+    ASSERT_EQ(back4.size(), 16u);
+    EXPECT_EQ(back4[0], 0xFFFF0000u);
+    EXPECT_EQ(back4[4] >> 24, 200u);
+    EXPECT_NEAR((int)((back4[4] >> 8) & 255), 255, 2);
+    EXPECT_EQ(back4[12], 0u);
+    d3d8::ClearRecording();
+    rd.device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    rd.device->SetTexture(0, dxt4);
+    auto uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].format, D3DFMT_A8R8G8B8);
+    DWORD stored;
+    std::memcpy(&stored, uploads[0].pixels->data() + 4 * 4, 4);  // row 1: alpha 200 green
+    EXPECT_EQ(stored, 0xC800C800u);
+
+    // A lock of a DXT level shows blocks; a block written there is what the level then holds.
+    ASSERT_EQ(dxt1->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(lr.Pitch, 8);
+    const BYTE solidBlue[8] = {0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};  // c0 = blue, c1 = black, all index 0
+    std::memcpy(lr.pBits, solidBlue, 8);
+    ASSERT_EQ(dxt1->UnlockRect(0), D3D_OK);
+    back1 = ReadBack(rd.device, dxt1, 4, 4);
+    for (DWORD v : back1)
+        EXPECT_EQ(v, 0xFF0000FFu);
+    // And a read-only lock of it codes the picture back into the same block.
+    ASSERT_EQ(dxt1->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(std::memcmp(lr.pBits, "\x1F\x00", 2), 0);
+    dxt1->UnlockRect(0);
+
+    src->Release();
+    dxt1->Release();
+    dxt4->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command stream.
+
+struct Vertex {
+    float x, y, z, rhw;
+    DWORD colour;
+    float u, v;
+};
+
+TEST(D3D8RecorderTest, RecordsStatesDrawsAndTextureUploadsInOrder) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    DWORD value = 0;
+    // Defaults the back end starts from too.
+    dev->GetRenderState(D3DRS_ZENABLE, &value);
+    EXPECT_EQ(value, (DWORD)D3DZB_TRUE);
+    dev->GetTextureStageState(1, D3DTSS_COLOROP, &value);
+    EXPECT_EQ(value, (DWORD)D3DTOP_DISABLE);
+
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    static_cast<DWORD*>(lr.pBits)[0] = 0x12345678u;
+    t->UnlockRect(0);
+
+    float fogStart = 25.5f;
+    DWORD fogBits;
+    std::memcpy(&fogBits, &fogStart, 4);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_ZENABLE, D3DZB_USEW), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_FOGSTART, fogBits), D3D_OK);
+    ASSERT_EQ(dev->SetRenderState(D3DRS_FOGSTART, fogBits), D3D_OK);  // repeated sets are all recorded
+    ASSERT_EQ(dev->SetTextureStageState(1, D3DTSS_MIPFILTER, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), D3D_OK);
+    ASSERT_EQ(dev->SetTexture(0, t), D3D_OK);
+    ASSERT_EQ(dev->BeginScene(), D3D_OK);
+    Vertex quad[4] = {{10, 0, 0, 1, 0xFFFFFFFF, 1, 0}, {0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                      {10, 10, 0, 1, 0x80FFFFFF, 1, 1}, {0, 10, 0, 1, 0x80FFFFFF, 0, 1}};
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    quad[0].x = 99;  // the command holds a copy
+    // A change after the draw reaches the back end before the next draw.
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    static_cast<DWORD*>(lr.pBits)[0] = 0xCAFEF00Du;
+    t->UnlockRect(0);
+    const WORD indices[3] = {0, 2, 1};
+    ASSERT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, indices, D3DFMT_INDEX16, quad,
+                                          sizeof(Vertex)),
+              D3D_OK);
+    ASSERT_EQ(dev->EndScene(), D3D_OK);
+    ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    using d3d8::CommandType;
+    const CommandType expectedOrder[] = {
+        CommandType::RenderState,   CommandType::RenderState,    CommandType::RenderState,
+        CommandType::TextureStageState, CommandType::VertexShader, CommandType::CreateTexture,
+        CommandType::UploadTextureLevel, CommandType::Texture,     CommandType::BeginScene,
+        CommandType::DrawPrimitive, CommandType::UploadTextureLevel, CommandType::DrawIndexedPrimitive,
+        CommandType::EndScene,      CommandType::Present,
+    };
+    std::vector<d3d8::Command> all = d3d8::RecordedCommands();
+    ASSERT_EQ(all.size(), sizeof(expectedOrder) / sizeof(expectedOrder[0]));
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i].type, expectedOrder[i]) << "command " << i;
+
+    EXPECT_EQ(all[0].state, (DWORD)D3DRS_ZENABLE);
+    EXPECT_EQ(all[0].value, (DWORD)D3DZB_USEW);
+    EXPECT_EQ(all[1].value, fogBits);
+    EXPECT_EQ(all[3].stage, 1u);
+    EXPECT_EQ(all[3].value, (DWORD)D3DTEXF_LINEAR);
+    EXPECT_EQ(all[4].value, 0x144u);
+    EXPECT_EQ(all[7].texture, all[5].texture);
+
+    const d3d8::Command& draw = all[9];
+    EXPECT_EQ(draw.primitive, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(draw.primitiveCount, 2u);
+    EXPECT_EQ(draw.vertexCount, 4u);
+    EXPECT_EQ(draw.stride, 28u);
+    EXPECT_EQ(draw.value, 0x144u);
+    ASSERT_EQ(draw.vertices.size(), 4u * 28u);
+    Vertex first;
+    std::memcpy(&first, draw.vertices.data(), sizeof(first));
+    EXPECT_EQ(first.x, 10.0f);
+    Vertex third;
+    std::memcpy(&third, draw.vertices.data() + 2 * 28, sizeof(third));
+    EXPECT_EQ(third.colour, 0x80FFFFFFu);
+
+    DWORD firstTexel, secondTexel;
+    std::memcpy(&firstTexel, all[6].pixels->data(), 4);
+    std::memcpy(&secondTexel, all[10].pixels->data(), 4);
+    EXPECT_EQ(firstTexel, 0x12345678u);
+    EXPECT_EQ(secondTexel, 0xCAFEF00Du);
+    EXPECT_EQ(all[11].indices, (std::vector<UINT>{0, 2, 1}));
+
+    DWORD got;
+    dev->GetRenderState(D3DRS_FOGSTART, &got);
+    EXPECT_EQ(got, fogBits);
+    IDirect3DBaseTexture8* bound = nullptr;
+    ASSERT_EQ(dev->GetTexture(0, &bound), D3D_OK);
+    EXPECT_EQ(bound, static_cast<IDirect3DBaseTexture8*>(t));
+    bound->Release();
+    dev->SetTexture(0, nullptr);
+    t->Release();
+    auto released = d3d8::RecordedCommands(CommandType::ReleaseTexture);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_EQ(released[0].texture, all[5].texture);
+}
+
+TEST(D3D8RecorderTest, RefusesDrawsThatWouldReadOutsideTheirData) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    Vertex quad[4] = {};
+    // No vertex format yet.
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(Vertex)), D3DERR_INVALIDCALL);
+    dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    struct Case {
+        const char* name;
+        WORD index;
+        UINT stride;
+        HRESULT result;
+    } cases[] = {
+        {"index inside", 3, 28, D3D_OK},
+        {"index past the vertex count", 4, 28, D3DERR_INVALIDCALL},
+        {"stride below the format", 3, 24, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        const WORD indices[3] = {0, 1, c.index};
+        EXPECT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 1, indices, D3DFMT_INDEX16, quad, c.stride),
+                  c.result)
+            << c.name;
+    }
+    EXPECT_EQ(d3d8::RecordedCommands(d3d8::CommandType::DrawIndexedPrimitive).size(), 1u);
+    EXPECT_EQ(dev->EndScene(), D3DERR_INVALIDCALL);
+    dev->BeginScene();
+    EXPECT_EQ(dev->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);  // inside a scene
+    dev->EndScene();
+}
+
+TEST(D3D8RecorderTest, ClearFillsTheRenderTargetAndCopiesConvertToItsFormat) {
+    // Full screen with a 16-bit back buffer, as the start-up prefers.
+    RecordDevice rd(nullptr, D3DFMT_R5G6B5, FALSE);
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+    D3DRECT corner = {0, 0, 4, 2};
+    ASSERT_EQ(dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+    std::vector<DWORD> target;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(d3d8::RecordedRenderTarget(&target, &w, &h));
+    EXPECT_EQ(w, 64u);
+    EXPECT_EQ(h, 32u);
+    EXPECT_EQ(target[0], 0xFFFF0000u);
+    EXPECT_EQ(target[4], 0xFF000000u);
+    EXPECT_EQ(target[2 * 64], 0xFF000000u);
+
+    IDirect3DSurface8* rt = nullptr;
+    ASSERT_EQ(dev->GetRenderTarget(&rt), D3D_OK);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(rt->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Format, D3DFMT_R5G6B5);
+    EXPECT_EQ(desc.Width, 64u);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(rt->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3DERR_INVALIDCALL);  // not lockable
+
+    // The capture's copy: into a texture of the back buffer's format, at an offset.
+    IDirect3DTexture8* copy = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(dev, 16, 16, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy), D3D_OK);
+    IDirect3DSurface8* level = nullptr;
+    copy->GetSurfaceLevel(0, &level);
+    RECT src = {0, 0, 8, 4};
+    POINT at = {3, 5};
+    ASSERT_EQ(dev->CopyRects(rt, &src, 1, level, &at), D3D_OK);
+    RECT tooBig = {0, 0, 64, 32};
+    EXPECT_EQ(dev->CopyRects(rt, &tooBig, 1, level, &at), D3DERR_INVALIDCALL);  // does not fit
+    ASSERT_EQ(copy->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](UINT x, UINT y) {
+        WORD v;
+        std::memcpy(&v, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 2, 2);
+        return v;
+    };
+    EXPECT_EQ(pixel(3, 5), 0xF800);   // red in 5-6-5
+    EXPECT_EQ(pixel(7, 6), 0x0000);   // black beside the red corner
+    EXPECT_EQ(pixel(2, 5), 0x0000);   // outside the copy: untouched
+    copy->UnlockRect(0);
+    level->Release();
+    copy->Release();
+    rt->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures set on purpose.
+
+TEST(D3D8FailureTest, EachTokenMakesItsCallFail) {
+    {
+        DeviceEnv env("create");
+        EXPECT_EQ(Direct3DCreate8(D3D_SDK_VERSION), nullptr);
+    }
+    {
+        DeviceEnv env;
+        EXPECT_EQ(Direct3DCreate8(D3D_SDK_VERSION + 1), nullptr);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DDISPLAYMODE mode;
+        EXPECT_EQ(d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+        d3d->Release();
+    }
+    {
+        DeviceEnv env("displaymode");
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DDISPLAYMODE mode;
+        EXPECT_TRUE(FAILED(d3d->GetAdapterDisplayMode(0, &mode)));
+        d3d->Release();
+    }
+    {
+        DeviceEnv env("desktop=800x600,desktopformat=20");
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DDISPLAYMODE mode;
+        ASSERT_EQ(d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+        EXPECT_EQ(mode.Width, 800u);
+        EXPECT_EQ(mode.Height, 600u);
+        EXPECT_EQ(mode.Format, D3DFMT_R8G8B8);
+        d3d->Release();
+    }
+
+    // CreateDevice by token, for the six start-up attempts in their order.
+    struct Attempt {
+        D3DDEVTYPE type;
+        DWORD flags;
+    };
+    const Attempt order[6] = {
+        {D3DDEVTYPE_HAL, D3DCREATE_MIXED_VERTEXPROCESSING},    {D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+        {D3DDEVTYPE_HAL, D3DCREATE_SOFTWARE_VERTEXPROCESSING}, {D3DDEVTYPE_SW, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+        {D3DDEVTYPE_SW, D3DCREATE_HARDWARE_VERTEXPROCESSING},  {D3DDEVTYPE_SW, D3DCREATE_MIXED_VERTEXPROCESSING},
+    };
+    struct Case {
+        const char* tokens;
+        HRESULT results[6];
+    } cases[] = {
+        {"", {D3D_OK, D3D_OK, D3D_OK, D3D_OK, D3D_OK, D3D_OK}},
+        {"attempt2", {D3D_OK, D3DERR_NOTAVAILABLE, D3D_OK, D3D_OK, D3D_OK, D3D_OK}},
+        {"nohwvp",
+         {D3DERR_NOTAVAILABLE, D3DERR_NOTAVAILABLE, D3D_OK, D3D_OK, D3DERR_NOTAVAILABLE, D3DERR_NOTAVAILABLE}},
+        {"hal:invalidcall",
+         {D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3D_OK, D3D_OK, D3D_OK}},
+        {"hal:outofvideomemory, sw:fail",
+         {D3DERR_OUTOFVIDEOMEMORY, D3DERR_OUTOFVIDEOMEMORY, D3DERR_OUTOFVIDEOMEMORY, E_FAIL, E_FAIL, E_FAIL}},
+        {"mixed,attempt6:invalidcall",
+         {D3DERR_NOTAVAILABLE, D3D_OK, D3D_OK, D3D_OK, D3D_OK, D3DERR_INVALIDCALL}},
+        {"software", {D3D_OK, D3D_OK, D3DERR_NOTAVAILABLE, D3DERR_NOTAVAILABLE, D3D_OK, D3D_OK}},
+    };
+    for (const Case& c : cases) {
+        DeviceEnv env(c.tokens);
+        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        for (int i = 0; i < 6; ++i) {
+            D3DPRESENT_PARAMETERS pp = PresentParams(TRUE, D3DFMT_X8R8G8B8);
+            IDirect3DDevice8* dev = nullptr;
+            EXPECT_EQ(d3d->CreateDevice(0, order[i].type, nullptr, order[i].flags, &pp, &dev), c.results[i])
+                << "\"" << c.tokens << "\" attempt " << i + 1;
+            EXPECT_EQ(dev != nullptr, c.results[i] == D3D_OK);
+            if (dev)
+                dev->Release();
+        }
+        d3d->Release();
+    }
+}
+
+TEST(D3D8FailureTest, DeviceTokensChangeCapsSurfacesAndChecks) {
+    {
+        RecordDevice rd;
+        ASSERT_EQ(rd.created, D3D_OK);
+        D3DCAPS8 caps;
+        rd.device->GetDeviceCaps(&caps);
+        EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_HWRASTERIZATION);
+        EXPECT_TRUE(caps.DevCaps & D3DDEVCAPS_CANBLTSYSTONONLOCAL);
+        EXPECT_TRUE(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP);
+        EXPECT_TRUE(caps.TextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR);
+        EXPECT_TRUE(caps.AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL);
+        EXPECT_TRUE((caps.RasterCaps & D3DPRASTERCAPS_WBUFFER) && (caps.RasterCaps & D3DPRASTERCAPS_WFOG));
+        EXPECT_EQ(caps.MaxActiveLights, 8u);
+        EXPECT_EQ(caps.MaxTextureBlendStages, 4u);
+        EXPECT_EQ(rd.d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), D3D_OK);
+        EXPECT_EQ(rd.d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL,
+                                            D3DRTYPE_SURFACE, D3DFMT_D24X8),
+                  D3D_OK);
+    }
+    {
+        RecordDevice rd("nohwraster,nomipmap,nogreaterequal,nowbuffer,nocanblt,lights=0,stages=1");
+        ASSERT_EQ(rd.created, D3D_OK);
+        D3DCAPS8 caps;
+        rd.device->GetDeviceCaps(&caps);
+        EXPECT_FALSE(caps.DevCaps & D3DDEVCAPS_HWRASTERIZATION);
+        EXPECT_FALSE(caps.DevCaps & D3DDEVCAPS_CANBLTSYSTONONLOCAL);
+        EXPECT_FALSE(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP);
+        EXPECT_FALSE(caps.AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL);
+        EXPECT_FALSE(caps.RasterCaps & D3DPRASTERCAPS_WBUFFER);
+        EXPECT_EQ(caps.MaxActiveLights, 0u);
+        EXPECT_EQ(caps.MaxTextureBlendStages, 1u);
+    }
+    {
+        RecordDevice rd("rendertarget");
+        ASSERT_EQ(rd.created, D3D_OK);
+        IDirect3DSurface8* rt = reinterpret_cast<IDirect3DSurface8*>(1);
+        EXPECT_TRUE(FAILED(rd.device->GetRenderTarget(&rt)));
+        EXPECT_EQ(rt, nullptr);
+    }
+    struct DescCase {
+        const char* tokens;
+        HRESULT result;
+        D3DFORMAT format;
+    } descCases[] = {
+        {"desc", D3DERR_INVALIDCALL, D3DFMT_UNKNOWN},
+        {"backbuffer=20", D3D_OK, D3DFMT_R8G8B8},  // a 24-bit back buffer
+        {"backbuffer=25", D3D_OK, D3DFMT_A1R5G5B5},
+    };
+    for (const DescCase& c : descCases) {
+        RecordDevice rd(c.tokens);
+        ASSERT_EQ(rd.created, D3D_OK);
+        IDirect3DSurface8* rt = nullptr;
+        ASSERT_EQ(rd.device->GetRenderTarget(&rt), D3D_OK);
+        D3DSURFACE_DESC desc = {};
+        EXPECT_EQ(rt->GetDesc(&desc), c.result) << c.tokens;
+        if (c.result == D3D_OK) {
+            EXPECT_EQ(desc.Format, c.format) << c.tokens;
+        }
+        rt->Release();
+    }
+    {
+        RecordDevice rd("16bitonly,nod24x8,nodxt");
+        ASSERT_EQ(rd.created, D3D_OK);
+        struct Check {
+            D3DFORMAT format;
+            HRESULT result;
+        } checks[] = {{D3DFMT_R5G6B5, D3D_OK}, {D3DFMT_X1R5G5B5, D3D_OK}, {D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE}};
+        for (const Check& c : checks)
+            EXPECT_EQ(rd.d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, c.format, c.format, FALSE), c.result) << c.format;
+        EXPECT_EQ(rd.d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DUSAGE_DEPTHSTENCIL,
+                                            D3DRTYPE_SURFACE, D3DFMT_D24X8),
+                  D3DERR_NOTAVAILABLE);
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_TRUE(FAILED(rd.device->CreateTexture(64, 64, 0, 0, D3DFMT_DXT4, D3DPOOL_MANAGED, &t)));
+        EXPECT_EQ(t, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// BMP pictures.
+
+void Put16(std::vector<BYTE>& b, size_t at, UINT v) {
+    b[at] = (BYTE)v;
+    b[at + 1] = (BYTE)(v >> 8);
+}
+void Put32(std::vector<BYTE>& b, size_t at, UINT v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (BYTE)(v >> (8 * i));
+}
+
+// A BMP file of the given A8R8G8B8 texels (top row first), written bottom-up with padded rows.
+std::vector<BYTE> MakeBmp(UINT w, UINT h, UINT bpp, const std::vector<DWORD>& texels) {
+    UINT rowSize = ((w * bpp + 31) / 32) * 4;
+    std::vector<BYTE> b(54 + (size_t)rowSize * h, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, (UINT)b.size());
+    Put32(b, 10, 54);
+    Put32(b, 14, 40);
+    Put32(b, 18, w);
+    Put32(b, 22, h);
+    Put16(b, 26, 1);
+    Put16(b, 28, bpp);
+    for (UINT row = 0; row < h; ++row) {
+        UINT y = h - 1 - row;
+        for (UINT x = 0; x < w; ++x) {
+            DWORD v = texels[y * w + x];
+            BYTE* p = &b[54 + (size_t)row * rowSize + (size_t)x * (bpp / 8)];
+            p[0] = (BYTE)v;
+            p[1] = (BYTE)(v >> 8);
+            p[2] = (BYTE)(v >> 16);
+            if (bpp == 32)
+                p[3] = (BYTE)(v >> 24);
+        }
+        for (UINT pad = w * (bpp / 8); pad < rowSize; ++pad)
+            b[54 + (size_t)row * rowSize + pad] = 0xEE;  // padding bytes must be skipped
+    }
+    return b;
+}
+
+class D3D8BmpTest : public testenv::WorkDirTest {};
+
+TEST_F(D3D8BmpTest, LoadsBottomUpPaddedRowsIntoTextures) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    // 2 x 4, 24 bits: rows of 6 bytes padded to 8.
+    const std::vector<DWORD> texels = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u,
+                                       0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    std::vector<BYTE> file = MakeBmp(2, 4, 24, texels);
+    {
+        FILE* f = std::fopen(dataPath("Pic.bmp").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(rd.device, "Pic.bmp", &t), D3D_OK);
+    D3DSURFACE_DESC desc;
+    t->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(desc.Width, 2u);
+    EXPECT_EQ(desc.Height, 4u);
+    EXPECT_EQ(t->GetLevelCount(), 3u);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 2; ++x)
+            EXPECT_EQ(reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x], texels[y * 2 + x])
+                << x << "," << y;
+    t->UnlockRect(0);
+    t->Release();
+
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        HRESULT result;
+        D3DFORMAT format;
+        UINT width;
+    } cases[] = {
+        // A width of 3 is stretched to 4.
+        {"odd width", MakeBmp(3, 2, 24, std::vector<DWORD>(6, 0xFF808080u)), D3D_OK, D3DFMT_X8R8G8B8, 4},
+        {"32 bits with alpha", MakeBmp(2, 2, 32, std::vector<DWORD>(4, 0x80112233u)), D3D_OK, D3DFMT_A8R8G8B8, 2},
+        {"32 bits without alpha", MakeBmp(2, 2, 32, std::vector<DWORD>(4, 0x00112233u)), D3D_OK, D3DFMT_X8R8G8B8, 2},
+        {"cut short", std::vector<BYTE>(file.begin(), file.end() - 3), D3DERR_INVALIDCALL, D3DFMT_UNKNOWN, 0},
+        {"not a bitmap", std::vector<BYTE>(60, 0x42), D3DERR_INVALIDCALL, D3DFMT_UNKNOWN, 0},
+    };
+    for (const Case& c : cases) {
+        std::string name = std::string(c.name) + ".bmp";
+        FILE* f = std::fopen(dataPath(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        t = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileA(rd.device, name.c_str(), &t), c.result) << c.name;
+        if (!t)
+            continue;
+        t->GetLevelDesc(0, &desc);
+        EXPECT_EQ(desc.Format, c.format) << c.name;
+        EXPECT_EQ(desc.Width, c.width) << c.name;
+        t->Release();
+    }
+    EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(rd.device, "Missing.bmp", &t)));
+}
+
+}  // namespace

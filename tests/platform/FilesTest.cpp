@@ -1,0 +1,256 @@
+// Game paths, the INI reader, file moves, the old-style file calls and global memory blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/win32/Files.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+class FilesTest : public testenv::WorkDirTest {};
+
+TEST_F(FilesTest, NativePathMatchesEachMissingComponentWithoutCase) {
+    WriteText(dataPath("Data/Message.cat"), "m");
+    WriteText(dataPath("Data/Sub/Deep.txt"), "d");
+    WriteText(dataPath("Data/README"), "upper");
+    WriteText(dataPath("Data/readme"), "lower");
+    const std::string abs = workDir();
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"data\\MESSAGE.CAT", "Data/Message.cat"},
+        {"Data\\Message.cat", "Data/Message.cat"},
+        {"DATA\\sub\\DEEP.TXT", "Data/Sub/Deep.txt"},
+        {"data\\\\message.cat", "Data/Message.cat"},  // doubled separator
+        {".\\data\\message.cat", "./Data/Message.cat"},
+        {"data\\", "Data/"},
+        // a missing component and everything below it stay as written
+        {"data\\Missing\\New.txt", "Data/Missing/New.txt"},
+        {"data\\NEW.TXT", "Data/NEW.TXT"},
+        // an exact match wins; among case variants the choice does not depend on folder order
+        {"data\\readme", "Data/readme"},
+        {"data\\README", "Data/README"},
+        {"data\\ReadMe", "Data/README"},
+        {abs + "\\DATA\\message.CAT", abs + "/Data/Message.cat"},
+        {abs + "/data/sub", abs + "/Data/Sub"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NativePath(c.in.c_str()), c.out) << c.in;
+    }
+    FILE* f = FileOpen("DATA\\SUB\\deep.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 'd');
+    fclose(f);
+    EXPECT_EQ(GetFileAttributesA("data\\SUB"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA("data\\message.cat"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesA("data\\nothing"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FilesTest, CurrentDirectoryIsBoundedAndFollowsGamePaths) {
+    const std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), cwd.size() + 1);
+    char small[8];
+    memset(small, 'x', sizeof small);
+    if (cwd.size() >= sizeof small) {
+        EXPECT_EQ(GetCurrentDirectoryA(sizeof small, small), cwd.size() + 1);
+        EXPECT_EQ(small[0], 'x');  // nothing copied when it does not fit
+    }
+    std::string exact(cwd.size(), 'x');
+    EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(exact.size()), exact.data()), cwd.size() + 1);
+    char buf[4096];
+    ASSERT_EQ(GetCurrentDirectoryA(sizeof buf, buf), cwd.size());
+    EXPECT_EQ(std::string(buf), cwd);
+
+    std::filesystem::create_directories(dataPath("Data"));
+    EXPECT_TRUE(SetCurrentDirectoryA("DATA"));
+    EXPECT_EQ(std::filesystem::current_path().filename().string(), "Data");
+    EXPECT_FALSE(SetCurrentDirectoryA("nowhere"));
+}
+
+TEST_F(FilesTest, PrivateProfileReading) {
+    WriteText(dataPath("IPData.ini"),
+              "; the world groups\r\n"
+              "[WebSite]\r\n"
+              "Address = http://example.invalid/home  \r\n"
+              "[WorldGroup]\n"
+              "GroupAmount=3\n"
+              "  GroupName1 =  First World\t\n"
+              "GroupName2=\n"
+              "NoEqualsHere\n"
+              "Negative=-12\n"
+              "Trailing=12abc\n"
+              "[ worldgroup2 ]\n"
+              "key=value=with equals\n"
+              "[Other]\n"
+              "Address=other\n"
+              "[WorldGroup]\n"
+              "GroupName3=second block\n");
+    const std::string ini = workDir() + "\\ipdata.INI";  // a game path, matched without case
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* defaultText;
+        DWORD size;
+        const char* want;
+    } cases[] = {
+        {"website", "ADDRESS", "dflt", 64, "http://example.invalid/home"},
+        {"WorldGroup", "groupname1", "dflt", 64, "First World"},
+        {"WorldGroup", "GroupName2", "dflt", 64, ""},  // present and empty is not missing
+        {"WorldGroup", "GroupName3", "dflt", 64, "second block"},  // a section given twice
+        {"WorldGroup", "GroupName4", "dflt", 64, "dflt"},
+        {"WorldGroup", "NoEqualsHere", "dflt", 64, "dflt"},
+        {"WorldGroup2", "KEY", "", 64, "value=with equals"},
+        {"Other", "Address", "", 64, "other"},
+        {"Missing", "Address", "dflt", 64, "dflt"},
+        {"; the world groups", "x", "dflt", 64, "dflt"},
+        {"WebSite", "Address", "", 5, "http"},  // bounded copy
+        {"Missing", "x", "abcdef", 4, "abc"},
+        {"WebSite", "Address", "", 1, ""},
+        {"Missing", "x", nullptr, 64, ""},
+    };
+    for (const Case& c : cases) {
+        char out[80];
+        memset(out, '#', sizeof out);
+        DWORD n = GetPrivateProfileStringA(c.section, c.key, c.defaultText, out, c.size, ini.c_str());
+        EXPECT_STREQ(out, c.want) << c.section << "/" << c.key;
+        EXPECT_EQ(n, strlen(c.want)) << c.section << "/" << c.key;
+        EXPECT_EQ(out[c.size], '#') << "wrote past the bound";
+    }
+    char out[16] = "untouched";
+    EXPECT_EQ(GetPrivateProfileStringA("WebSite", "Address", "d", out, 0, ini.c_str()), 0u);
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_EQ(GetPrivateProfileStringA("WebSite", "Address", "dflt", out, sizeof out, "nofile.ini"), 4u);
+    EXPECT_STREQ(out, "dflt");
+
+    EXPECT_EQ(GetPrivateProfileIntA("worldgroup", "groupamount", 0, ini.c_str()), 3u);
+    EXPECT_EQ(GetPrivateProfileIntA("WorldGroup", "Missing", 7, ini.c_str()), 7u);
+    EXPECT_EQ(GetPrivateProfileIntA("WorldGroup", "GroupName2", 7, ini.c_str()), 7u);
+    EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntA("WorldGroup", "Negative", 0, ini.c_str())), -12);
+    EXPECT_EQ(GetPrivateProfileIntA("WorldGroup", "Trailing", 0, ini.c_str()), 12u);
+    EXPECT_EQ(GetPrivateProfileIntA("WorldGroup", "GroupName1", 5, ini.c_str()), 0u);
+}
+
+TEST_F(FilesTest, MoveFileReplacesOnlyWhenAsked) {
+    struct Case {
+        const char* name;
+        bool sourceThere;
+        bool targetThere;
+        DWORD flags;
+        bool moved;
+    } cases[] = {
+        {"new target", true, false, 0, true},
+        {"existing target kept", true, true, 0, false},
+        {"existing target replaced", true, true, MOVEFILE_REPLACE_EXISTING, true},
+        {"no source", false, true, MOVEFILE_REPLACE_EXISTING, false},
+        {"no source, no target", false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(workDir())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        std::filesystem::create_directories(dataPath("Patch"));
+        if (c.sourceThere) WriteText(dataPath("Patch/Patch.new"), "new");
+        if (c.targetThere) WriteText(dataPath("Patch.exe"), "old");
+        BOOL ok = MoveFileExA((workDir() + "\\patch\\PATCH.NEW").c_str(), (workDir() + "\\Patch.exe").c_str(),
+                              c.flags);
+        EXPECT_EQ(ok != 0, c.moved);
+        if (c.moved) {
+            EXPECT_EQ(testenv::ReadFile(dataPath("Patch.exe")), "new");
+            EXPECT_FALSE(testenv::FileExists(dataPath("Patch/Patch.new")));
+        } else {
+            EXPECT_EQ(testenv::FileExists(dataPath("Patch/Patch.new")), c.sourceThere);
+            if (c.targetThere) {
+                EXPECT_EQ(testenv::ReadFile(dataPath("Patch.exe")), "old");
+            }
+        }
+    }
+}
+
+TEST_F(FilesTest, DirectoriesAndDeletion) {
+    EXPECT_TRUE(CreateDirectoryA("Logs", nullptr));
+    EXPECT_FALSE(CreateDirectoryA("logs", nullptr));  // already there under another case
+    WriteText(dataPath("Logs/Error.Log"), "x");
+    EXPECT_FALSE(DeleteFileA("LOGS"));  // a folder is not a file
+    EXPECT_TRUE(DeleteFileA("logs\\error.log"));
+    EXPECT_FALSE(testenv::FileExists(dataPath("Logs/Error.Log")));
+    EXPECT_FALSE(DeleteFileA("logs\\error.log"));
+}
+
+TEST_F(FilesTest, OldStyleFileCalls) {
+    WriteText(dataPath("Patch.ver"), std::string("\x01\x02\x03\x00tail", 8));
+    HFILE f = _lopen("PATCH.VER", OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    unsigned char buf[16] = {};
+    EXPECT_EQ(_lread(f, buf, 4), 4u);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[2], 3);
+    EXPECT_EQ(_lread(f, buf, sizeof buf), 4u);  // short read at the end
+    EXPECT_EQ(_lread(f, buf, sizeof buf), 0u);
+    EXPECT_EQ(_llseek(f, 0, 2), 8);
+    EXPECT_EQ(_llseek(f, 1, 0), 1);
+    EXPECT_EQ(_lread(f, buf, 1), 1u);
+    EXPECT_EQ(buf[0], 2);
+    EXPECT_EQ(_lwrite(f, "z", 1), static_cast<UINT>(HFILE_ERROR));  // opened for reading
+    EXPECT_EQ(_lclose(f), 0);
+
+    f = _lopen("patch.ver", OF_READWRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "AB", 2), 2u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(testenv::ReadFile(dataPath("Patch.ver")).substr(0, 3), std::string("AB\x03"));
+    EXPECT_EQ(_lopen("missing.ver", OF_READ), HFILE_ERROR);
+}
+
+TEST_F(FilesTest, GlobalMemoryBlocks) {
+    // Fixed: the handle is the pointer.
+    HGLOBAL fixed = GlobalAlloc(GPTR, 64);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(GlobalLock(fixed), fixed);
+    EXPECT_EQ(GlobalSize(fixed), 64u);
+    const unsigned char* bytes = static_cast<const unsigned char*>(fixed);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    GlobalUnlock(fixed);
+    HGLOBAL grown = GlobalReAlloc(fixed, 4096, GMEM_ZEROINIT);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(GlobalSize(grown), 4096u);
+    EXPECT_EQ(static_cast<unsigned char*>(grown)[4095], 0);
+    EXPECT_EQ(GlobalFree(grown), nullptr);
+    EXPECT_EQ(GlobalFree(grown), grown);  // a second free is refused, not followed
+
+    // Movable: a handle with a lock count, locked to a pointer.
+    HGLOBAL movable = GlobalAlloc(GHND, 16);
+    ASSERT_NE(movable, nullptr);
+    auto* p = static_cast<unsigned char*>(GlobalLock(movable));
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(static_cast<void*>(p), movable);
+    EXPECT_EQ(p[15], 0);
+    memcpy(p, "0123456789abcdef", 16);
+    EXPECT_EQ(GlobalLock(movable), p);
+    EXPECT_TRUE(GlobalUnlock(movable));   // still locked once
+    EXPECT_FALSE(GlobalUnlock(movable));  // now unlocked
+    EXPECT_EQ(GlobalReAlloc(movable, 1 << 20, GMEM_ZEROINIT), movable);  // same handle
+    EXPECT_EQ(GlobalSize(movable), static_cast<SIZE_T>(1 << 20));
+    p = static_cast<unsigned char*>(GlobalLock(movable));
+    EXPECT_EQ(memcmp(p, "0123456789abcdef", 16), 0);
+    EXPECT_EQ(p[(1 << 20) - 1], 0);
+    // Locked, it may not move to grow.
+    EXPECT_EQ(GlobalReAlloc(movable, 2 << 20, 0), nullptr);
+    GlobalUnlock(movable);
+    EXPECT_EQ(GlobalFree(movable), nullptr);
+    EXPECT_EQ(GlobalSize(movable), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The registry over its file store: values, keys, persistence, a damaged store and key-name
+// escaping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryInternal.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+const char kGameKey[] = "Software\\Orba\\Brightmeadow";
+
+class RegistryTest : public testenv::WorkDirTest {
+protected:
+    void SetUp() override {
+        testenv::WorkDirTest::SetUp();
+        platform_test::DropRegistryCache();  // the store under this test's XDG_CONFIG_HOME
+    }
+    void TearDown() override {
+        platform_test::DropRegistryCache();
+        testenv::WorkDirTest::TearDown();
+    }
+
+    std::string storeFile() const { return configDir() + "/brightmeadow/HKEY_CURRENT_USER.reg"; }
+
+    // What the game's writers do: open "Software", then create the rest below it.
+    HKEY createKey(const std::string& below) {
+        HKEY software = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_WRITE, nullptr, &software,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(software, below.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(software);
+        return key;
+    }
+
+    static LONG query(HKEY key, const char* name, DWORD* type, std::string* data) {
+        DWORD size = 0;
+        LONG rc = RegQueryValueExA(key, name, nullptr, type, nullptr, &size);
+        if (rc != ERROR_SUCCESS) return rc;
+        std::vector<BYTE> buf(size + 1);
+        rc = RegQueryValueExA(key, name, nullptr, type, buf.data(), &size);
+        data->assign(reinterpret_cast<const char*>(buf.data()), size);
+        return rc;
+    }
+
+    static std::string queryText(HKEY root, const std::string& path, const char* name) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+        DWORD type = 0;
+        std::string data;
+        LONG rc = query(key, name, &type, &data);
+        RegCloseKey(key);
+        return rc == ERROR_SUCCESS ? data : "<no value>";
+    }
+};
+
+const std::string kUser("abc\0\0def\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 36);
+
+TEST_F(RegistryTest, ValuesSurviveAReloadExactly) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    ASSERT_NE(key, nullptr);
+    const DWORD fifteen = 15;
+    ASSERT_EQ(RegSetValueExA(key, "CamerRotateSpeed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fifteen), 4),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "User", 0, REG_SZ, reinterpret_cast<const BYTE*>(kUser.data()), 36),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Empty", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "after reload");
+        HKEY read = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\ORBA\\brightmeadow", 0, KEY_READ, &read),
+                  ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string data;
+        ASSERT_EQ(query(read, "camerrotatespeed", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        ASSERT_EQ(data.size(), 4u);
+        DWORD number;
+        memcpy(&number, data.data(), 4);
+        EXPECT_EQ(number, 15u);
+        ASSERT_EQ(query(read, "User", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(data, kUser);
+        ASSERT_EQ(query(read, "Empty", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(data.size(), 0u);
+        RegCloseKey(read);
+        platform_test::DropRegistryCache();
+    }
+
+    const std::string text = testenv::ReadFile(storeFile());
+    EXPECT_NE(text.find("[Software\\Orba\\Brightmeadow]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"CamerRotateSpeed\"=dword:0000000f"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, QuerySizesAndMissingThings) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    RegSetValueExA(key, "User", 0, REG_SZ, reinterpret_cast<const BYTE*>(kUser.data()), 36);
+
+    BYTE small[4] = {9, 9, 9, 9};
+    DWORD size = sizeof small;
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "User", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 36u);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    BYTE exact[36];
+    size = sizeof exact;
+    EXPECT_EQ(RegQueryValueExA(key, "User", nullptr, nullptr, exact, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 36u);
+    EXPECT_EQ(memcmp(exact, kUser.data(), 36), 0);
+    EXPECT_EQ(RegQueryValueExA(key, "User", nullptr, nullptr, exact, nullptr), ERROR_INVALID_PARAMETER);
+
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(key, "FullScreen", nullptr, nullptr, small, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+
+    HKEY missing = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orba\\Nobody", 0, KEY_READ, &missing),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(missing, nullptr);
+    for (const char* bad : {"Software\\\\Orba", "\\Software", "Software\\", "Software\\Orba\\\\"}) {
+        HKEY out = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, bad, 0, KEY_READ, &out), ERROR_INVALID_PARAMETER) << bad;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, bad, 0, nullptr, 0, KEY_WRITE, nullptr, &out, nullptr),
+                  ERROR_INVALID_PARAMETER)
+            << bad;
+    }
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, std::string(300, 'k').c_str(), 0, KEY_READ, &missing),
+              ERROR_INVALID_PARAMETER);
+
+    // A key opened for reading cannot be written through.
+    HKEY readOnly = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueExA(readOnly, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_ACCESS_DENIED);
+    RegCloseKey(readOnly);
+    int notAKey = 0;
+    EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(&notAKey)), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, CreateReportsNewOrExistingAndDeleteRefusesKeysWithSubkeys) {
+    HKEY software = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_WRITE, nullptr, &software,
+                              &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    HKEY character = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(software, "Orba\\Brightmeadow\\Srv\\Char", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &character, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    const DWORD level = 3;
+    RegSetValueExA(character, "SkillLevel1", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), 4);
+    HKEY again = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(software, "orba\\brightmeadow\\SRV\\char", 0, nullptr, 0, KEY_WRITE, nullptr, &again,
+                              &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(again);
+
+    HKEY game = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_WRITE, &game), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(game, "Srv"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyA(game, "Srv\\Nobody"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyA(game, ""), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteKeyA(game, "srv\\CHAR"), ERROR_SUCCESS);
+
+    // The handle to the deleted key no longer finds anything.
+    DWORD size = 4;
+    BYTE buf[4];
+    EXPECT_NE(RegQueryValueExA(character, "SkillLevel1", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
+    RegCloseKey(character);
+
+    platform_test::DropRegistryCache();
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orba\\Brightmeadow\\Srv\\Char", 0, KEY_READ, &out),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Orba\\Brightmeadow\\Srv", 0, KEY_READ, &out),
+              ERROR_SUCCESS);  // an empty key is kept in the store too
+    RegCloseKey(out);
+    EXPECT_EQ(RegDeleteKeyA(game, "Srv"), ERROR_SUCCESS);  // now without subkeys
+    RegCloseKey(game);
+    RegCloseKey(software);
+}
+
+TEST_F(RegistryTest, StoreIsReplacedWholeWithNoTemporaryFileLeft) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    for (DWORD i = 0; i < 20; ++i) {
+        std::string name = "Value" + std::to_string(i);
+        RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4);
+    }
+    RegCloseKey(key);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(configDir() + "/brightmeadow")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
+    EXPECT_EQ(platform_test::RegistryStorePath(HKEY_CURRENT_USER), storeFile());
+}
+
+TEST_F(RegistryTest, DamagedStoreIsReadAsFarAsItMakesSense) {
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    std::string damaged =
+        "; a store somebody edited by hand\n"
+        "[Software\\Orba\\Brightmeadow]\r\n"
+        "\"Good\"=dword:0000002a\n"
+        "\"ShortDword\"=dword:2a\n"
+        "\"BadHex\"=hex(1):6z,00\n"
+        "\"Dangling\"=hex(1):61,\n"
+        "\"NoType\"=61,62\n"
+        "\"Unterminated=dword:00000001\n"
+        "\"BadEscape%G1\"=dword:00000001\n"
+        "\"Text\"=hex(1):61,62,00\n"
+        "[Software\\\\Broken]\n"
+        "\"Lost\"=dword:00000001\n"
+        "[Software\\Half\n"
+        "\"AlsoLost\"=dword:00000001\n"
+        "[\n"
+        "garbage line\n";
+    damaged += std::string("\0\xff\xfe[]\"=\n", 8);
+    damaged += "[Software\\Orba\\Second]\n\"Fine\"=hex(3):01,02\n";
+    damaged += "\"" + std::string(100000, 'x');  // a long torn last line
+    std::ofstream(storeFile(), std::ios::binary) << damaged;
+
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "Good"), std::string("\x2a\0\0\0", 4));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "Text"), std::string("ab\0", 3));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Orba\\Second", "Fine"), std::string("\x01\x02"));
+    for (const char* gone : {"ShortDword", "BadHex", "Dangling", "NoType", "Unterminated"}) {
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, gone), "<no value>") << gone;
+    }
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Half", 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND);
+
+    // The next change writes a clean store that reads back the same.
+    HKEY key = createKey("Orba\\Brightmeadow");
+    const DWORD one = 1;
+    RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegCloseKey(key);
+    platform_test::DropRegistryCache();
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "Good"), std::string("\x2a\0\0\0", 4));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Orba\\Second", "Fine"), std::string("\x01\x02"));
+}
+
+TEST_F(RegistryTest, AnyByteInANameSurvivesTheStore) {
+    const std::string keyName = "\xb0\xa1 ]=[\"%;\x7f";
+    const std::string valueName = "\"=%[]\\\n\r\x01\xff ;";
+    HKEY key = createKey("Orba\\" + keyName);
+    ASSERT_NE(key, nullptr);
+    RegSetValueExA(key, valueName.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>("\0\n"), 2);
+    RegCloseKey(key);
+    platform_test::DropRegistryCache();
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Orba\\" + keyName, valueName.c_str()),
+              std::string("\0\n", 2));
+}
+
+TEST(EscapeRegKeyNameTest, EscapesWhatCouldLeaveOrAliasAKey) {
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"knight", "knight"},
+        {"Bob", "%42ob"},
+        {"a\\b", "a%5Cb"},
+        {"a/b", "a%2Fb"},
+        {"..", "%2E."},
+        {".hidden.", "%2Ehidden."},
+        {"", "%"},
+        {"%", "%25"},
+        {"50%off", "50%25off"},
+        {"tab\there", "tab%09here"},
+        {"\x7f", "%7F"},
+        {"\xb0\x41\xb0\x61", "\xb0%41\xb0\x61"},  // a double-byte second byte that is a capital
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeRegKeyName(c.in.c_str()), c.out) << c.in;
+}
+
+TEST_F(RegistryTest, EscapedNamesAreDistinctKeysOfOneLevel) {
+    const std::vector<std::string> names = {"bob", "Bob", "BOB", "", "%", "%25", "a\\b", "a%5Cb", "a",
+                                            "..", "%2E.", "\xb0\x41", "\xb0\x61"};
+    HKEY server = createKey("Orba\\Brightmeadow\\Srv");
+    for (const std::string& name : names) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(server, EscapeRegKeyName(name.c_str()).c_str(), 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS)
+            << name;
+        RegSetValueExA(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.data()),
+                       static_cast<DWORD>(name.size()));
+        RegCloseKey(key);
+    }
+    platform_test::DropRegistryCache();
+    for (const std::string& name : names) {
+        std::string path = std::string(kGameKey) + "\\Srv\\" + EscapeRegKeyName(name.c_str());
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, path, "Name"), name) << "another name took this key";
+    }
+    // "a\b" escaped made no key "a" with a subkey "b": "a" holds its own name only.
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kGameKey) + "\\Srv\\a\\b").c_str(), 0, KEY_READ, &out),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(server);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Test environment: temporary folders and running the client as a process.
+#include "tests/support/TestEnv.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/win32/RegistryInternal.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace testenv {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bmtest-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    m_path = made ? made : "";
+}
+
+TempDir::~TempDir() {
+    if (!m_path.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+}
+
+void WorkDirTest::SetUp() {
+    m_oldCwd = std::filesystem::current_path().string();
+    const char* cfg = getenv("XDG_CONFIG_HOME");
+    m_hadConfig = cfg != nullptr;
+    if (cfg) m_oldConfig = cfg;
+    std::filesystem::current_path(m_work.path());
+    setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+    // The registry store is loaded once per process; forget it so this test sees its own folder.
+    platform_test::DropRegistryCache();
+}
+
+void WorkDirTest::TearDown() {
+    std::filesystem::current_path(m_oldCwd);
+    if (m_hadConfig) {
+        setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    platform_test::DropRegistryCache();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+static std::string DrainFd(int fd) {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::map<std::string, std::string>& env,
+                         int timeoutMs) {
+    ProcessResult result;
+    TempDir io;
+    std::string outPath = io / "out";
+    std::string errPath = io / "err";
+    pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        if (out >= 0) dup2(out, 1);
+        if (err >= 0) dup2(err, 2);
+        if (in >= 0) dup2(in, 0);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.exitCode = 128 + WTERMSIG(status);
+    }
+    int fd = open(outPath.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        result.output = DrainFd(fd);
+        close(fd);
+    }
+    fd = open(errPath.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        result.errors = DrainFd(fd);
+        close(fd);
+    }
+    return result;
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& workDir, const std::map<std::string, std::string>& env) {
+    std::string outPath = m_io / "out";
+    std::string errPath = m_io / "err";
+    pid_t pid = fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        if (out >= 0) dup2(out, 1);
+        if (err >= 0) dup2(err, 2);
+        if (in >= 0) dup2(in, 0);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    m_pid = pid;
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0 && !m_reaped) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+}
+
+bool ChildProcess::Signal(int signal) {
+    if (m_pid <= 0 || m_reaped) return false;
+    return kill(m_pid, signal) == 0;
+}
+
+ProcessResult ChildProcess::Wait(int timeoutMs) {
+    ProcessResult result;
+    if (m_pid <= 0 || m_reaped) return result;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_reaped = true;
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.exitCode = 128 + WTERMSIG(status);
+    }
+    result.output = ReadFile(m_io / "out");
+    result.errors = ReadFile(m_io / "err");
+    return result;
+}
+
+}  // namespace testenv

@@ -1,0 +1,5 @@
+// The shortcut bar: two pages of eight slots and the page shown.
+#include "ui/Shortcut.h"
+
+ShortcutSlot g_aShortcut[SHORTCUT_SLOTS];
+int g_iShortcutPage;
