@@ -32,9 +32,87 @@ static const WorkBuffer s_aWorkBuffers[] = {
     {&g_pRecvShiftBuf, RECV_SHIFT_BUF_BYTES},
 };
 
+float g_fAspect;
+D3DXMATRIX g_matProjection;
+D3DXMATRIX g_matWorld;
+D3DLIGHT8 g_FillLight;
+D3DMATERIAL8 g_UIMaterial;
+D3DMATERIAL8 g_WhiteMaterial;
+
+static D3DCOLORVALUE ColourValue(float r, float g, float b, float a) {
+    D3DCOLORVALUE colour;
+    colour.r = r;
+    colour.g = g;
+    colour.b = b;
+    colour.a = a;
+    return colour;
+}
+
 void SetupRenderStates() {
-    // The projection, the light, the materials and the device's first render states are set
-    // here once the device exists.
+    // 1. The projection the camera and the picking share.
+    g_fAspect = g_fScreenWidth / g_fScreenHeight;
+    D3DXMatrixPerspectiveFovRH(&g_matProjection, 0.5f, g_fAspect, 5.0f, 500.0f);
+    g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &g_matProjection);
+
+    // 2. Render states.
+    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    g_pd3dDevice->SetRenderState(D3DRS_DITHERENABLE, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
+    g_pd3dDevice->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE);
+    g_pd3dDevice->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    g_pd3dDevice->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    g_pd3dDevice->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE);
+
+    // 3. Stage 0: texture times diffuse, for colour and alpha.
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+
+    // 4. Alpha blending, filtering and addressing.
+    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+
+    // 5. The one directional light.
+    memset(&g_FillLight, 0, sizeof g_FillLight);
+    g_FillLight.Type = D3DLIGHT_DIRECTIONAL;
+    g_FillLight.Diffuse = ColourValue(0.7f, 0.7f, 0.7f, 0.7f);
+    g_FillLight.Ambient = ColourValue(0.1f, 0.1f, 0.1f, 0.1f);
+    D3DXVECTOR3 direction(-1.0f, 1.0f, -1.0f);
+    D3DXVec3Normalize(&direction, &direction);
+    g_FillLight.Direction = direction;
+    g_pd3dDevice->SetLight(0, &g_FillLight);
+    g_pd3dDevice->LightEnable(0, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_LIGHTING, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0x00C0C0C0);
+
+    // 6. Position, normal and one texture coordinate pair.
+    g_pd3dDevice->SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+
+    // 7. The materials; the interface one is the device's.
+    memset(&g_UIMaterial, 0, sizeof g_UIMaterial);
+    g_UIMaterial.Diffuse = ColourValue(0.6f, 0.6f, 0.6f, 1.0f);
+    g_UIMaterial.Ambient = ColourValue(0.5f, 0.5f, 0.5f, 1.0f);
+    g_UIMaterial.Power = 1.0f;
+    memset(&g_WhiteMaterial, 0, sizeof g_WhiteMaterial);
+    g_WhiteMaterial.Diffuse = ColourValue(1.0f, 1.0f, 1.0f, 1.0f);
+    g_WhiteMaterial.Ambient = ColourValue(1.0f, 1.0f, 1.0f, 1.0f);
+    g_WhiteMaterial.Specular = ColourValue(1.0f, 1.0f, 1.0f, 1.0f);
+    g_WhiteMaterial.Emissive = ColourValue(1.0f, 1.0f, 1.0f, 1.0f);
+    g_WhiteMaterial.Power = 1.0f;
+    g_pd3dDevice->SetMaterial(&g_UIMaterial);
+
+    // 8. The world matrix.
+    D3DXMatrixIdentity(&g_matWorld);
 }
 
 int CreateEngineObjects() {
@@ -82,8 +160,10 @@ int InitGameData() {
     // 5. The window layout.
     LoadWindowLayout();
 
-    // The interface pictures, the data tables and the device capabilities come here with the
-    // engine and the world.
+    // The interface pictures and the data tables come here with the engine and the world.
+
+    // What the device can do.
+    ReadDeviceCapabilityFlags();
 
     // 6. The network receive thread.
     g_hNetStopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);

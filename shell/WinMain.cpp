@@ -77,7 +77,9 @@ int CheckCommandLine(const char* commandLine) {
 }
 
 int InitGame() {
-    // The device is taken from the graphics wrapper here once the graphics exist.
+    // 1. The device every drawing call uses; without one nothing can be drawn.
+    g_pd3dDevice = g_pD3DWrapper != NULL ? g_pD3DWrapper->GetDevice() : NULL;
+    if (g_pd3dDevice == NULL) return 0;
 
     POINT centre;
     centre.x = g_rcClient.left + g_iScreenWidth / 2;

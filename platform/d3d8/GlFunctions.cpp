@@ -32,9 +32,11 @@ bool GlFunctions::Load() {
     ok &= Find(&BindRenderbuffer, "glBindRenderbuffer");
     ok &= Find(&RenderbufferStorage, "glRenderbufferStorage");
     ok &= Find(&BlitFramebuffer, "glBlitFramebuffer");
-    // These two only serve fog and specular taken from the vertices: drawn without when absent.
+    // These only serve fog and specular taken from the vertices and flat shading's colour
+    // vertex: drawn without when absent.
     Find(&FogCoordPointer, "glFogCoordPointer");
     Find(&SecondaryColorPointer, "glSecondaryColorPointer");
+    Find(&ProvokingVertex, "glProvokingVertex");
 
     anisotropy = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
     maxAnisotropy = 1.0f;

@@ -21,6 +21,7 @@ struct GlFunctions {
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
 
     bool anisotropy = false;  // GL_EXT_texture_filter_anisotropic
     float maxAnisotropy = 1.0f;

@@ -1,6 +1,5 @@
-// The device's OpenGL renderer on the render thread: the device's states turned into
-// fixed-function OpenGL (transforms, lighting, fog, the texture stage combiners, blending, depth),
-// textures, draws from the vertex copies, clears, presents and reading the picture back.
+// The device's OpenGL renderer: its states as fixed-function OpenGL, textures, draws from the
+// vertex copies, clears, presents and reading the picture back, all on the render thread.
 //
 // Orientation: the back buffer framebuffer holds the picture the right way up for OpenGL (its
 // bottom row is row 0), so presenting is a plain blit and only rectangles and read-backs turn
@@ -259,6 +258,13 @@ void Identity(D3DMATRIX* m) {
 
 const UINT kMaxTextureSize = 8192;
 
+// Direct3D fills a pixel whose centre lies on a triangle's top or left edge, never one on its
+// bottom or right edge. OpenGL leaves that choice to the driver and, with its y axis pointing up,
+// Mesa takes the bottom edge instead. Everything drawn moves up and left by this fraction of a
+// pixel (two steps of the usual 8-bit subpixel grid), so edges on whole coordinates no longer
+// fall on pixel centres and the pixels filled are Direct3D's whatever the driver's rule.
+const GLfloat kEdgeNudge = 1.0f / 128.0f;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -378,6 +384,9 @@ void GlRenderer::SetDefaultState() {
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glHint(GL_FOG_HINT, GL_NICEST);
     glEnableClientState(GL_VERTEX_ARRAY);
+    // Flat shading takes a triangle's colour from its first vertex, not its last.
+    if (m_gl.ProvokingVertex)
+        m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +443,7 @@ void GlRenderer::Execute(const Command& c) {
     case CommandType::Viewport:
         m_viewport = c.viewport;
         m_viewportDirty = true;
+        m_transformDirty = true;  // the edge nudge is in viewport pixels
         break;
     case CommandType::ClipPlane:
         if (c.state < 6) {
@@ -529,8 +539,14 @@ void GlRenderer::Present(const Command& c) {
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
     m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-    SDL_Window* target = m_window;
+    // The window is looked up again each time: once it is gone, only the front copy is made.
+    SDL_Window* target = GetSdlWindow(m_setup.window);
     HWND targetWindow = m_setup.window;
+    if (!target) {
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
+        m_viewportDirty = true;
+        return;
+    }
     if (c.window && c.window != m_setup.window) {
         SDL_Window* other = GetSdlWindow(c.window);
         if (other && SDL_GL_MakeCurrent(other, (SDL_GLContext)m_context) == 0) {
@@ -558,8 +574,14 @@ void GlRenderer::Present(const Command& c) {
         source.bottom = std::clamp<LONG>(c.source.bottom, 0, h);
     }
     RECT dest = {0, 0, clientW, clientH};
-    if (c.hasDest)
-        dest = c.dest;
+    if (c.hasDest) {
+        // Held to a range no window reaches, so that the sums below stay in range.
+        const LONG limit = 65536;
+        dest.left = std::clamp<LONG>(c.dest.left, -limit, limit);
+        dest.right = std::clamp<LONG>(c.dest.right, -limit, limit);
+        dest.top = std::clamp<LONG>(c.dest.top, -limit, limit);
+        dest.bottom = std::clamp<LONG>(c.dest.bottom, -limit, limit);
+    }
     const GLint dx0 = (GLint)std::lround(offsetX + (float)dest.left * scale);
     const GLint dx1 = (GLint)std::lround(offsetX + (float)dest.right * scale);
     const GLint dy0 = surfaceH - (GLint)std::lround(offsetY + (float)dest.bottom * scale);
@@ -567,6 +589,9 @@ void GlRenderer::Present(const Command& c) {
 
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
+    // Setting a viewport is what makes some drivers (Mesa's software ones) look at the
+    // window's size again after it changed, as on going full screen.
+    glViewport(0, 0, surfaceW, surfaceH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -576,7 +601,7 @@ void GlRenderer::Present(const Command& c) {
                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(target);
-    if (target != m_window)
+    if (targetWindow != m_setup.window)
         SDL_GL_MakeCurrent(m_window, (SDL_GLContext)m_context);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
     m_rasterDirty = true;
@@ -618,14 +643,21 @@ void GlRenderer::CreateTexture(const Command& c) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (GLint)t.levels - 1);
-    // Every level exists from the start, all zero, as the game's copy is.
+    // Every level exists from the start, all zero, as the game's copy is: filled a strip of
+    // rows at a time, so a large texture needs no large buffer of zeros.
     const UploadFormat f = UploadFormatOf(c.format);
-    std::vector<DWORD> zero((size_t)c.width * c.height, 0);
+    const UINT stripRows = std::max<UINT>(1, 65536 / c.width);
+    std::vector<DWORD> zero((size_t)c.width * std::min(stripRows, c.height), 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    for (UINT level = 0; level < t.levels; ++level)
-        glTexImage2D(GL_TEXTURE_2D, (GLint)level, f.internal, (GLsizei)LevelSize(c.width, level),
-                     (GLsizei)LevelSize(c.height, level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+    for (UINT level = 0; level < t.levels; ++level) {
+        const UINT w = LevelSize(c.width, level), h = LevelSize(c.height, level);
+        glTexImage2D(GL_TEXTURE_2D, (GLint)level, f.internal, (GLsizei)w, (GLsizei)h, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        for (UINT y = 0; y < h; y += stripRows)
+            glTexSubImage2D(GL_TEXTURE_2D, (GLint)level, 0, (GLint)y, (GLsizei)w, (GLsizei)std::min(stripRows, h - y),
+                            GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zero.data());
+    }
     m_textures[c.texture] = t;
     m_stagesDirty = true;  // the binding of the active unit changed
 }
@@ -707,8 +739,10 @@ void GlRenderer::ApplySampler(Texture* t, DWORD stage) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t->wrapT = wrapT);
     if (m_gl.anisotropy && t->anisotropy != anisotropy)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, t->anisotropy = anisotropy);
-    if ((wrapS == GL_CLAMP_TO_BORDER || wrapT == GL_CLAMP_TO_BORDER) && t->border != s[D3DTSS_BORDERCOLOR]) {
+    if ((wrapS == GL_CLAMP_TO_BORDER || wrapT == GL_CLAMP_TO_BORDER) &&
+        (!t->borderSet || t->border != s[D3DTSS_BORDERCOLOR])) {
         GLfloat color[4];
+        t->borderSet = true;
         ColorOf(t->border = s[D3DTSS_BORDERCOLOR], color);
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, color);
     }
@@ -805,7 +839,8 @@ void GlRenderer::ApplyTransforms(bool transformed) {
         // texture coordinates with perspective.
         const GLfloat w = (GLfloat)m_setup.width, h = (GLfloat)m_setup.height;
         const GLfloat ortho[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 2.0f, 0,
-                                   1.0f / w - 1.0f, 1.0f - 1.0f / h, -1.0f, 1.0f};
+                                   (1.0f - 2.0f * kEdgeNudge) / w - 1.0f, 1.0f - (1.0f - 2.0f * kEdgeNudge) / h,
+                                   -1.0f, 1.0f};
         glLoadMatrixf(ortho);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
@@ -813,8 +848,10 @@ void GlRenderer::ApplyTransforms(bool transformed) {
     }
     // Row vectors times row-major matrices read by OpenGL as column-major: the same product,
     // transposed. Depth comes out of the game's projection in [0, w]; OpenGL wants [-w, w].
-    static const GLfloat depthFix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-    glLoadMatrixf(depthFix);
+    // The picture moves up and left by the edge nudge, in the viewport's pixels.
+    const GLfloat vw = (GLfloat)std::max<DWORD>(m_viewport.Width, 1), vh = (GLfloat)std::max<DWORD>(m_viewport.Height, 1);
+    const GLfloat fix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, -2.0f * kEdgeNudge / vw, 2.0f * kEdgeNudge / vh, -1, 1};
+    glLoadMatrixf(fix);
     glMultMatrixf(&m_projection._11);
     glMatrixMode(GL_MODELVIEW);
     // Lights and clip planes are in world space: given with the view alone loaded.
@@ -1171,13 +1208,21 @@ void GlRenderer::Draw(const Command& c) {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
     for (int s = 0; s < m_units; ++s) {
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + s);
+        // The low word is the coordinate pair; generated coordinates are not offered.
         const UINT set = m_tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-        if (s < m_activeStages && set < layout.texSets) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const bool use = s < m_activeStages && set < layout.texSets;
+        const unsigned bit = 1u << s;
+        if (!use && !(m_coordArrays & bit))
+            continue;
+        m_gl.ClientActiveTexture(GL_TEXTURE0 + s);
+        if (use) {
+            if (!(m_coordArrays & bit))
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, (GLsizei)stride, base + layout.texCoord + set * 8);
+            m_coordArrays |= bit;
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            m_coordArrays &= ~bit;
         }
     }
     m_gl.ClientActiveTexture(GL_TEXTURE0);

@@ -1,6 +1,7 @@
-// The device's OpenGL renderer: runs only on the render thread, which owns the context. It keeps
-// the device's states as the game set them and turns them into fixed-function OpenGL at each
-// draw; the back buffer is an offscreen framebuffer, the last presented frame a second one.
+// The device's OpenGL renderer, used only on the render thread that owns the context: the
+// device's states as the game set them, turned into fixed-function OpenGL at each draw.
+//
+// The back buffer is an offscreen framebuffer and the last presented frame a second one.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"
@@ -33,13 +34,14 @@ private:
         UINT height = 0;
         UINT levels = 1;
         D3DFORMAT format = D3DFMT_UNKNOWN;
-        // Sampler values last given to this texture object (0xFFFFFFFF: never).
+        // Sampler values last given to this texture object (-1: never).
         GLint minFilter = -1;
         GLint magFilter = -1;
         GLint wrapS = -1;
         GLint wrapT = -1;
         float anisotropy = -1.0f;
-        DWORD border = 0xFFFFFFFFu;
+        bool borderSet = false;
+        DWORD border = 0;
     };
     struct LightSlot {
         D3DLIGHT8 light = {};
@@ -117,6 +119,7 @@ private:
     DWORD m_lastLayout = 0xFFFFFFFFu;
     bool m_colorMaterialUsed = true;
     int m_activeStages = 0;
+    unsigned m_coordArrays = 0;  // units whose texture coordinate array is on
 
     // Scratch arrays of a draw.
     std::vector<float> m_positions;

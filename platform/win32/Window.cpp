@@ -362,10 +362,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     std::string title = windowName ? windowName : "";
     std::string utf8Title = ToUtf8(title.c_str());
-    SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), sdlX, sdlY, clientWidth, clientHeight,
+    // A full-screen window is made as large as the display: without a window manager nobody
+    // resizes it to the desktop, and the frame is scaled into whatever size it really has.
+    int sdlWidth = clientWidth, sdlHeight = clientHeight;
+    SDL_Rect bounds;
+    if (fullScreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        sdlWidth = bounds.w;
+        sdlHeight = bounds.h;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), sdlX, sdlY, sdlWidth, sdlHeight,
                                        flags | (wantGl ? SDL_WINDOW_OPENGL : 0));
     // Without GL the window still exists; the device reports its own failure later.
-    if (!sdl && wantGl) sdl = SDL_CreateWindow(utf8Title.c_str(), sdlX, sdlY, clientWidth, clientHeight, flags);
+    if (!sdl && wantGl) sdl = SDL_CreateWindow(utf8Title.c_str(), sdlX, sdlY, sdlWidth, sdlHeight, flags);
     if (!sdl) return nullptr;
 
     auto* w = new WindowObject();

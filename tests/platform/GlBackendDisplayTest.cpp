@@ -1,6 +1,5 @@
-// The OpenGL device drawing for real (under Xvfb, on Mesa): pixel positions of transformed and
-// projected vertices, blending, alpha test, depth, culling, lighting, fog, texture formats and
-// stages, clears, presents and reading the picture back through the device.
+// The OpenGL device drawing for real under Xvfb: where vertices land, blending, alpha test, depth,
+// culling, lighting, fog, texture formats and stages, clears, presents and reading back.
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/GlBackend.h"
@@ -278,6 +277,8 @@ TEST_F(GlDeviceDisplayTest, RhwMakesTexturingPerspectiveCorrect) {
 }
 
 TEST_F(GlDeviceDisplayTest, BlendFactorsMixWithTheBackBuffer) {
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     struct Case {
         const char* name;
         BOOL enable;
@@ -299,7 +300,8 @@ TEST_F(GlDeviceDisplayTest, BlendFactorsMixWithTheBackBuffer) {
         m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.enable);
         m_device->SetRenderState(D3DRS_SRCBLEND, c.src);
         m_device->SetRenderState(D3DRS_DESTBLEND, c.dest);
-        // No texture on stage 0: it reads as white, and the diffuse colour comes through.
+        // No texture on stage 0: it reads as opaque white, and the diffuse colour and alpha
+        // come through the modulation.
         DrawTlQuad(8, 8, 24, 24, c.color);
         std::vector<DWORD> pixels = Grab();
         EXPECT_TRUE(Near(At(pixels, 16, 16), c.expected, 2)) << c.name;
@@ -835,7 +837,6 @@ TEST_F(GlDeviceDisplayTest, PrimitiveTypesAndIndicesCoverTheirPixels) {
             for (int x = 0; x < (int)kWidth; ++x)
                 covered += At(pixels, x, y) != 0;
         EXPECT_EQ(covered, 100) << "kind " << kind;
-        for (int y = 8; y < 23; ++y) { for (int x = 8; x < 23; ++x) std::printf("%c", At(pixels, x, y) ? '#' : '.'); std::printf("\n"); }
         EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFFFFFF, 0)) << "kind " << kind;
         EXPECT_TRUE(Near(At(pixels, 19, 19), 0xFFFFFF, 0)) << "kind " << kind;
         EXPECT_TRUE(Near(At(pixels, 20, 20), 0x000000, 0)) << "kind " << kind;
