@@ -5,7 +5,10 @@
 
 #include <cstring>
 
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
+#include "engine/graphics/ScreenCapture.h"
+#include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
@@ -116,8 +119,24 @@ void SetupRenderStates() {
 }
 
 int CreateEngineObjects() {
-    // The camera, text renderer, interface textures, screen capture, terrain, water, billboards,
-    // effect manager and edit boxes are made here as their engine parts arrive.
+    // 1. The camera, placed back, up and around from the origin.
+    g_pCamera = new CCamera(g_pd3dDevice);
+    g_pCamera->MoveForward(-50.0f);
+    g_pCamera->AddHeight(30.0f);
+    g_pCamera->Orbit(-30.0f);
+    g_pCamera->SetProjection(&g_matProjection);
+    // 2. The text renderer is made here with the text engine.
+    // 3. The interface textures.
+    g_pUITextures = new CUITextures(g_pd3dDevice);
+    // 4. The screen capture, given the device's current render target.
+    g_pScreenCapture = new CScreenCapture(g_pd3dDevice);
+    IDirect3DSurface8* renderTarget = NULL;
+    if (g_pd3dDevice != NULL && SUCCEEDED(g_pd3dDevice->GetRenderTarget(&renderTarget)) && renderTarget != NULL) {
+        g_pScreenCapture->Init(renderTarget);
+        renderTarget->Release();
+    }
+    // 5. to 8. The terrain, water, billboards, effect manager and edit boxes are made here as
+    // their engine parts arrive.
     return 1;
 }
 
@@ -191,7 +210,15 @@ void FreeGameBuffers() {
 }
 
 void DeleteEngineObjects() {
-    // The engine objects are deleted here, each only if it exists, once they are made.
+    // The text renderer goes first here once it exists.
+    delete g_pCamera;
+    g_pCamera = NULL;
+    delete g_pScreenCapture;
+    g_pScreenCapture = NULL;
+    // The interface textures' destructor releases their textures.
+    delete g_pUITextures;
+    g_pUITextures = NULL;
+    // The terrain, effect manager, billboards, water and edit boxes follow once they exist.
 }
 
 void ShutdownGame() {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
@@ -161,8 +162,9 @@ void RunFrame() {
     CountFps();
     RepeatHeldMouseButton();
 
-    // Here the frame ends while the interface textures or the text renderer are missing; they
-    // arrive with the device, so until then the state machine runs on so the client can be used.
+    // Here the frame ends while the interface textures or the text renderer are missing. The text
+    // renderer arrives with the text engine, so until then the state machine runs on without it.
+    if (g_pUITextures != NULL) g_pUITextures->m_iLastBound = -1;
 
     switch (g_iGamePhase) {
     case 0:

@@ -3,6 +3,8 @@
 // in-game dispatch act on them as they are built.
 #include "ui/Input.h"
 
+#include "engine/graphics/ScreenCapture.h"
+
 #include "platform/win32/Window.h"
 #include "shell/RunFrame.h"
 #include "shell/Settings.h"
@@ -54,7 +56,10 @@ void OnInputLangChange() {
 void OnKeyDown(WPARAM virtualKey) {
     g_dwLastKeyDown = (DWORD)virtualKey;
     if (virtualKey == VK_CONTROL) g_bCtrlDown = 1;
-    // The keys' actions on the screens, the edit boxes and in play are built with the keyboard.
+    // F11 writes a numbered capture of the screen on every screen.
+    if (virtualKey == VK_F11) CapScreen();
+    // The other keys' actions on the screens, the edit boxes and in play are built with the
+    // keyboard.
 }
 
 void OnKeyUp(WPARAM virtualKey) {

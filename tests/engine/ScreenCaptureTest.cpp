@@ -242,10 +242,14 @@ protected:
 
 TEST_F(CaptureTest, DrawFadesWithAlphaAndIsOpaqueFrom256) {
     CScreenCapture capture(device());
-    d3d8::ClearRecording();
     Make(&capture);
+    // The caller sets the vertex format (and the blending).
+    ASSERT_EQ(device()->SetVertexShader(D3DFVF_IMAGEVERTEX), D3D_OK);
+    // The device hears of a texture when it is first bound: only the capture texture is.
+    d3d8::ClearRecording();
+    capture.Draw(255);
     std::vector<d3d8::Command> created = devicefixture::Recorded(d3d8::CommandType::CreateTexture);
-    ASSERT_EQ(created.size(), 2u);
+    ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].width, 1024u);
     EXPECT_EQ(created[0].height, 1024u);
     EXPECT_EQ(created[0].levels, 1u);
