@@ -8,6 +8,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/ScreenCapture.h"
+#include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
@@ -15,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
 #include "shell/Settings.h"
+#include "shell/UISprites.h"
 #include "ui/Shortcut.h"
 #include "ui/WindowManager.h"
 
@@ -125,7 +127,9 @@ int CreateEngineObjects() {
     g_pCamera->AddHeight(30.0f);
     g_pCamera->Orbit(-30.0f);
     g_pCamera->SetProjection(&g_matProjection);
-    // 2. The text renderer is made here with the text engine.
+    // 2. The text renderer with its cache, DIB section and staging texture.
+    g_pTextRenderer = new CTextRenderer(g_pd3dDevice);
+    g_pTextRenderer->Init();
     // 3. The interface textures.
     g_pUITextures = new CUITextures(g_pd3dDevice);
     // 4. The screen capture, given the device's current render target.
@@ -141,7 +145,10 @@ int CreateEngineObjects() {
 }
 
 int CreateBgmPlayer() {
-    // The music player is made here with the music engine.
+    g_pBgmPlayer = new CBgmPlayer;
+    // The window procedure hands this message on to CBgmPlayer::OnGraphEvent.
+    g_pBgmPlayer->SetNotifyMessage(WM_USER + 4);
+    if (g_pd3dDevice != NULL) g_pd3dDevice->ShowCursor(FALSE);
     return 1;
 }
 
@@ -181,6 +188,9 @@ int InitGameData() {
 
     // The interface pictures and the data tables come here with the engine and the world.
 
+    // 8. The text renderer draws with the 12-pixel font.
+    if (g_pTextRenderer != NULL) g_pTextRenderer->SetFont(g_hFont12, g_iFont12Width, g_iFont12Height);
+
     // What the device can do.
     ReadDeviceCapabilityFlags();
 
@@ -210,7 +220,8 @@ void FreeGameBuffers() {
 }
 
 void DeleteEngineObjects() {
-    // The text renderer goes first here once it exists.
+    delete g_pTextRenderer;
+    g_pTextRenderer = NULL;
     delete g_pCamera;
     g_pCamera = NULL;
     delete g_pScreenCapture;
@@ -227,6 +238,7 @@ void ShutdownGame() {
         DeleteCriticalSection(&g_csFrame);
     }
     FreeGameBuffers();
+    DeleteUISprites();
     DeleteEngineObjects();
     ReleaseGraphics();
     DeleteSendQueue();

@@ -427,7 +427,11 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_USER + 4:
-        if (g_pBgmPlayer != NULL) BgmOnGraphEvent();
+        // Inside the frame lock: the receive thread may change the music (and release the graph)
+        // while it holds the lock.
+        LockFrame();
+        if (g_pBgmPlayer != NULL) g_pBgmPlayer->OnGraphEvent();
+        UnlockFrame();
         return 0;
 
     default:

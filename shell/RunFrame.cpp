@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
@@ -162,9 +163,13 @@ void RunFrame() {
     CountFps();
     RepeatHeldMouseButton();
 
-    // Here the frame ends while the interface textures or the text renderer are missing. The text
-    // renderer arrives with the text engine, so until then the state machine runs on without it.
-    if (g_pUITextures != NULL) g_pUITextures->m_iLastBound = -1;
+    // Without the interface textures or the text renderer there is nothing to draw with: the
+    // frame ends here. The first interface bind of the frame always reaches the device, and the
+    // text pictures age by one frame.
+    if (g_pUITextures == NULL) return;
+    g_pUITextures->m_iLastBound = -1;
+    if (g_pTextRenderer == NULL) return;
+    g_pTextRenderer->AgeCache();
 
     switch (g_iGamePhase) {
     case 0:

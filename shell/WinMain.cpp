@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Patcher.h"
 #include "shell/Settings.h"
+#include "shell/UISprites.h"
 #include "ui/Input.h"
 
 HINSTANCE g_hInstance;
@@ -91,7 +92,7 @@ int InitGame() {
     g_iMousePrevY = g_iScreenHeight / 2;
 
     SetupRenderStates();
-    // The interface images are made here, before the engine objects, once the device exists.
+    if (!CreateUISprites()) return 0;
     if (!CreateEngineObjects()) return 0;
     if (!CreateBgmPlayer()) return 0;
     if (!InitGameData()) return 0;

@@ -53,16 +53,24 @@ void OnInputLangChange() {
     // The candidate lists and windows are reset here with the input method.
 }
 
+// The capture key acts once per press, not on every auto-repeat.
+static BOOL s_bCaptureKeyHeld;
+
 void OnKeyDown(WPARAM virtualKey) {
     g_dwLastKeyDown = (DWORD)virtualKey;
     if (virtualKey == VK_CONTROL) g_bCtrlDown = 1;
     // F11 writes a numbered capture of the screen on every screen.
-    if (virtualKey == VK_F11) CapScreen();
+    if (virtualKey == VK_F11 && !s_bCaptureKeyHeld) {
+        s_bCaptureKeyHeld = 1;
+        DrawCaptureStamp();
+        CapScreen();
+    }
     // The other keys' actions on the screens, the edit boxes and in play are built with the
     // keyboard.
 }
 
 void OnKeyUp(WPARAM virtualKey) {
+    if (virtualKey == VK_F11) s_bCaptureKeyHeld = 0;
     if (virtualKey == VK_CONTROL || virtualKey == VK_SHIFT || virtualKey == VK_PROCESSKEY) g_bCtrlDown = 0;
     // The release of the once-per-press keys is built with the keyboard.
 }

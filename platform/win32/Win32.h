@@ -7,6 +7,7 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Com.h"
 
 // The game's entry, called by the program's main with the command line (without the program

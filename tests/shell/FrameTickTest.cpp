@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/graphics/TextRenderer.h"
+#include "engine/graphics/UITextures.h"
 #include "net/Net.h"
 #include "platform/win32/TestHooks.h"
 #include "platform/win32/Win32.h"
@@ -33,9 +35,16 @@ protected:
         // A state in which the frame does nothing beyond its prologue.
         g_iGamePhase = 99;
         g_iGameState = 96;
+        // The frame goes past its prologue only with the interface textures and the text renderer.
+        g_pUITextures = new CUITextures(nullptr);
+        g_pTextRenderer = new CTextRenderer(nullptr);
     }
 
     void TearDown() override {
+        delete g_pTextRenderer;
+        g_pTextRenderer = nullptr;
+        delete g_pUITextures;
+        g_pUITextures = nullptr;
         GlobalFree((HGLOBAL)g_pSendQueue);
         g_pSendQueue = nullptr;
         g_iSendQueueLen = 0;

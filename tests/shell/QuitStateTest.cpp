@@ -2,6 +2,8 @@
 // the network receive thread before anything it uses is freed.
 #include <gtest/gtest.h>
 
+#include "engine/graphics/TextRenderer.h"
+#include "engine/graphics/UITextures.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/FrameTimer.h"
@@ -34,6 +36,10 @@ protected:
         ASSERT_EQ(InitGameData(), 1);
         ASSERT_NE(g_hNetThread, nullptr);
         ASSERT_NE(g_hNetStopEvent, nullptr);
+        // The frame goes past its prologue only with the interface textures and the text renderer;
+        // ShutdownGame deletes them.
+        g_pUITextures = new CUITextures(nullptr);
+        g_pTextRenderer = new CTextRenderer(nullptr);
     }
 
     void TearDown() override {

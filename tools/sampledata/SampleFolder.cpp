@@ -1,4 +1,5 @@
-// Writes the sample client folder: catalogues, "IPData.ini", "Patch.ver" and the empty folders.
+// Writes the sample client folder: catalogues, "IPData.ini", "Patch.ver", the folders and the
+// sample sounds.
 #include "tools/sampledata/SampleFolder.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/Catalogue.h"
+#include "tools/sampledata/SampleSounds.h"
 
 namespace sampledata {
 
@@ -72,6 +74,7 @@ bool WriteSampleData(const std::string& folder) {
         std::filesystem::create_directories(root + name, ec);
         if (ec) return Fail(root + name);
     }
+    if (!WriteSampleSounds(folder)) return Fail(root + "Sound");
     return true;
 }
 

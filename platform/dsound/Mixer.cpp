@@ -1,0 +1,255 @@
+// The software mixer: every playing sound buffer and the music stream, resampled to the output
+// rate by linear interpolation, with volume and pan, summed in the audio output's callback.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dsound/MixerInternal.h"
+#include "platform/win32/Window.h"
+
+namespace dsound {
+
+namespace {
+
+// Frames decoded from the stream at a time.
+constexpr int kStreamChunkFrames = 1152;
+constexpr double kFractionScale = 4294967296.0;
+
+bool AudioFailForced() {
+    const char* value = std::getenv("BRIGHTMEADOW_AUDIO_FAIL");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+void AudioCallback(void*, Uint8* stream, int length) {
+    Mixer::Get().Mix(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * kOutputChannels));
+}
+
+// One sample of a buffer as a float in [-1, 1): 8-bit samples are unsigned around 128, 16-bit
+// ones signed little-endian.
+inline float BufferSample(const BufferVoice& v, DWORD frame, int channel) {
+    const BYTE* p = v.data.data() + static_cast<size_t>(frame) * v.blockAlign;
+    if (v.bitsPerSample == 8) return (static_cast<int>(p[channel]) - 128) * (1.0f / 128.0f);
+    int16_t s =
+        static_cast<int16_t>(static_cast<uint16_t>(p[2 * channel]) | (static_cast<uint16_t>(p[2 * channel + 1]) << 8));
+    return s * (1.0f / 32768.0f);
+}
+
+void MixBuffer(BufferVoice& v, float* out, int count) {
+    if (!v.playing || v.locked || v.frames == 0) return;
+    const uint64_t step = (static_cast<uint64_t>(v.frequency) << 32) / kOutputRate;
+    const uint64_t end = static_cast<uint64_t>(v.frames) << 32;
+    const bool stereo = v.channels == 2;
+    for (int i = 0; i < count; ++i) {
+        DWORD frame = static_cast<DWORD>(v.position >> 32);
+        float f = static_cast<float>((v.position & 0xFFFFFFFFu) / kFractionScale);
+        // The frame after the last is the first again when looping; a sound played once holds
+        // its last frame for the final fraction.
+        DWORD after = frame + 1 < v.frames ? frame + 1 : (v.looping ? 0 : frame);
+        float left = BufferSample(v, frame, 0) * (1.0f - f) + BufferSample(v, after, 0) * f;
+        float right = stereo ? BufferSample(v, frame, 1) * (1.0f - f) + BufferSample(v, after, 1) * f : left;
+        out[2 * i] += left * v.gainLeft;
+        out[2 * i + 1] += right * v.gainRight;
+        v.position += step;
+        if (v.position >= end) {
+            if (v.looping) {
+                v.position %= end;
+            } else {
+                v.playing = false;
+                v.position = 0;
+                return;
+            }
+        }
+    }
+}
+
+// The next frame of the stream's source into frame; false at its end.
+bool NextStreamFrame(StreamVoice& v, float* frame) {
+    const int channels = v.source->Channels();
+    if (v.chunkUsed * channels >= v.chunk.size()) {
+        v.chunk.resize(static_cast<size_t>(kStreamChunkFrames) * channels);
+        int got = v.source->Read(v.chunk.data(), kStreamChunkFrames);
+        if (got <= 0) {
+            v.chunk.clear();
+            v.chunkUsed = 0;
+            return false;
+        }
+        v.chunk.resize(static_cast<size_t>(std::min(got, kStreamChunkFrames)) * channels);
+        v.chunkUsed = 0;
+    }
+    const float* p = v.chunk.data() + v.chunkUsed * channels;
+    frame[0] = p[0];
+    frame[1] = channels == 2 ? p[1] : p[0];
+    ++v.chunkUsed;
+    return true;
+}
+
+// Mixes the stream; true when it reached its end during these frames.
+bool MixStream(StreamVoice& v, float* out, int count) {
+    if (!v.running || v.ended || !v.source) return false;
+    const int rate = v.source->Rate();
+    if (rate <= 0) return false;
+    const uint64_t step = (static_cast<uint64_t>(rate) << 32) / kOutputRate;
+    for (int i = 0; i < count; ++i) {
+        if (!v.haveCurrent) {
+            v.ended = true;
+            return true;
+        }
+        float f = static_cast<float>(v.fraction / kFractionScale);
+        const float* after = v.haveNext ? v.next : v.current;
+        out[2 * i] += (v.current[0] * (1.0f - f) + after[0] * f) * v.gain;
+        out[2 * i + 1] += (v.current[1] * (1.0f - f) + after[1] * f) * v.gain;
+        uint64_t position = v.fraction + step;
+        v.fraction = static_cast<uint32_t>(position & 0xFFFFFFFFu);
+        for (uint64_t advance = position >> 32; advance > 0 && v.haveCurrent; --advance) {
+            v.current[0] = v.next[0];
+            v.current[1] = v.next[1];
+            v.haveCurrent = v.haveNext;
+            ++v.currentFrame;
+            v.haveNext = v.haveCurrent && NextStreamFrame(v, v.next);
+        }
+    }
+    if (!v.haveCurrent) {
+        v.ended = true;
+        return true;
+    }
+    return false;
+}
+
+struct Notification {
+    HWND window;
+    UINT message;
+    LONG_PTR instance;
+};
+
+}  // namespace
+
+float GainOfLevel(LONG level) {
+    if (level <= DSBVOLUME_MIN) return 0.0f;
+    if (level >= 0) return 1.0f;
+    return static_cast<float>(std::pow(10.0, level / 2000.0));
+}
+
+Mixer& Mixer::Get() {
+    static Mixer* mixer = new Mixer();  // never destroyed: the audio thread may outlive static teardown
+    return *mixer;
+}
+
+void Mixer::AddBuffer(BufferVoice* voice) {
+    std::lock_guard<std::mutex> guard(lock);
+    buffers.push_back(voice);
+}
+
+void Mixer::RemoveBuffer(BufferVoice* voice) {
+    std::lock_guard<std::mutex> guard(lock);
+    buffers.erase(std::remove(buffers.begin(), buffers.end(), voice), buffers.end());
+}
+
+void Mixer::AddStream(StreamVoice* voice) {
+    std::lock_guard<std::mutex> guard(lock);
+    streams.push_back(voice);
+}
+
+void Mixer::RemoveStream(StreamVoice* voice) {
+    std::lock_guard<std::mutex> guard(lock);
+    streams.erase(std::remove(streams.begin(), streams.end(), voice), streams.end());
+}
+
+bool Mixer::AcquireOutput() {
+    if (AudioFailForced()) return false;
+    std::lock_guard<std::mutex> guard(m_outputLock);
+    if (m_users == 0 && !deviceless) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want;
+        SDL_zero(want);
+        want.freq = kOutputRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = kOutputChannels;
+        want.samples = 1024;
+        want.callback = AudioCallback;
+        SDL_AudioSpec have;
+        // No changes allowed: SDL converts our format to whatever the device takes.
+        SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        m_device = device;
+        m_open = true;
+        SDL_PauseAudioDevice(device, 0);
+    }
+    ++m_users;
+    return true;
+}
+
+void Mixer::ReleaseOutput() {
+    std::lock_guard<std::mutex> guard(m_outputLock);
+    if (m_users <= 0) return;
+    if (--m_users > 0 || !m_open) return;
+    // Closing waits for the callback to finish, which takes the mixer's lock: never called under it.
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+    m_open = false;
+}
+
+bool Mixer::OutputOpen() {
+    std::lock_guard<std::mutex> guard(m_outputLock);
+    return m_open;
+}
+
+void Mixer::Mix(float* out, int count) {
+    if (count <= 0) return;
+    std::fill(out, out + static_cast<size_t>(count) * kOutputChannels, 0.0f);
+    std::vector<Notification> posts;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (BufferVoice* v : buffers) MixBuffer(*v, out, count);
+        for (StreamVoice* v : streams) {
+            if (!MixStream(*v, out, count)) continue;
+            v->events.push_back({EC_COMPLETE, S_OK, 0});
+            if (v->notifyWindow) posts.push_back({v->notifyWindow, v->notifyMessage, v->notifyInstance});
+        }
+        if (!posts.empty()) eventQueued.notify_all();
+    }
+    for (float* p = out; p < out + static_cast<size_t>(count) * kOutputChannels; ++p) *p = std::clamp(*p, -1.0f, 1.0f);
+    // Posted outside the lock: the window layer takes locks of its own.
+    for (const Notification& n : posts) PostMessageA(n.window, n.message, 0, n.instance);
+}
+
+bool Mixer::SeekStream(StreamVoice& v, int64_t frame) {
+    v.chunk.clear();
+    v.chunkUsed = 0;
+    v.fraction = 0;
+    v.ended = false;
+    v.haveCurrent = v.haveNext = false;
+    v.currentFrame = 0;
+    if (!v.source) return true;
+    if (frame < 0) frame = 0;
+    int64_t length = v.source->Length();
+    if (length >= 0 && frame > length) frame = length;
+    if (!v.source->Seek(frame)) {
+        v.ended = true;  // nothing to play from here; no completion either
+        return false;
+    }
+    v.currentFrame = frame;
+    v.haveCurrent = NextStreamFrame(v, v.current);
+    v.haveNext = v.haveCurrent && NextStreamFrame(v, v.next);
+    return true;
+}
+
+void SetDevicelessForTesting(bool deviceless) { Mixer::Get().deviceless = deviceless; }
+
+void MixForTesting(float* out, int count) { Mixer::Get().Mix(out, count); }
+
+void SetStreamSourceOpenerForTesting(StreamSourceOpener opener) {
+    Mixer& mixer = Mixer::Get();
+    std::lock_guard<std::mutex> guard(mixer.lock);
+    mixer.opener = std::move(opener);
+}
+
+bool OutputOpenForTesting() { return Mixer::Get().OutputOpen(); }
+
+}  // namespace dsound
