@@ -17,6 +17,7 @@
 #include "platform/d3d8/Recorder.h"
 #include "shell/ErrorLog.h"
 #include "shell/Settings.h"
+#include "shell/UISprites.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -544,3 +545,42 @@ TEST_P(SixteenBitCaptureTest, ShotOfA16BitBackBuffer) {
 INSTANTIATE_TEST_SUITE_P(Modes, SixteenBitCaptureTest, testing::Values(1, 2));
 
 }  // namespace
+
+// The stamp drawn before a screen shot: one scene that leaves the interface's two-dimensional
+// states behind, draws the blank image (no area) and presents nothing.
+TEST_F(CaptureTest, StampIsOneSceneWithTheInterfaceStatesAndNothingVisible) {
+    ASSERT_EQ(CreateUISprites(), 1);
+    DrawCaptureStamp();
+    EXPECT_EQ(devicefixture::Recorded(d3d8::CommandType::BeginScene).size(), 1u);
+    EXPECT_EQ(devicefixture::Recorded(d3d8::CommandType::EndScene).size(), 1u);
+    EXPECT_TRUE(devicefixture::Recorded(d3d8::CommandType::Present).empty());
+
+    struct Expected {
+        DWORD state, value;
+    };
+    const Expected states[] = {
+        {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ALPHATESTENABLE, FALSE},
+        {D3DRS_CULLMODE, D3DCULL_NONE}, {D3DRS_ZENABLE, FALSE}, {D3DRS_LIGHTING, FALSE},
+        {D3DRS_AMBIENT, 0xFFFFFFFF}, {D3DRS_FOGENABLE, FALSE},
+    };
+    std::vector<d3d8::Command> set = devicefixture::Recorded(d3d8::CommandType::RenderState);
+    for (const Expected& e : states) {
+        DWORD last = 0xDEADBEEF;
+        for (const d3d8::Command& c : set) {
+            if (c.state == e.state) last = c.value;
+        }
+        EXPECT_EQ(last, e.value) << "render state " << e.state;
+    }
+
+    std::vector<d3d8::Command> draws = devicefixture::Recorded(d3d8::CommandType::DrawPrimitive);
+    ASSERT_EQ(draws.size(), 1u);
+    // All four corners at one point: a quad without area.
+    std::vector<devicefixture::RecordedScreenVertex> corners = devicefixture::ScreenVertices(draws[0]);
+    ASSERT_EQ(corners.size(), 4u);
+    for (const devicefixture::RecordedScreenVertex& v : corners) {
+        EXPECT_EQ(v.x, corners[0].x);
+        EXPECT_EQ(v.y, corners[0].y);
+    }
+    DeleteUISprites();
+}
