@@ -20,6 +20,18 @@ void SetEdges(ImageVertex* pVertex, float fLeft, float fTop, float fRight, float
     pVertex[kBottomLeft].y = fBottom;
 }
 
+// The texture rectangle on the corners, as fractions of the texture's sides.
+void SetTexCoords(ImageVertex* pVertex, float fLeft, float fTop, float fRight, float fBottom) {
+    pVertex[kTopRight].u = fRight;
+    pVertex[kTopRight].v = fTop;
+    pVertex[kTopLeft].u = fLeft;
+    pVertex[kTopLeft].v = fTop;
+    pVertex[kBottomRight].u = fRight;
+    pVertex[kBottomRight].v = fBottom;
+    pVertex[kBottomLeft].u = fLeft;
+    pVertex[kBottomLeft].v = fBottom;
+}
+
 DWORD Clamp255(DWORD dwValue) { return dwValue > 255 ? 255 : dwValue; }
 
 }  // namespace
@@ -36,14 +48,11 @@ CImage::CImage(IDirect3DDevice8* pDevice) {
     m_fY = 0.0f;
     // Until Init, the whole texture over the whole screen.
     SetEdges(m_aVertex, 0.0f, 0.0f, g_fScreenWidth, g_fScreenHeight);
-    static const float kU[4] = {1.0f, 0.0f, 1.0f, 0.0f};
-    static const float kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    SetTexCoords(m_aVertex, 0.0f, 0.0f, 1.0f, 1.0f);
     for (int i = 0; i < 4; ++i) {
         m_aVertex[i].z = 0.0f;
         m_aVertex[i].rhw = 1.0f;
         m_aVertex[i].color = 0xFFFFFFFF;
-        m_aVertex[i].u = kU[i];
-        m_aVertex[i].v = kV[i];
     }
 }
 
@@ -56,18 +65,8 @@ int CImage::Init(float fTexWidth, float fTexHeight, float fWidth, float fHeight,
     m_fSrcY = fSrcY;
     m_fX = 0.0f;
     m_fY = 0.0f;
-    float fLeft = fSrcX / fTexWidth;
-    float fRight = (fSrcX + fWidth) / fTexWidth;
-    float fTop = fSrcY / fTexHeight;
-    float fBottom = (fSrcY + fHeight) / fTexHeight;
-    m_aVertex[kTopRight].u = fRight;
-    m_aVertex[kTopRight].v = fTop;
-    m_aVertex[kTopLeft].u = fLeft;
-    m_aVertex[kTopLeft].v = fTop;
-    m_aVertex[kBottomRight].u = fRight;
-    m_aVertex[kBottomRight].v = fBottom;
-    m_aVertex[kBottomLeft].u = fLeft;
-    m_aVertex[kBottomLeft].v = fBottom;
+    SetTexCoords(m_aVertex, fSrcX / fTexWidth, fSrcY / fTexHeight, (fSrcX + fWidth) / fTexWidth,
+                 (fSrcY + fHeight) / fTexHeight);
     Place(0.0f, 0.0f);
     return 1;
 }

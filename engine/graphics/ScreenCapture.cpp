@@ -53,6 +53,30 @@ BYTE Field8(unsigned pixel, DWORD mask, int shift) {
     return (BYTE)(field >> (bits - 8));
 }
 
+// The quad over a screen of that size, white: corners top-right, top-left, bottom-right,
+// bottom-left.
+void SetScreenQuad(ImageVertex* pQuad, float fWidth, float fHeight) {
+    static const float kX[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    static const float kY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        pQuad[i].x = kX[i] * fWidth;
+        pQuad[i].y = kY[i] * fHeight;
+        pQuad[i].z = 0.0f;
+        pQuad[i].rhw = 1.0f;
+        pQuad[i].color = 0xFFFFFFFF;
+    }
+}
+
+// Lets go of the copy and blank textures, the copy first, leaving both empty.
+void ReleaseTextures(IDirect3DTexture8** ppCapture, IDirect3DTexture8** ppBlank) {
+    if (*ppCapture)
+        (*ppCapture)->Release();
+    if (*ppBlank)
+        (*ppBlank)->Release();
+    *ppCapture = NULL;
+    *ppBlank = NULL;
+}
+
 }  // namespace
 
 CScreenCapture::CScreenCapture(IDirect3DDevice8* device) {
@@ -69,14 +93,10 @@ CScreenCapture::CScreenCapture(IDirect3DDevice8* device) {
     m_pCaptureTexture = NULL;
     m_pBlankTexture = NULL;
 
+    SetScreenQuad(m_aQuad, g_fScreenWidth, g_fScreenHeight);
     static const float kU[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     static const float kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     for (int i = 0; i < 4; ++i) {
-        m_aQuad[i].x = kU[i] * g_fScreenWidth;
-        m_aQuad[i].y = kV[i] * g_fScreenHeight;
-        m_aQuad[i].z = 0.0f;
-        m_aQuad[i].rhw = 1.0f;
-        m_aQuad[i].color = 0xFFFFFFFF;
         m_aQuad[i].u = kU[i];
         m_aQuad[i].v = kV[i];
     }
@@ -90,12 +110,7 @@ CScreenCapture::CScreenCapture(IDirect3DDevice8* device) {
 }
 
 CScreenCapture::~CScreenCapture() {
-    if (m_pCaptureTexture)
-        m_pCaptureTexture->Release();
-    if (m_pBlankTexture)
-        m_pBlankTexture->Release();
-    m_pCaptureTexture = NULL;
-    m_pBlankTexture = NULL;
+    ReleaseTextures(&m_pCaptureTexture, &m_pBlankTexture);
 }
 
 void CScreenCapture::SetTextureRect() {
@@ -131,23 +146,10 @@ int CScreenCapture::Init(IDirect3DSurface8* renderTarget) {
     m_fTexelX = CAPTURE_TEXEL_X + m_fWidth <= size ? CAPTURE_TEXEL_X : size - m_fWidth;
     m_fTexelY = CAPTURE_TEXEL_Y + m_fHeight <= size ? CAPTURE_TEXEL_Y : size - m_fHeight;
 
-    static const float kX[4] = {1.0f, 0.0f, 1.0f, 0.0f};
-    static const float kY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    for (int i = 0; i < 4; ++i) {
-        m_aQuad[i].x = kX[i] * screenWidth;
-        m_aQuad[i].y = kY[i] * screenHeight;
-        m_aQuad[i].z = 0.0f;
-        m_aQuad[i].rhw = 1.0f;
-        m_aQuad[i].color = 0xFFFFFFFF;
-    }
+    SetScreenQuad(m_aQuad, screenWidth, screenHeight);
     SetTextureRect();
 
-    if (m_pCaptureTexture)
-        m_pCaptureTexture->Release();
-    if (m_pBlankTexture)
-        m_pBlankTexture->Release();
-    m_pCaptureTexture = NULL;
-    m_pBlankTexture = NULL;
+    ReleaseTextures(&m_pCaptureTexture, &m_pBlankTexture);
     D3DXCreateTexture(m_pd3dDevice, CAPTURE_TEXTURE_SIZE, CAPTURE_TEXTURE_SIZE, 1, 0, m_BackBufferDesc.Format,
                       D3DPOOL_DEFAULT, &m_pCaptureTexture);
     D3DXCreateTexture(m_pd3dDevice, CAPTURE_TEXTURE_SIZE, CAPTURE_TEXTURE_SIZE, 1, 0, m_BackBufferDesc.Format,

@@ -129,6 +129,40 @@ void CUITextures::FillSlot(int iSlot, const char* szPath, int iGroup) {
     m_aiGroup[iSlot] = iGroup;
 }
 
+// Notes the picture's format, size and level count (0 for a full chain) in the slot, makes its
+// texture and locks the top level. 0, with the slot emptied, when either fails.
+int CUITextures::CreateLockedTexture(int iSlot, D3DFORMAT format, int iWidth, int iHeight, int iLevels,
+                                     IDirect3DTexture8** ppTexture, D3DLOCKED_RECT* pLocked) {
+    m_aFormat[iSlot] = format;
+    m_aiWidth[iSlot] = iWidth;
+    m_aiHeight[iSlot] = iHeight;
+    m_aiMipLevels[iSlot] = iLevels;
+    IDirect3DTexture8* pTexture = nullptr;
+    if (FAILED(m_pDevice->CreateTexture(iWidth, iHeight, iLevels, 0, format, m_Pool, &pTexture)) || !pTexture) {
+        FailSlot(iSlot, pTexture);
+        return 0;
+    }
+    if (FAILED(pTexture->LockRect(0, pLocked, nullptr, 0))) {
+        FailSlot(iSlot, pTexture);
+        return 0;
+    }
+    *ppTexture = pTexture;
+    return 1;
+}
+
+// Unlocks the texture and gives it to the slot, or, when it was not filled, drops it and empties
+// the slot. The slot, or -1.
+int CUITextures::KeepTexture(int iSlot, IDirect3DTexture8* pTexture, int iFilled, const char* szPath, int iGroup) {
+    pTexture->UnlockRect(0);
+    if (!iFilled) {
+        FailSlot(iSlot, pTexture);
+        return -1;
+    }
+    m_apTexture[iSlot] = pTexture;
+    FillSlot(iSlot, szPath, iGroup);
+    return iSlot;
+}
+
 int CUITextures::Load(const char* szName, D3DFORMAT format, int iGroup) {
     if (!m_pDevice || !szName)
         return -1;
@@ -163,32 +197,14 @@ int CUITextures::LoadTXB(const char* szPath, D3DFORMAT format, int iGroup) {
     TxbHeader header;
     if (!ReadTXBHeader(szPath, &header) || header.wWidth == 0 || header.wHeight == 0)
         return -1;
-    m_aFormat[iSlot] = format;
-    m_aiWidth[iSlot] = header.wWidth;
-    m_aiHeight[iSlot] = header.wHeight;
-    m_aiMipLevels[iSlot] = 0;
 
     IDirect3DTexture8* pTexture = nullptr;
-    if (FAILED(m_pDevice->CreateTexture(header.wWidth, header.wHeight, 0, 0, format, m_Pool, &pTexture)) ||
-        !pTexture) {
-        FailSlot(iSlot, pTexture);
-        return -1;
-    }
     D3DLOCKED_RECT locked;
-    if (FAILED(pTexture->LockRect(0, &locked, nullptr, 0))) {
-        FailSlot(iSlot, pTexture);
+    if (!CreateLockedTexture(iSlot, format, header.wWidth, header.wHeight, 0, &pTexture, &locked))
         return -1;
-    }
     int ok = DecodeTXB(szPath, &header, locked.pBits, format, locked.Pitch, &m_aiWidth[iSlot],
                        &m_aiHeight[iSlot], m_pScratch1, m_pScratch2);
-    pTexture->UnlockRect(0);
-    if (!ok) {
-        FailSlot(iSlot, pTexture);
-        return -1;
-    }
-    m_apTexture[iSlot] = pTexture;
-    FillSlot(iSlot, szPath, iGroup);
-    return iSlot;
+    return KeepTexture(iSlot, pTexture, ok, szPath, iGroup);
 }
 
 int CUITextures::LoadTGA(const char* szPath, D3DFORMAT format, int iGroup) {
@@ -198,31 +214,13 @@ int CUITextures::LoadTGA(const char* szPath, D3DFORMAT format, int iGroup) {
     TgaHeader header;
     if (!ReadTGAHeader(szPath, &header) || header.wWidth == 0 || header.wHeight == 0)
         return -1;
-    m_aFormat[iSlot] = format;
-    m_aiWidth[iSlot] = header.wWidth;
-    m_aiHeight[iSlot] = header.wHeight;
-    m_aiMipLevels[iSlot] = 0;
 
     IDirect3DTexture8* pTexture = nullptr;
-    if (FAILED(m_pDevice->CreateTexture(header.wWidth, header.wHeight, 0, 0, format, m_Pool, &pTexture)) ||
-        !pTexture) {
-        FailSlot(iSlot, pTexture);
-        return -1;
-    }
     D3DLOCKED_RECT locked;
-    if (FAILED(pTexture->LockRect(0, &locked, nullptr, 0))) {
-        FailSlot(iSlot, pTexture);
+    if (!CreateLockedTexture(iSlot, format, header.wWidth, header.wHeight, 0, &pTexture, &locked))
         return -1;
-    }
     int ok = DecodeTGA(szPath, &header, locked.pBits, format, locked.Pitch, &m_aiWidth[iSlot], &m_aiHeight[iSlot]);
-    pTexture->UnlockRect(0);
-    if (!ok) {
-        FailSlot(iSlot, pTexture);
-        return -1;
-    }
-    m_apTexture[iSlot] = pTexture;
-    FillSlot(iSlot, szPath, iGroup);
-    return iSlot;
+    return KeepTexture(iSlot, pTexture, ok, szPath, iGroup);
 }
 
 int CUITextures::LoadPCX(const char* szPath, D3DFORMAT format, int iGroup) {
@@ -259,27 +257,14 @@ int CUITextures::LoadPCX(const char* szPath, D3DFORMAT format, int iGroup) {
                             static_cast<size_t>(iHeight)))
         return -1;
 
-    m_aFormat[iSlot] = format;
-    m_aiWidth[iSlot] = iWidth;
-    m_aiHeight[iSlot] = iHeight;
-    m_aiMipLevels[iSlot] = 1;
     IDirect3DTexture8* pTexture = nullptr;
-    if (FAILED(m_pDevice->CreateTexture(iWidth, iHeight, 1, 0, format, m_Pool, &pTexture)) || !pTexture) {
-        FailSlot(iSlot, pTexture);
-        return -1;
-    }
     D3DLOCKED_RECT locked;
-    if (FAILED(pTexture->LockRect(0, &locked, nullptr, 0))) {
-        FailSlot(iSlot, pTexture);
+    if (!CreateLockedTexture(iSlot, format, iWidth, iHeight, 1, &pTexture, &locked))
         return -1;
-    }
     // Other formats keep the texture as it was made.
     if (format == D3DFMT_A1R5G5B5) {
-        if (locked.Pitch < 2 * iWidth) {
-            pTexture->UnlockRect(0);
-            FailSlot(iSlot, pTexture);
-            return -1;
-        }
+        if (locked.Pitch < 2 * iWidth)
+            return KeepTexture(iSlot, pTexture, 0, szPath, iGroup);
         for (int y = 0; y < iHeight; ++y) {
             const BYTE* pLine = m_pScratch2 + static_cast<size_t>(y) * lineBytes;
             BYTE* pRow = static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
@@ -293,10 +278,7 @@ int CUITextures::LoadPCX(const char* szPath, D3DFORMAT format, int iGroup) {
             }
         }
     }
-    pTexture->UnlockRect(0);
-    m_apTexture[iSlot] = pTexture;
-    FillSlot(iSlot, szPath, iGroup);
-    return iSlot;
+    return KeepTexture(iSlot, pTexture, 1, szPath, iGroup);
 }
 
 int CUITextures::LoadFile(const char* szPath, int iGroup) {

@@ -61,6 +61,9 @@ private:
     void ClearSlot(int iSlot);
     void FailSlot(int iSlot, IDirect3DTexture8* pTexture);
     void FillSlot(int iSlot, const char* szPath, int iGroup);
+    int CreateLockedTexture(int iSlot, D3DFORMAT format, int iWidth, int iHeight, int iLevels,
+                            IDirect3DTexture8** ppTexture, D3DLOCKED_RECT* pLocked);
+    int KeepTexture(int iSlot, IDirect3DTexture8* pTexture, int iFilled, const char* szPath, int iGroup);
 };
 
 extern CUITextures* g_pUITextures;

@@ -13,16 +13,13 @@
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 
 const UINT kWidth = 256;
 const UINT kHeight = 128;
 const D3DCOLOR kBackground = 0xFF203080u;
-
-LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
 
 int Channel(DWORD c, int shift) { return (int)((c >> shift) & 0xFF); }
 
@@ -37,31 +34,12 @@ protected:
     void SetUp() override {
         setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
         unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestWindowProc;
-        wc.lpszClassName = "TextDisplayTest";
-        RegisterClassA(&wc);  // a second registration of the name is refused, which is fine
-        RECT frame = {0, 0, (LONG)kWidth, (LONG)kHeight};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        m_window = CreateWindowExA(0, "TextDisplayTest", "text test", WS_OVERLAPPEDWINDOW, 0, 0,
-                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr,
-                                   nullptr);
+        m_window = testdevice::CreateClientWindow("TextDisplayTest", "text test", kWidth, kHeight);
         ASSERT_NE(m_window, nullptr);
         m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_COPY;
-        pp.hDeviceWindow = m_window;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_device),
+        ASSERT_EQ(testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
+                                                   D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, &m_device),
                   D3D_OK)
             << "no OpenGL device: this test needs an X display (xvfb-run -a)";
         // As the game's render set-up leaves the device.

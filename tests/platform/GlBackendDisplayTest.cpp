@@ -4,6 +4,7 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/GlBackend.h"
 #include "platform/win32/Window.h"
+#include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -77,40 +78,17 @@ int Blue(DWORD c) { return (int)(c & 0xFF); }
     return ::testing::AssertionFailure() << text;
 }
 
-LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 class GlDeviceDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
         unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TestWindowProc;
-        wc.lpszClassName = "GlDeviceDisplayTest";
-        RegisterClassA(&wc);  // a second registration of the name is refused, which is fine
-        RECT frame = {0, 0, (LONG)kWidth, (LONG)kHeight};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        m_window = CreateWindowExA(0, "GlDeviceDisplayTest", "GL device test", WS_OVERLAPPEDWINDOW, 0, 0,
-                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, nullptr,
-                                   nullptr);
+        m_window = testdevice::CreateClientWindow("GlDeviceDisplayTest", "GL device test", kWidth, kHeight);
         ASSERT_NE(m_window, nullptr);
         m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp = {};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_COPY;
-        pp.hDeviceWindow = m_window;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        HRESULT hr = m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_device);
+        HRESULT hr = testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
+                                                      D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, &m_device);
         ASSERT_EQ(hr, D3D_OK) << "no OpenGL device: these tests need an X display (xvfb-run -a)";
         static bool logged = false;
         if (!logged) {

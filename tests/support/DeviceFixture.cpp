@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/Objects.h"
 #include "platform/d3d8/Recorder.h"
+#include "tests/support/TestDevice.h"
 
 namespace devicefixture {
 
@@ -37,19 +38,7 @@ void RecordDeviceTest::SetUp() {
     ASSERT_NE(m_window, nullptr);
     m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(m_d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = m_width;
-    pp.BackBufferHeight = m_height;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_COPY;
-    pp.hDeviceWindow = m_window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                  &pp, &m_device),
-              D3D_OK);
+    ASSERT_EQ(testdevice::CreateWindowedDevice(m_d3d, m_window, m_width, m_height, 0, &m_device), D3D_OK);
     ASSERT_NE(m_device, nullptr);
     d3d8::ClearRecording();
 }
