@@ -108,3 +108,95 @@ void RequestTradeCancel();
 void RequestPartyInviteReply(int answer);
 void RequestGuildInviteReply(int answer);
 void RequestTradeInviteReply(int answer);
+
+// The protocol texts of "IPData.ini" [Protocol]: the two scramble keys, the greetings and the
+// server tag. They are the servers' and come only from the settings; a missing or malformed
+// one leaves g_bProtocolReady at 0 and every connect fails.
+#define LOGIN_KEY_BYTES 5
+#define GAME_KEY_BYTES 16
+#define LOGIN_GREETING_BYTES 25
+#define GAME_GREETING_BYTES 24
+#define CLIENT_GREETING_BYTES 19
+#define SERVER_TAG_BYTES 4
+extern BYTE g_abyLoginKey[LOGIN_KEY_BYTES];
+extern BYTE g_abyGameKey[GAME_KEY_BYTES];
+extern char g_szLoginGreeting[LOGIN_GREETING_BYTES + 1];
+extern char g_szGameGreeting[GAME_GREETING_BYTES + 1];
+extern char g_szClientGreeting[CLIENT_GREETING_BYTES + 1];
+extern char g_szServerTag[SERVER_TAG_BYTES + 1];
+extern BOOL g_bProtocolReady;
+extern char g_szProtocolFault[64];  // the first value found missing or malformed
+// Reads [Protocol] from the ini file at the path given; 1 when every value is present and right.
+int ReadProtocolSettingsFrom(const char* iniPath);
+// The same for "IPData.ini" in the working directory (called by LoadConfig).
+int ReadProtocolSettings();
+
+// Frames: a 4-byte NetFrameHeader and the scrambled payload.
+#pragma pack(push, 1)
+struct NetFrameHeader {
+    WORD m_wNotLength;
+    BYTE m_byNotSalt;
+    BYTE m_byLink;
+};
+#pragma pack(pop)
+static_assert(sizeof(NetFrameHeader) == 4, "NetFrameHeader is 4 bytes on the wire");
+
+extern int g_iRecvLen;
+extern int g_iMessageLen;
+
+DWORD ScrambleLoginFrame(const BYTE* payload, BYTE** frame, DWORD length);
+DWORD ScrambleGameFrame(const BYTE* payload, BYTE** frame, DWORD length);
+// Cuts every complete frame off the front of g_pRecvBuf, unscrambles it with the key of
+// g_iNetPeer and appends its payload to g_pMessageBuf.
+void DeframeRecvBuf();
+
+// The sockets the receive thread waits on; a connect appends its socket, a close removes it.
+#define MAX_LINK_SOCKETS 32
+struct SocketSet {
+    UINT m_nCount;
+    SOCKET m_aSockets[MAX_LINK_SOCKETS];
+};
+extern SocketSet g_SocketSet;
+
+// Login servers of the chosen world group, filled from "IPData.ini" by the world-group screen.
+extern char g_aszLoginServerIp[3][64];
+extern DWORD g_aiLoginServerPort[3];
+extern int g_iLoginServer;
+
+extern char g_szErrorWindowText[1024];
+extern BOOL g_bLinkLostShown;
+extern BOOL g_bWorldEntered;
+
+// Keep-alive: frames since the server last spoke, and an unanswered ping.
+extern int g_iNetIdleFrames;
+extern BOOL g_bPingPending;
+
+// The unsent rest of a frame that send took only part of; it leaves before any later frame.
+#define SEND_BACKLOG_BYTES (SEND_QUEUE_BYTES + 4)
+extern BYTE g_abySendBacklog[SEND_BACKLOG_BYTES];
+extern int g_iSendBacklogLen;
+
+int ConnectLoginServer();
+int ConnectGameServer();
+void OnLoginSocketClose(SOCKET s);
+void OnGameSocketClose(SOCKET s);
+void CloseLoginSocket();
+void CloseGameSocket();
+void SendKeepAlive();
+void UpdateKeepAlive();
+// The close steps every close routine shares: out of the socket set, drained, shut down and
+// closed; g_hSocket none and g_iSocketState 3. Runs inside g_csFrame.
+void CloseLinkSocket(SOCKET s);
+// g_csSendQueue, taken only once it exists.
+void LockSendQueue();
+void UnlockSendQueue();
+
+// The socket set handed to select in each cycle of the receive thread.
+extern fd_set g_SelectSet;
+// The in-game messages inside top-level message 51: the bytes consumed, 0 to drop the rest of
+// the pass.
+DWORD GameMessageIn(const BYTE* data, DWORD length);
+// One top-level message of the login link / of the game link, its code already read: the
+// payload bytes it used (at most available), or -1 to end the parse pass.
+int LoginLinkMessage(DWORD code, const BYTE* data, int available);
+int GameLinkMessage(DWORD code, const BYTE* data, int available);

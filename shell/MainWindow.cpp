@@ -183,7 +183,7 @@ void OnFrameTick() {
     } else {
         g_dwSinceSendFlush = g_dwTickTime - g_dwLastSendFlush;
         if (g_dwSinceSendFlush > 200) {
-            if (g_iSendQueueLen > 0) {
+            if (g_iSendQueueLen > 0 || g_iSendBacklogLen > 0) {
                 SendQueueFlush();
             } else {
                 g_dwSinceSendFlush = 0;

@@ -246,6 +246,8 @@ int LoadConfig() {
     ReadGlobalSettings();
     ApplyScreenSize();
     ReadIpData();
+    // A missing or malformed protocol text does not stop the start: every connect then fails.
+    ReadProtocolSettings();
     return 1;
 }
 

@@ -58,6 +58,10 @@ void InjectWheelForTesting(HWND hwnd, int notches);
 // the receiver is really waiting.
 DWORD GetMessageWaitCountForTesting();
 
+// Called after every thread message is posted, with the receiving thread's id; the socket layer
+// uses it to wake a thread that waits in select. One hook; null removes it.
+void SetThreadPostHook(void (*hook)(DWORD threadId));
+
 // ---- shared by the window sources ----
 
 namespace window_internal {

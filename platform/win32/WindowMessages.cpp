@@ -19,6 +19,7 @@ namespace {
 auto& queues = *new std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>>();
 uint64_t nextSerial = 1;
 std::atomic<DWORD> waitCount{0};
+std::atomic<void (*)(DWORD)> threadPostHook{nullptr};
 
 std::shared_ptr<ThreadQueue> OwnQueue(bool* pumpsSdl) {
     std::lock_guard<std::mutex> lock(StateLock());
@@ -98,6 +99,8 @@ void PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
         push = NoteQueueChanged(*queue);
     }
     WakeQueue(queue, push);
+    // A thread that waits in select rather than on its queue is woken there too.
+    if (void (*hook)(DWORD) = threadPostHook.load()) hook(threadId);
 }
 
 }  // namespace
@@ -188,6 +191,8 @@ void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue) {
 }  // namespace window_internal
 
 DWORD GetMessageWaitCountForTesting() { return waitCount.load(); }
+
+void SetThreadPostHook(void (*hook)(DWORD threadId)) { threadPostHook.store(hook); }
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (!msg) return FALSE;

@@ -25,3 +25,24 @@ int posix_is_socket(int fd);
 int posix_close(int fd);
 // The calling thread's errno.
 int posix_errno();
+
+// ---- sockets (descriptors; errors as errno, mapped by posix_wsa_error) ----
+int posix_tcp_socket();
+int posix_set_nonblocking(int fd);
+// address and port in network byte order.
+int posix_connect_ipv4(int fd, uint32_t address, uint16_t port);
+long posix_recv(int fd, void* buffer, size_t length, int peek);
+long posix_send(int fd, const void* buffer, size_t length);
+// how: 0 reading, 1 sending, 2 both.
+int posix_shutdown(int fd, int how);
+// Polls the descriptors (events: 1 read, 2 write, 4 error wanted) and the wake-up descriptor
+// (-1 for none), without time-out when timeoutMs < 0. revents gets 1 read, 2 write, 4 error,
+// 8 not a descriptor. Returns the number of descriptors with events, -1 on failure; *woken is
+// set when the wake-up descriptor fired (it is then drained).
+int posix_poll(const int* fds, const int* events, int* revents, int count, int wakeFd, long timeoutMs, int* woken);
+// A wake-up descriptor (eventfd), its signal.
+int posix_wake_create();
+void posix_wake_signal(int fd);
+uint16_t posix_htons(uint16_t value);
+// The WinSock number for an errno value.
+int posix_wsa_error(int error);

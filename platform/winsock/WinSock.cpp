@@ -1,11 +1,17 @@
 // WinSock 1.1 over POSIX: start-up and clean-up, the error number of the thread, host name and
-// host look-up, address text, and closing sockets (a socket is its descriptor).
+// host look-up, address text, sockets (a socket is its descriptor) and a select that thread
+// messages can wake.
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/win32/Threads.h"
+#include "platform/win32/WindowInternal.h"
 #include "platform/winsock/PosixNet.h"
 #include "platform/winsock/WinSock.h"
 
@@ -46,6 +52,8 @@ int Fail(int error) {
     t_lastError = error;
     return SOCKET_ERROR;
 }
+
+void WakeAllSelects();
 
 int WsaErrorFromErrno(int error) {
     switch (error) {
@@ -96,7 +104,10 @@ int WSAGetLastError() { return t_lastError; }
 
 void WSASetLastError(int error) { t_lastError = error; }
 
-int WSACancelBlockingCall() { return 0; }
+int WSACancelBlockingCall() {
+    WakeAllSelects();
+    return 0;
+}
 
 int WSAGethostname(char* name, int length) {
     if (g_startups.load() <= 0) return Fail(WSANOTINITIALISED);
@@ -226,11 +237,208 @@ DWORD WSAInetAddr(const char* dotted) {
     return address;
 }
 
-int closesocket(SOCKET socket) {
+int closesocket(SOCKET s) {
     if (g_startups.load() <= 0) return Fail(WSANOTINITIALISED);
     // Only sockets are closed here: a stale number must not close a file the game has open.
-    const int fd = socket > 0x7FFFFFFFu ? -1 : static_cast<int>(socket);
+    const int fd = s > 0x7FFFFFFFu ? -1 : static_cast<int>(s);
     if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
     if (posix_close(fd) != 0) return Fail(WsaErrorFromErrno(posix_errno()));
+    // A thread waiting in select on it would not notice on its own.
+    WakeAllSelects();
     return 0;
 }
+
+// ---- sockets ----
+
+namespace {
+
+// The wake-up descriptor of every thread that has waited in select, by thread id. A thread
+// message posted to such a thread, WSACancelBlockingCall and closesocket signal it; the signal
+// stays until the thread's next select takes it, so a post that comes just before the wait is
+// not lost.
+std::mutex& WakeLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+std::unordered_map<DWORD, int>& WakeDescriptors() {
+    static auto* map = new std::unordered_map<DWORD, int>();
+    return *map;
+}
+
+void OnThreadMessagePosted(DWORD threadId) {
+    std::lock_guard<std::mutex> lock(WakeLock());
+    auto it = WakeDescriptors().find(threadId);
+    if (it != WakeDescriptors().end()) posix_wake_signal(it->second);
+}
+
+void WakeAllSelects() {
+    std::lock_guard<std::mutex> lock(WakeLock());
+    for (auto& entry : WakeDescriptors()) posix_wake_signal(entry.second);
+}
+
+int OwnWakeDescriptor() {
+    std::lock_guard<std::mutex> lock(WakeLock());
+    DWORD self = GetCurrentThreadId();
+    auto it = WakeDescriptors().find(self);
+    if (it != WakeDescriptors().end()) return it->second;
+    int fd = posix_wake_create();
+    if (fd < 0) return -1;
+    WakeDescriptors()[self] = fd;
+    SetThreadPostHook(OnThreadMessagePosted);
+    return fd;
+}
+
+int FailErrno() { return Fail(posix_wsa_error(posix_errno())); }
+
+// The descriptor of a socket number, or -1 for a number no socket can have.
+int Descriptor(SOCKET s) { return s > 0x7FFFFFFFu ? -1 : static_cast<int>(s); }
+
+bool Started() { return g_startups.load() > 0; }
+
+}  // namespace
+
+int WSAFdIsSet(SOCKET s, WSAFdSet* set) {
+    if (!set) return 0;
+    UINT count = set->fd_count < FD_SETSIZE ? set->fd_count : FD_SETSIZE;
+    for (UINT i = 0; i < count; ++i) {
+        if (set->fd_array[i] == s) return 1;
+    }
+    return 0;
+}
+
+SOCKET WinSockSocket(int family, int type, int protocol) {
+    if (!Started()) {
+        Fail(WSANOTINITIALISED);
+        return INVALID_SOCKET;
+    }
+    if (family != AF_INET) {
+        Fail(WSAEAFNOSUPPORT);
+        return INVALID_SOCKET;
+    }
+    if (type != SOCK_STREAM || (protocol != 0 && protocol != IPPROTO_TCP)) {
+        Fail(WSAESOCKTNOSUPPORT);
+        return INVALID_SOCKET;
+    }
+    int fd = posix_tcp_socket();
+    if (fd < 0) {
+        FailErrno();
+        return INVALID_SOCKET;
+    }
+    return static_cast<SOCKET>(fd);
+}
+
+int WSAAsyncSelect(SOCKET s, HWND hwnd, UINT message, long events) {
+    (void)hwnd;
+    (void)message;
+    (void)events;
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    int fd = Descriptor(s);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    if (posix_set_nonblocking(fd) != 0) return FailErrno();
+    return 0;
+}
+
+int WinSockConnect(SOCKET s, const WSASockaddr* address, int length) {
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    if (!address || length < static_cast<int>(sizeof(WSASockaddrIn))) return Fail(WSAEFAULT);
+    WSASockaddrIn in;
+    memcpy(&in, address, sizeof in);
+    if (in.sin_family != AF_INET) return Fail(WSAEAFNOSUPPORT);
+    int fd = Descriptor(s);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    if (posix_connect_ipv4(fd, in.sin_addr.s_addr, in.sin_port) != 0) return FailErrno();
+    return 0;
+}
+
+int WinSockSelect(int ignored, WSAFdSet* readSet, WSAFdSet* writeSet, WSAFdSet* errorSet, const WSATimeval* timeout) {
+    (void)ignored;
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    int fds[64];
+    int events[64];
+    int revents[64];
+    WSAFdSet* sets[3] = {readSet, writeSet, errorSet};
+    int count = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!sets[k]) continue;
+        if (sets[k]->fd_count > FD_SETSIZE) return Fail(WSAEINVAL);
+        for (UINT i = 0; i < sets[k]->fd_count; ++i) {
+            int fd = Descriptor(sets[k]->fd_array[i]);
+            if (fd < 0) return Fail(WSAENOTSOCK);
+            int slot = 0;
+            while (slot < count && fds[slot] != fd) ++slot;
+            if (slot == count) {
+                if (count == 64) return Fail(WSAEINVAL);
+                fds[count] = fd;
+                events[count] = 0;
+                ++count;
+            }
+            events[slot] |= 1 << k;
+        }
+    }
+    if (count == 0) return Fail(WSAEINVAL);
+    long timeoutMs = -1;
+    if (timeout) {
+        if (timeout->tv_sec < 0 || timeout->tv_usec < 0) return Fail(WSAEINVAL);
+        timeoutMs = timeout->tv_sec * 1000 + timeout->tv_usec / 1000;
+    }
+    int woken = 0;
+    int rc = posix_poll(fds, events, revents, count, OwnWakeDescriptor(), timeoutMs, &woken);
+    if (rc < 0) return FailErrno();
+    for (int i = 0; i < count; ++i) {
+        if (revents[i] & 8) return Fail(WSAENOTSOCK);
+    }
+    int total = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!sets[k]) continue;
+        UINT kept = 0;
+        for (UINT i = 0; i < sets[k]->fd_count; ++i) {
+            int fd = Descriptor(sets[k]->fd_array[i]);
+            int slot = 0;
+            while (fds[slot] != fd) ++slot;
+            if (revents[slot] & (1 << k)) sets[k]->fd_array[kept++] = sets[k]->fd_array[i];
+        }
+        sets[k]->fd_count = kept;
+        total += static_cast<int>(kept);
+    }
+    return total;
+}
+
+int WinSockRecv(SOCKET s, char* buffer, int length, int flags) {
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    if (length < 0 || (!buffer && length > 0)) return Fail(WSAEFAULT);
+    if (flags & ~MSG_PEEK) return Fail(WSAEOPNOTSUPP);
+    int fd = Descriptor(s);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    // Asked for 0 bytes, the old interface answers 0, which its callers take for a closed link.
+    if (length == 0) return 0;
+    long n = posix_recv(fd, buffer, static_cast<size_t>(length), (flags & MSG_PEEK) != 0);
+    if (n < 0) return FailErrno();
+    return static_cast<int>(n);
+}
+
+int WinSockSend(SOCKET s, const char* buffer, int length, int flags) {
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    if (length < 0 || (!buffer && length > 0)) return Fail(WSAEFAULT);
+    if (flags != 0) return Fail(WSAEOPNOTSUPP);
+    int fd = Descriptor(s);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    // Asked for "shortsend", each send takes only half of what it is given (at least one
+    // byte), as a loaded link may, so the callers' handling of the rest can be tested.
+    if (length > 1 && FailureWanted("shortsend")) length /= 2;
+    long n = posix_send(fd, buffer, static_cast<size_t>(length));
+    if (n < 0) return FailErrno();
+    return static_cast<int>(n);
+}
+
+int WinSockShutdown(SOCKET s, int how) {
+    if (!Started()) return Fail(WSANOTINITIALISED);
+    if (how < SD_RECEIVE || how > SD_BOTH) return Fail(WSAEINVAL);
+    int fd = Descriptor(s);
+    if (!posix_is_socket(fd)) return Fail(WSAENOTSOCK);
+    if (posix_shutdown(fd, how) != 0) return FailErrno();
+    return 0;
+}
+
+WORD WinSockHtons(WORD value) { return posix_htons(value); }
+
+WORD WinSockNtohs(WORD value) { return posix_htons(value); }

@@ -87,7 +87,8 @@ struct HOSTENT {
 // WSAStartup, WSACleanup and the host look-up can be made to fail for tests through the
 // environment: BRIGHTMEADOW_WINSOCK_FAIL = "startup" (WSAStartup returns WSASYSNOTREADY),
 // "version" (it grants version 2.2), "hostname" (gethostname fails), "hostlookup"
-// (gethostbyname finds nothing) or "cleanup" (WSACleanup returns SOCKET_ERROR); several words
+// (gethostbyname finds nothing), "cleanup" (WSACleanup returns SOCKET_ERROR) or "shortsend"
+// (every send takes only half of its bytes); several words
 // may be given, separated by commas.
 int WSAStartup(WORD versionRequested, LPWSADATA data);
 int WSACleanup();
@@ -105,3 +106,108 @@ int closesocket(SOCKET socket);
 #define gethostname WSAGethostname
 #define gethostbyname WSAGethostbyname
 #define hostent HOSTENT
+
+// ---- sockets ----
+// The C library's headers declare their own select, fd_set and FD_ macros (stdlib pulls them
+// in); they are read first here so that the names below can take their place in the game's code.
+#include <cstdlib>
+
+#ifndef AF_INET
+#define AF_INET 2
+#endif
+#ifndef SOCK_STREAM
+#define SOCK_STREAM 1
+#endif
+#ifndef IPPROTO_TCP
+#define IPPROTO_TCP 6
+#endif
+#ifndef MSG_PEEK
+#define MSG_PEEK 0x2
+#endif
+#define INADDR_NONE 0xFFFFFFFFu
+#define SD_RECEIVE 0
+#define SD_SEND 1
+#define SD_BOTH 2
+// Socket notice events for WSAAsyncSelect.
+#define FD_READ 0x01
+#define FD_WRITE 0x02
+#define FD_OOB 0x04
+#define FD_ACCEPT 0x08
+#define FD_CONNECT 0x10
+#define FD_CLOSE 0x20
+
+// An IPv4 address in network byte order and a socket address, laid out as on the wire.
+struct WSAInAddr {
+    DWORD s_addr;
+};
+struct WSASockaddrIn {
+    short sin_family;
+    WORD sin_port;
+    WSAInAddr sin_addr;
+    char sin_zero[8];
+};
+struct WSASockaddr {
+    WORD sa_family;
+    char sa_data[14];
+};
+
+// A socket set as select takes it: a count and the sockets.
+#undef FD_SETSIZE
+#define FD_SETSIZE 64
+struct WSAFdSet {
+    UINT fd_count;
+    SOCKET fd_array[FD_SETSIZE];
+};
+struct WSATimeval {
+    long tv_sec;
+    long tv_usec;
+};
+int WSAFdIsSet(SOCKET socket, WSAFdSet* set);
+#undef FD_ZERO
+#undef FD_SET
+#undef FD_CLR
+#undef FD_ISSET
+#define FD_ZERO(set) ((set)->fd_count = 0)
+#define FD_ISSET(s, set) WSAFdIsSet((SOCKET)(s), (set))
+#define FD_SET(s, set)                                                                 \
+    do {                                                                               \
+        if (!WSAFdIsSet((SOCKET)(s), (set)) && (set)->fd_count < FD_SETSIZE)           \
+            (set)->fd_array[(set)->fd_count++] = (SOCKET)(s);                          \
+    } while (0)
+
+// A TCP socket over IPv4 (other families and types are refused with WSAEAFNOSUPPORT /
+// WSAESOCKTNOSUPPORT).
+SOCKET WinSockSocket(int family, int type, int protocol);
+// Only makes the socket non-blocking, whatever the events: the game's window takes no action
+// on the notices, so none are posted.
+int WSAAsyncSelect(SOCKET socket, HWND hwnd, UINT message, long events);
+// A connection still being made fails with WSAEWOULDBLOCK, as on a non-blocking socket.
+int WinSockConnect(SOCKET socket, const WSASockaddr* address, int length);
+// Waits until a socket of the read set is readable (data, end of stream or error), a socket of
+// the write set writable or one of the error set failed; the sets keep only those sockets.
+// Without a time-out it waits for ever, but it also returns 0 with empty sets when the calling
+// thread is woken: a thread message posted to it, WSACancelBlockingCall or closesocket.
+int WinSockSelect(int ignored, WSAFdSet* readSet, WSAFdSet* writeSet, WSAFdSet* errorSet, const WSATimeval* timeout);
+// recv with 0 or MSG_PEEK; send never raises SIGPIPE (a closed peer gives WSAECONNRESET or
+// WSAESHUTDOWN).
+int WinSockRecv(SOCKET socket, char* buffer, int length, int flags);
+int WinSockSend(SOCKET socket, const char* buffer, int length, int flags);
+int WinSockShutdown(SOCKET socket, int how);
+WORD WinSockHtons(WORD value);
+WORD WinSockNtohs(WORD value);
+
+#define sockaddr_in WSASockaddrIn
+#define sockaddr WSASockaddr
+#define in_addr WSAInAddr
+#define fd_set WSAFdSet
+#define timeval WSATimeval
+#define socket WinSockSocket
+#define connect WinSockConnect
+#define select WinSockSelect
+#define recv WinSockRecv
+#define send WinSockSend
+#define shutdown WinSockShutdown
+#define htons WinSockHtons
+#define ntohs WinSockNtohs
+#define inet_addr WSAInetAddr
+#define inet_ntoa(address) WSAInetNtoa((address).s_addr)
