@@ -12,40 +12,27 @@ static void AnswerPing() {
     SendQueueAppend(g_pLoginRequestBuf, sizeof pong);
 }
 
+// The ping and its answer, the same on both links; 1 when the code was one of them.
+static int KeepAliveMessage(DWORD code) {
+    if (code != 0 && code != 1) return 0;
+    if (code == 0) AnswerPing();
+    g_iNetIdleFrames = 0;
+    g_bPingPending = 0;
+    return 1;
+}
+
 int LoginLinkMessage(DWORD code, const BYTE* data, int available) {
     (void)data;
     (void)available;
-    switch (code) {
-        case 0:
-            AnswerPing();
-            g_iNetIdleFrames = 0;
-            g_bPingPending = 0;
-            return 0;
-        case 1:
-            g_iNetIdleFrames = 0;
-            g_bPingPending = 0;
-            return 0;
-        default:
-            // Only the code of a message the login link does not know is passed over.
-            return 0;
-    }
+    KeepAliveMessage(code);
+    // Only the code of a message the login link does not know is passed over.
+    return 0;
 }
 
 int GameLinkMessage(DWORD code, const BYTE* data, int available) {
     (void)data;
     (void)available;
-    switch (code) {
-        case 0:
-            AnswerPing();
-            g_iNetIdleFrames = 0;
-            g_bPingPending = 0;
-            return 0;
-        case 1:
-            g_iNetIdleFrames = 0;
-            g_bPingPending = 0;
-            return 0;
-        default:
-            // After a code it does not know the game link cannot find the next message.
-            return -1;
-    }
+    if (KeepAliveMessage(code)) return 0;
+    // After a code it does not know the game link cannot find the next message.
+    return -1;
 }
