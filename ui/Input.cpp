@@ -18,12 +18,7 @@ int g_iLButtonHeldFrames;
 BOOL g_bRightDragCamera;
 DWORD g_dwLastKeyDown;
 BOOL g_bCtrlDown;
-DWORD g_dwImeProperty;
-DWORD g_dwImeFlags;
 int g_nCharsTaken;
-
-#define IME_FLAG_COMPOSING 0x1u
-#define IME_FLAG_CANDIDATES 0x2u
 
 // Every button and move handler first keeps the previous position, then takes the new one.
 static void TakeMousePosition(LPARAM position) {
@@ -31,26 +26,6 @@ static void TakeMousePosition(LPARAM position) {
     g_iMousePrevY = g_iMouseY;
     g_iMouseX = LOWORD(position);
     g_iMouseY = HIWORD(position);
-}
-
-void InitIme(HWND window) {
-    // The input context and the keyboard layout's properties are read here with the input method.
-    (void)window;
-    g_dwImeFlags = 0;
-}
-
-int IsImeComposing() {
-    // A composition counts only with its cursor away from the start, which the input method
-    // tells; an open candidate list always does.
-    return (g_dwImeFlags & IME_FLAG_CANDIDATES) != 0 ? 1 : 0;
-}
-
-void GetKeyboardLayoutText() {
-    // The keyboard layout's name is read here with the input method.
-}
-
-void OnInputLangChange() {
-    // The candidate lists and windows are reset here with the input method.
 }
 
 // The capture key acts once per press, not on every auto-repeat.
@@ -79,32 +54,6 @@ void OnChar(WPARAM character) {
     // Characters go into the active edit box once the edit boxes exist.
     (void)character;
     ++g_nCharsTaken;
-}
-
-void OnImeStartComposition(WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
-    (void)lParam;
-    g_dwImeFlags |= IME_FLAG_COMPOSING;
-}
-
-void OnImeEndComposition(WPARAM wParam, LPARAM lParam) {
-    (void)wParam;
-    (void)lParam;
-    g_dwImeFlags &= ~IME_FLAG_COMPOSING;
-}
-
-void OnImeComposition(WPARAM wParam, LPARAM lParam) {
-    // The composition and result strings are read here with the input method.
-    (void)wParam;
-    (void)lParam;
-}
-
-int OnImeNotify(WPARAM wParam, LPARAM lParam) {
-    // The candidate lists are handled here with the input method; until then the default
-    // procedure handles every notice.
-    (void)wParam;
-    (void)lParam;
-    return 0;
 }
 
 void OnMouseMove(LPARAM position) {
