@@ -164,6 +164,8 @@ extern DWORD g_aiLoginServerPort[3];
 extern int g_iLoginServer;
 
 extern char g_szErrorWindowText[1024];
+// A server error's text (a line of "Data\Message2.cat"), shown by the frame code.
+extern char g_szServerErrorText[1024];
 extern BOOL g_bLinkLostShown;
 extern BOOL g_bWorldEntered;
 

@@ -11,6 +11,12 @@ int g_bWorldGroupThumbDrag;
 int g_iWorldGroupThumbRange = 53;
 int g_iWorldGroupMaxScroll;
 float g_fWorldGroupRowsPerPixel;
+int g_iServerListScroll;
+int g_iServerListScrollMax;
+float g_fServerListScrollStep;
+int g_iServerListThumbPos;
+int g_bServerListThumbDrag;
+int g_iServerListThumbRange = 53;
 
 void DrawPreGameScreen() {
     // The screens of the logos, the world groups, the login and the characters are drawn here

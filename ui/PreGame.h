@@ -1,4 +1,5 @@
-// Pre-game screen state that the shell sets at start-up.
+// The pre-game screens: the logos, the world-group list, the login dialog and its message box,
+// the game-server list and the character screens, their painters, set-ups and click handlers.
 #pragma once
 
 extern int g_iWorldGroupScroll;
@@ -8,5 +9,69 @@ extern int g_iWorldGroupThumbRange;
 extern int g_iWorldGroupMaxScroll;
 extern float g_fWorldGroupRowsPerPixel;
 
-// Draws and presents the frame of the current pre-game phase and state.
+// The server list's scroll state: first visible row, last first row, rows per thumb pixel, the
+// thumb's position and its drag.
+extern int g_iServerListScroll;
+extern int g_iServerListScrollMax;
+extern float g_fServerListScrollStep;
+extern int g_iServerListThumbPos;
+extern int g_bServerListThumbDrag;
+extern int g_iServerListThumbRange;
+
+// Rows the world-group list can ever hold, whatever the settings say.
+#define WORLD_GROUP_LIST_ROWS 20
+// The six class buttons of the creation screen.
+#define CREATE_CLASS_BUTTONS 6
+// Sprite sets a character record may name: bodies below 38, heads below 30.
+#define CHAR_BODY_SETS 38
+#define CHAR_HEAD_SETS 30
+
+// Page state of the pre-game screens.
+extern int g_iPressedButton;           // button held down on a pre-game screen, 0 none
+extern unsigned int g_iDialogAlpha;    // 0 to 255, alpha of the login dialog
+extern int g_iLoginDialogFrames;       // frames since the login dialog came up, up to 100
+extern int g_bCursorShown;             // the painters draw the cursor only when 1
+extern int g_iSplashTex;               // interface-texture slot of the logo shown
+extern int g_iSelectedWorldGroup;      // world group chosen in the list
+extern int g_iSelectedClass;           // class of the character being created, 0 none
+extern float g_afClassHighlight[CREATE_CLASS_BUTTONS];
+extern float g_fCreateTurntable;       // turntable angle of the creation preview, radians
+extern int g_aiClassTex[CREATE_CLASS_BUTTONS];  // class pictures, loaded on demand; -1 none
+extern int g_iLoadingPictureTex;       // picture of the world-entry loading screen, -1 none
+
+// Painters: the whole frame of the current pre-game page, the login background layer and the
+// two loading screens (progress 0 to 100). Each draws and presents the whole frame.
 void DrawPreGameScreen();
+void DrawLoginOverlay();
+void DrawLoadingScreen(float fProgress);
+void DrawMapChangeScreen(float fProgress);
+
+// Prepares the login screen: its pictures, the title camera, the sparks already in the air.
+void LoadLoginScreen();
+// 1 when a new character's name may be sent, 0 when it is refused.
+int IsValidCharacterName(const char* szName);
+
+// Click handlers of the pre-game pages, called by the mouse code by phase and state; they read
+// the pointer from g_iMouseX and g_iMouseY.
+void WorldGroupListLButtonDown();
+void WorldGroupListLButtonUp();
+void LoginDialogLButtonDown();
+void LoginDialogLButtonUp();
+void MessageBoxLButtonDown();
+void MessageBoxLButtonUp();
+void WaitCancelLButtonDown();
+void LoginWaitLButtonUp();
+void ServerWaitLButtonUp();
+void CharListWaitLButtonUp();
+void CreateWaitLButtonUp();
+void ServerListLButtonDown();
+void ServerListLButtonUp();
+void CharSelectLButtonDown();
+void CharSelectLButtonUp();
+void CharSelectLButtonDblClk();
+void DeleteConfirmLButtonDown();
+void DeleteConfirmLButtonUp();
+void CharMessageLButtonUp();
+void CharCreateMessageLButtonUp();
+void CharCreateLButtonDown();
+void CharCreateLButtonUp();
