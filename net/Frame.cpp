@@ -39,6 +39,18 @@ DWORD ScrambleGameFrame(const BYTE* payload, BYTE** frame, DWORD length) {
     return ScrambleFrame(payload, length, g_abyGameKey, GAME_KEY_BYTES, 0x00);
 }
 
+// Unscrambles one payload: each byte less its key byte and the frame's salt, inverted. The key
+// and salt are added once per key byte so that the inner loop runs over whole key lengths.
+static void Unscramble(const BYTE* in, BYTE* out, int length, const BYTE* key, int keyLength, BYTE salt) {
+    BYTE keySalt[GAME_KEY_BYTES];
+    for (int k = 0; k < keyLength; ++k) keySalt[k] = (BYTE)(key[k] + salt);
+    int i = 0;
+    for (; i + keyLength <= length; i += keyLength) {
+        for (int k = 0; k < keyLength; ++k) out[i + k] = (BYTE)~(BYTE)(in[i + k] - keySalt[k]);
+    }
+    for (int k = 0; i < length; ++i, ++k) out[i] = (BYTE)~(BYTE)(in[i] - keySalt[k]);
+}
+
 void DeframeRecvBuf() {
     if (g_pRecvBuf == NULL || g_pMessageBuf == NULL || g_pRecvShiftBuf == NULL) return;
     // The fill counts are ours, but a count outside its buffer would make every step below
@@ -47,28 +59,24 @@ void DeframeRecvBuf() {
     if (g_iMessageLen < 0 || g_iMessageLen > MESSAGE_BUF_BYTES) g_iMessageLen = 0;
     const BYTE* key = g_iNetPeer == 0 ? g_abyLoginKey : g_abyGameKey;
     const int keyLength = g_iNetPeer == 0 ? LOGIN_KEY_BYTES : GAME_KEY_BYTES;
-    while (g_iRecvLen >= 4) {
-        int length = (WORD)~(WORD)(g_pRecvBuf[0] | g_pRecvBuf[1] << 8);
-        BYTE salt = (BYTE)~g_pRecvBuf[2];
-        if (length > g_iRecvLen - 4) break;  // incomplete: waits for the next read
+    // Every complete frame is taken from the front; what is left moves down once at the end.
+    int pos = 0;
+    while (g_iRecvLen - pos >= 4) {
+        const BYTE* header = g_pRecvBuf + pos;
+        int length = (WORD)~(WORD)(header[0] | header[1] << 8);
+        BYTE salt = (BYTE)~header[2];
+        if (length > g_iRecvLen - pos - 4) break;  // incomplete: waits for the next read
         // The payloads of one pass must fit the message buffer; a frame that does not waits
         // until the pass has emptied it.
         if (length > MESSAGE_BUF_BYTES - g_iMessageLen) break;
-        const BYTE* in = g_pRecvBuf + 4;
-        BYTE* out = g_pMessageBuf + g_iMessageLen;
-        int k = 0;
-        for (int i = 0; i < length; ++i) {
-            out[i] = (BYTE)~(BYTE)(in[i] - key[k] - salt);
-            if (++k == keyLength) k = 0;
-        }
+        Unscramble(header + 4, g_pMessageBuf + g_iMessageLen, length, key, keyLength, salt);
         g_iMessageLen += length;
-        int consumed = length + 4;
-        if (g_iRecvLen <= consumed) {
-            g_iRecvLen = 0;
-            break;
-        }
-        g_iRecvLen -= consumed;
-        memcpy(g_pRecvShiftBuf, g_pRecvBuf + consumed, (size_t)g_iRecvLen);
+        pos += length + 4;
+    }
+    if (pos == 0) return;
+    g_iRecvLen -= pos;
+    if (g_iRecvLen > 0) {
+        memcpy(g_pRecvShiftBuf, g_pRecvBuf + pos, (size_t)g_iRecvLen);
         memcpy(g_pRecvBuf, g_pRecvShiftBuf, (size_t)g_iRecvLen);
     }
 }
