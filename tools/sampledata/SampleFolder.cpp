@@ -66,6 +66,7 @@ bool WriteSampleData(const std::string& folder) {
         return Fail(root + "Data/Message2.cat");
     }
     if (!datawriters::WriteFile(root + "IPData.ini", SampleIpDataText())) return Fail(root + "IPData.ini");
+    if (!datawriters::WriteFile(root + kTestAccountsFile, kTestAccountsText)) return Fail(root + kTestAccountsFile);
     // Client version 1.0.0; the fourth byte is read and not used.
     if (!datawriters::WriteFile(root + "Patch.ver", std::string("\x01\x00\x00\x00", 4))) {
         return Fail(root + "Patch.ver");

@@ -8,6 +8,14 @@ namespace sampledata {
 // The loopback test server that the sample world groups point at.
 constexpr const char* kLoopbackAddress = "127.0.0.1";
 constexpr int kLoopbackPort = 47610;
+// The test server's game port, and its account list in the sample folder (outside Data, since the
+// client never reads it): lines "id password".
+constexpr int kLoopbackGamePort = 47611;
+constexpr const char* kTestAccountsFile = "TestAccounts.txt";
+constexpr const char* kTestAccountsText =
+    "# Accounts of the loopback test server: id password\n"
+    "tester secret\n"
+    "guest meadow\n";
 
 // The link values of the [Protocol] section of "IPData.ini", shared by the client and the
 // loopback test server; each is exactly as long as the wire wants it.
