@@ -1,0 +1,10 @@
+// The particle presets: functions that each describe one kind of particle burst in the shared
+// g_EmitterDesc and hand it to the effect manager. Every preset but the login sparks (and the
+// flicker glow) does nothing while particles are disabled (g_bEnableParticle 0); each clears the
+// whole descriptor before it fills the fields of its row, and never reports a result.
+#pragma once
+#include "engine/graphics/ParticleNeeds.h"
+
+// Every third call each of six fixed screen points sheds one spark over the login screen; the
+// points are paced by g_aAmbientTimers[0] to [5]. No particle-option gate.
+void SpawnLoginSparks();

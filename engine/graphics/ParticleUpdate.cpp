@@ -1,0 +1,428 @@
+// The effect manager's per-frame update: emission keys, ageing, fades and colours, motion and
+// steering, the world corners of each quad, culling into the draw list, death emitters, trail
+// copies, emitter expiry and the sort.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/graphics/Colour.h"
+#include "engine/graphics/Particles.h"
+#include "shell/Random.h"
+
+namespace {
+
+const float kHalfTurn = 3.14159f;
+const float kFullTurn = 6.28319f;
+const float kSnap = 0.001f;
+
+float WrapOnce(float a) {
+    if (a > kFullTurn) return a - kFullTurn;
+    if (a < 0.0f) return a + kFullTurn;
+    return a;
+}
+
+float Snap(float a) { return (a > -kSnap && a < kSnap) ? 0.0f : a; }
+
+// One colour channel in a vertex colour: the product truncated, kept within its byte so that a
+// running colour past 1 or below 0 cannot spill into its neighbours.
+DWORD Channel(float f) {
+    int i = static_cast<int>(f * 255.0f);
+    if (i < 0) i = 0;
+    if (i > 255) i = 255;
+    return static_cast<DWORD>(i);
+}
+
+void SetVertex(SpriteVertex* v, const D3DXVECTOR3& p) {
+    v->x = p.x;
+    v->y = p.y;
+    v->z = p.z;
+}
+
+D3DXVECTOR3 VertexPos(const SpriteVertex& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
+
+float PlaneDistance(const D3DXPLANE& pl, const D3DXVECTOR3& p) { return pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d; }
+
+bool PassesPlanes(const D3DXPLANE* planes, const D3DXVECTOR3& p, float fMargin) {
+    for (int i = 0; i < 4; ++i)
+        if (PlaneDistance(planes[i], p) < fMargin) return false;
+    return true;
+}
+
+// RotX(angle) then the orbit rotations, each only when its angle is not 0.
+D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o) {
+    D3DXMATRIX r, m;
+    D3DXMatrixIdentity(&r);
+    if (fAngle != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, fAngle));
+    if (o.x != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, o.x));
+    if (o.y != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationY(&m, o.y));
+    if (o.z != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationZ(&m, o.z));
+    return r;
+}
+
+void TurnOrbit(ParticleSlot* p) {
+    p->m_vOrbitAngle.x = WrapOnce(p->m_vOrbitAngle.x + p->m_vOrbitSpin.x);
+    p->m_vOrbitAngle.y = WrapOnce(p->m_vOrbitAngle.y + p->m_vOrbitSpin.y);
+    p->m_vOrbitAngle.z = WrapOnce(p->m_vOrbitAngle.z + p->m_vOrbitSpin.z);
+    p->m_vOrbitOffset += p->m_vOrbitGrowth;
+}
+
+// One steering step in the frame m_matTransform toward (m_fSteerTargetX, 0, 0).
+void SteerStep(ParticleSlot* p) {
+    D3DXVECTOR3 v;
+    if (p->m_iSteerDelay > 0) {
+        --p->m_iSteerDelay;
+        v = p->m_vVelocity * 0.5f;
+    } else {
+        if (p->m_fMaxTurn > 0.0f) {
+            if (p->m_iSteerCountdown > 0) {
+                --p->m_iSteerCountdown;
+            } else {
+                p->m_iSteerCountdown = p->m_iSteerPeriod;
+                const D3DXVECTOR3 target(p->m_fSteerTargetX, 0.0f, 0.0f);
+                D3DXVECTOR3 d = target - p->m_vLocal;
+                d.x = Snap(d.x);
+                d.y = Snap(d.y);
+                float a1 = Angle2D(d.x, d.y);
+                if (a1 > kHalfTurn) a1 -= kFullTurn;
+                p->m_vVelocity.x = Snap(p->m_vVelocity.x);
+                p->m_vVelocity.y = Snap(p->m_vVelocity.y);
+                float a2 = Angle2D(p->m_vVelocity.x, p->m_vVelocity.y);
+                if (a2 > kHalfTurn) a2 -= kFullTurn;
+                float t = a1 - a2;
+                if (t > kHalfTurn) t -= kFullTurn;
+                if (t < -3.1416f) t += kFullTurn;
+                const float maxTurn = p->m_fMaxTurn;
+                if (t > maxTurn) t = maxTurn;
+                if (t < -maxTurn) t = -maxTurn;
+                if (p->m_bStopWhenAligned && t > -maxTurn && t < maxTurn) p->m_fMaxTurn = 0.0f;
+                D3DXMATRIX rz;
+                D3DXMatrixRotationZ(&rz, t);
+                D3DXVECTOR3 turned;
+                D3DXVec3TransformCoord(&turned, &p->m_vVelocity, &rz);
+                turned.x = Snap(turned.x);
+                turned.y = Snap(turned.y);
+                p->m_vVelocity = turned;
+            }
+        }
+        v = p->m_vVelocity;
+    }
+    p->m_vLocal += v;
+    // The frame turns a direction: its translation (the presets give none) does not apply.
+    D3DXVECTOR3 world;
+    D3DXVec3TransformNormal(&world, &v, &p->m_matTransform);
+    p->m_vPos += world;
+    if (p->m_bDieAtTarget && p->m_iAge + 1 < p->m_iLife) {
+        const D3DXVECTOR3 target(p->m_fSteerTargetX, 0.0f, 0.0f);
+        D3DXVECTOR3 d = p->m_vLocal - target;
+        if (D3DXVec3LengthSq(&d) < D3DXVec3LengthSq(&p->m_vVelocity)) p->m_iAge = p->m_iLife - 1;
+    }
+}
+
+// Position of the offset (follow mode) or of the particle itself with a bounce on the floor.
+void MoveFollow(ParticleSlot* p) {
+    if (!p->m_bBounce || p->m_fFloorZ < p->m_vFollowOffset.z + p->m_vVelocity.z) {
+        p->m_vFollowOffset += p->m_vVelocity;
+    } else {
+        p->m_vFollowOffset.x += p->m_vVelocity.x;
+        p->m_vFollowOffset.y += p->m_vVelocity.y;
+        p->m_vFollowOffset.z = p->m_fFloorZ;
+        if (p->m_vVelocity.z < 0.0f) p->m_vVelocity.z = p->m_fBounce - p->m_vVelocity.z;
+    }
+    // A follow mode without a point to follow keeps the offset as the position.
+    p->m_vPos = p->m_pvFollow != NULL ? *p->m_pvFollow + p->m_vFollowOffset : p->m_vFollowOffset;
+}
+
+void MoveBounce(ParticleSlot* p) {
+    p->m_vPos.x += p->m_vVelocity.x;
+    if (p->m_vPos.z + p->m_vVelocity.z <= p->m_fFloorZ) {
+        p->m_vPos.y += p->m_vVelocity.y;
+        p->m_vPos.z = p->m_fFloorZ;
+        if (p->m_vVelocity.z < 0.0f) p->m_vVelocity.z = p->m_fBounce - p->m_vVelocity.z;
+    } else {
+        p->m_vPos.y += p->m_vVelocity.y;
+        p->m_vPos.z += p->m_vVelocity.z;
+    }
+}
+
+void MoveSway(ParticleSlot* p) {
+    p->m_fSwayPhase += p->m_fSwaySpeed;
+    if (p->m_fSwayPhase > kFullTurn) p->m_fSwayPhase -= kFullTurn;
+    D3DXVECTOR3 d(0.0f, std::sin(p->m_fSwayPhase) * p->m_fSwayAmplitude, 0.0f), dw;
+    D3DXVec3TransformCoord(&dw, &d, &p->m_matSway);
+    p->m_vBase += p->m_vVelocity;
+    p->m_vPos = p->m_vBase + dw;
+}
+
+// Steps 1 to 9 for one live slot; true when it is to be listed.
+bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVECTOR3& viewDir) {
+    ParticleSlot* p = &m->m_aSlot[i];
+    // 1. Waiting out the delay.
+    if (p->m_iDelay > 0) {
+        --p->m_iDelay;
+        return false;
+    }
+    // 2. Ageing; a particle whose age has reached its lifetime ends.
+    if (p->m_iAge >= p->m_iLife) {
+        p->m_bUsed = 0;
+        return false;
+    }
+    ++p->m_iAge;
+    const float fAge = static_cast<float>(p->m_iAge);
+    const float fLife = static_cast<float>(p->m_iLife);
+
+    // 3. Alpha with its fades, then R, G and B.
+    float a = p->m_afColorStart[3] + fAge * p->m_afColorStep[0];
+    if (p->m_iAge < p->m_iFadeIn)
+        a *= fAge / static_cast<float>(p->m_iFadeIn);
+    else if (p->m_iAge > p->m_iLife - p->m_iFadeOut)
+        a *= (fLife - fAge) / static_cast<float>(p->m_iFadeOut);
+    if (a < 0.0f) a = 0.0f;
+    if (a > 1.0f) a = 1.0f;
+    p->m_afColor[0] = a;
+    p->m_afColor[1] += p->m_afColorStep[1];
+    p->m_afColor[2] += p->m_afColorStep[2];
+    p->m_afColor[3] += p->m_afColorStep[3];
+    const DWORD colour = Channel(a) << 24 | Channel(p->m_afColor[1]) << 16 | Channel(p->m_afColor[2]) << 8 |
+                         Channel(p->m_afColor[3]);
+    for (SpriteVertex& v : p->m_aVertex) v.color = colour;
+
+    // 4.
+    if (p->m_fDamping > 0.0f) p->m_vVelocity *= p->m_fDamping;
+    p->m_vVelocity += p->m_vAccel;
+    p->m_fAngle += p->m_fSpin;
+
+    // 5. Motion (trail copies stand still).
+    if (!p->m_bTrailCopy) {
+        if (p->m_fAttractorPull != 0.0f) {
+            D3DXVECTOR3 toward = p->m_vAttractor - p->m_vPos, n;
+            D3DXVec3Normalize(&n, &toward);
+            p->m_vVelocity += n * p->m_fAttractorPull;
+        }
+        if (p->m_fAngle < 0.0f)
+            p->m_fAngle += kFullTurn;
+        else if (p->m_fAngle >= kFullTurn)
+            p->m_fAngle -= kFullTurn;
+        if (p->m_bHermite)
+            D3DXVec3Hermite(&p->m_vPos, &p->m_vHermiteP1, &p->m_vHermiteT1, &p->m_vHermiteP2, &p->m_vHermiteT2,
+                            fAge / fLife);
+        if (p->m_bFollow)
+            MoveFollow(p);
+        else if (p->m_bBounce)
+            MoveBounce(p);
+        else if (p->m_bSteer)
+            SteerStep(p);
+        else if (p->m_bSway)
+            MoveSway(p);
+        else
+            p->m_vPos += p->m_vVelocity;
+    }
+
+    // 6. The world matrix W and the streak translation T.
+    D3DXMATRIX w, t, tr;
+    D3DXMatrixTranslation(&t, p->m_vPos.x, p->m_vPos.y, p->m_vPos.z);
+    D3DXMATRIX r;  // the rotation in W, without the facing (used again by step 8)
+    if (p->m_bStreak && p->m_bSteer) {
+        D3DXMATRIX mm;
+        D3DXMatrixRotationZ(&w, Angle2D(p->m_vVelocity.x, p->m_vVelocity.y));
+        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationX(&mm, p->m_vSteerAngle.x));
+        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationY(&mm, p->m_vSteerAngle.y));
+        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationZ(&mm, p->m_vSteerAngle.z));
+        D3DXMatrixMultiply(&w, &w, &t);
+        t = w;
+    } else if (p->m_bOrbit && p->m_bFaceCamera) {
+        TurnOrbit(p);
+        D3DXMATRIX o = OrbitRotation(0.0f, p->m_vOrbitAngle);
+        D3DXVECTOR3 off;
+        D3DXVec3TransformCoord(&off, &p->m_vOrbitOffset, &o);
+        p->m_vBase = p->m_vPos + off;
+        D3DXMatrixIdentity(&r);
+        if (p->m_fAngle != 0.0f) D3DXMatrixRotationX(&r, p->m_fAngle);
+        if (p->m_bApplyMatrix) D3DXMatrixMultiply(&r, &r, &p->m_matTransform);
+        D3DXMatrixMultiply(&r, &r, &faceYZ);
+        D3DXMatrixMultiply(&w, &r, D3DXMatrixTranslation(&tr, p->m_vBase.x, p->m_vBase.y, p->m_vBase.z));
+    } else {
+        r = OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
+        if (p->m_bApplyMatrix) D3DXMatrixMultiply(&r, &r, &p->m_matTransform);
+        if (p->m_bFaceCamera) D3DXMatrixMultiply(&r, &r, &faceYZ);
+        D3DXMatrixMultiply(&w, &r, &t);
+    }
+
+    // 7.
+    if (p->m_bMoveCorners)
+        for (int k = 0; k < 4; ++k) p->m_avCorner[k] += p->m_avCornerStep[k];
+
+    // 8. The corners in the world and the centre.
+    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+    const bool bHeadStreak = p->m_bStreak && !p->m_bTrailCopy;
+    D3DXVECTOR3 c, q;
+    if (p->m_bCorners) {
+        if (!p->m_bTrailCopy) {
+            if (!p->m_bStreak) {
+                for (int k = 0; k < 4; ++k) SetVertex(&p->m_aVertex[k], *D3DXVec3TransformCoord(&q, &p->m_avCorner[k], &w));
+            } else {
+                p->m_aVertex[0].x = p->m_aVertex[2].x;
+                p->m_aVertex[0].y = p->m_aVertex[2].y;
+                p->m_aVertex[0].z = p->m_aVertex[2].z;
+                p->m_aVertex[1].x = p->m_aVertex[3].x;
+                p->m_aVertex[1].y = p->m_aVertex[3].y;
+                p->m_aVertex[1].z = p->m_aVertex[3].z;
+                SetVertex(&p->m_aVertex[2], *D3DXVec3TransformCoord(&q, &p->m_avCorner[0], &t));
+                SetVertex(&p->m_aVertex[3], *D3DXVec3TransformCoord(&q, &p->m_avCorner[1], &t));
+            }
+        }
+        D3DXVec3TransformCoord(&c, &origin, bHeadStreak ? &t : &w);
+    } else {
+        p->m_fSize += p->m_fSizeStep;
+        if (p->m_fSize < 0.0f) p->m_fSize = 0.0f;
+        const float s = p->m_fSize;
+        if (p->m_bOrbit && !p->m_bFaceCamera) {
+            TurnOrbit(p);
+            D3DXMATRIX r2 = OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
+            D3DXVECTOR3 off;
+            D3DXVec3TransformCoord(&off, &p->m_vOrbitOffset, &r2);
+            D3DXMatrixMultiply(&w, &w, D3DXMatrixTranslation(&tr, off.x, off.y, off.z));
+        }
+        const D3DXVECTOR3 sq[4] = {D3DXVECTOR3(0.0f, s, s), D3DXVECTOR3(0.0f, -s, s), D3DXVECTOR3(0.0f, s, -s),
+                                   D3DXVECTOR3(0.0f, -s, -s)};
+        if (!bHeadStreak) {
+            for (int k = 0; k < 4; ++k) SetVertex(&p->m_aVertex[k], *D3DXVec3TransformCoord(&q, &sq[k], &w));
+            D3DXVec3TransformCoord(&c, &origin, &w);
+        } else {
+            p->m_aVertex[0].x = p->m_aVertex[2].x;
+            p->m_aVertex[0].y = p->m_aVertex[2].y;
+            p->m_aVertex[0].z = p->m_aVertex[2].z;
+            p->m_aVertex[1].x = p->m_aVertex[3].x;
+            p->m_aVertex[1].y = p->m_aVertex[3].y;
+            p->m_aVertex[1].z = p->m_aVertex[3].z;
+            SetVertex(&p->m_aVertex[2], *D3DXVec3TransformCoord(&q, &sq[0], &t));
+            SetVertex(&p->m_aVertex[3], *D3DXVec3TransformCoord(&q, &sq[1], &t));
+            D3DXVec3TransformCoord(&c, &origin, &t);
+        }
+    }
+
+    // 9. Listing: flicker, then the view planes with the margin -size.
+    if (p->m_bFlicker && GetRandomBelow(2) != 0) return false;
+    const float fMargin = -p->m_fSize;
+    bool bVisible;
+    if (!p->m_bCorners) {
+        bVisible = PassesPlanes(m->m_aViewPlane, p->m_vPos, fMargin);
+    } else {
+        bVisible = PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[0]), fMargin) || p->m_fSize == 0.0f ||
+                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[1]), fMargin) ||
+                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[2]), fMargin) ||
+                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[3]), fMargin);
+    }
+    if (!bVisible) return false;
+    ParticleDrawEntry& e = m->m_aDrawList[m->m_iDrawCount++];
+    e.m_wSlot = static_cast<WORD>(i);
+    e.m_byLayer = p->m_byDepthMode;
+    e.m_bPointerTexture = p->m_pTexture != NULL ? 1 : 0;
+    e.m_fDepth = p->m_byDepthMode == 2 ? c.z * viewDir.z : D3DXVec3Dot(&c, &viewDir);
+    return true;
+}
+
+// Makes a fresh clone of a listed particle into its frozen trail copy.
+void MakeTrailCopy(ParticleSlot* copy, const ParticleSlot* from) {
+    copy->m_bTrailCopy = 1;
+    copy->m_bMoveCorners = 0;
+    copy->m_bHermite = 0;
+    copy->m_bBounce = 0;
+    copy->m_bSteer = 0;
+    copy->m_iDeathEmitter = -1;
+    copy->m_fSpin = 0.0f;
+    copy->m_vOrbitSpin = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    copy->m_vVelocity = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    copy->m_vAccel = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    copy->m_vAttractor = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    copy->m_vOrbitGrowth = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    copy->m_iLife = from->m_byTrailLength;
+    copy->m_iAge = 0;
+    copy->m_byTrailLength = 0;
+    copy->m_iFadeIn = 0;
+    copy->m_iFadeOut = 0;
+    copy->m_bHasKeys = 0;
+    copy->m_fSize += from->m_fTrailSize;
+    copy->m_fSizeStep = from->m_fTrailSizeStep;
+    copy->m_afColorStep[0] = from->m_fTrailAlphaStep;
+    float a = copy->m_afColorStart[3] + from->m_fTrailAlpha;
+    if (a < 0.0f) a = 0.0f;
+    if (a > 1.0f) a = 1.0f;
+    copy->m_afColorStart[3] = a;
+}
+
+}  // namespace
+
+void CEffectManager::SetViewPlanes(const D3DXPLANE* pPlanes) {
+    if (pPlanes == NULL) return;
+    memcpy(m_aViewPlane, pPlanes, sizeof m_aViewPlane);
+}
+
+int CEffectManager::CloneSlot(int iSlot) {
+    if (iSlot < 0 || iSlot >= MAX_PARTICLES) return -1;
+    for (int i = 0; i < MAX_PARTICLES; ++i) {
+        if (m_aSlot[i].m_bUsed) continue;
+        m_aSlot[i] = m_aSlot[iSlot];
+        return i;
+    }
+    return -1;
+}
+
+void CEffectManager::Update(float fYaw, float fPitch, const D3DXVECTOR3* pViewDir) {
+    const D3DXVECTOR3 viewDir = pViewDir != NULL ? *pViewDir : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+
+    // 1. The facing for the whole update.
+    float fZ = fYaw + kHalfTurn;
+    if (fZ > kFullTurn) fZ -= kFullTurn;
+    D3DXMATRIX faceZ, faceY, faceYZ;
+    D3DXMatrixRotationZ(&faceZ, fZ);
+    D3DXMatrixRotationY(&faceY, fPitch);
+    D3DXMatrixMultiply(&faceYZ, &faceY, &faceZ);
+
+    // 2. The emission keys due at the age before this update's ageing.
+    for (int i = 0; i < MAX_PARTICLES; ++i) {
+        ParticleSlot* p = &m_aSlot[i];
+        if (!p->m_bUsed || !p->m_bHasKeys || p->m_iDelay != 0) continue;
+        p->m_bHasKeys = 0;
+        for (int k = 0; k < MAX_PARTICLE_KEYS; ++k) {
+            if (p->m_aiKeyAge[k] >= p->m_iAge) p->m_bHasKeys = 1;
+            if (p->m_aiKeyAge[k] == p->m_iAge) {
+                SpawnFromEmitter(p->m_aiKeyEmitter[k], i);
+                p->m_aiKeyAge[k] = 0;
+            }
+        }
+    }
+
+    // 3. Every particle, and the draw list.
+    m_iDrawCount = 0;
+    for (int i = 0; i < MAX_PARTICLES; ++i) {
+        if (m_aSlot[i].m_bUsed) UpdateSlot(this, i, faceYZ, viewDir);
+    }
+
+    // 4. Death emitters and trail copies, for listed particles only.
+    const int iListed = m_iDrawCount;
+    for (int n = 0; n < iListed; ++n) {
+        const int i = m_aDrawList[n].m_wSlot;
+        ParticleSlot* p = &m_aSlot[i];
+        if (p->m_iDeathEmitter >= 0 && p->m_iAge == p->m_iLife - 1) {
+            const int iEmitter = p->m_iDeathEmitter;
+            p->m_iDeathEmitter = -1;
+            SpawnFromEmitter(iEmitter, i);
+        }
+        if (p->m_byTrailLength > 2) {
+            const int iCopy = CloneSlot(i);
+            if (iCopy >= 0) MakeTrailCopy(&m_aSlot[iCopy], p);
+        }
+    }
+
+    // 5. Registered emitters count down and expire.
+    for (EmitterSlot& emitter : m_aEmitter) {
+        if (!emitter.m_bUsed) continue;
+        if (emitter.m_wLifetime == 0)
+            emitter.m_bUsed = 0;
+        else
+            --emitter.m_wLifetime;
+    }
+
+    // 6.
+    if (m_iDrawCount > 0) qsort(m_aDrawList, m_iDrawCount, sizeof m_aDrawList[0], CompareEntries);
+}
