@@ -17,6 +17,7 @@
 #include "shell/RunFrame.h"
 #include "shell/Settings.h"
 #include "shell/UISprites.h"
+#include "ui/EditBox.h"
 #include "ui/Shortcut.h"
 #include "ui/WindowManager.h"
 
@@ -139,8 +140,10 @@ int CreateEngineObjects() {
         g_pScreenCapture->Init(renderTarget);
         renderTarget->Release();
     }
-    // 5. to 8. The terrain, water, billboards, effect manager and edit boxes are made here as
-    // their engine parts arrive.
+    // 5. to 7. The terrain, water, billboards and effect manager are made here as their engine
+    // parts arrive.
+    // 8. The six edit boxes: login id, password, character name, chat, amount, trade money.
+    for (int i = 0; i < EDITBOX_COUNT; ++i) g_apEditBox[i] = new CEditBox;
     return 1;
 }
 
@@ -229,7 +232,11 @@ void DeleteEngineObjects() {
     // The interface textures' destructor releases their textures.
     delete g_pUITextures;
     g_pUITextures = NULL;
-    // The terrain, effect manager, billboards, water and edit boxes follow once they exist.
+    // The terrain, effect manager, billboards and water follow once they exist.
+    for (int i = 0; i < EDITBOX_COUNT; ++i) {
+        delete g_apEditBox[i];
+        g_apEditBox[i] = NULL;
+    }
 }
 
 void ShutdownGame() {

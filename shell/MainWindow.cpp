@@ -265,6 +265,10 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_KILLFOCUS:
+        // Keys released elsewhere never send their key-up here.
+        LockFrame();
+        ClearInputState();
+        UnlockFrame();
         if (g_bFullScreen == 1) FocusLossQuit();
         return 0;
 

@@ -1,10 +1,15 @@
-// The frame function: the prologue run every tick and the game phase and state machine, with the
+// The frame function: the prologue run every tick and the branch on the game phase, with the
 // logo and world-group phases and the quitting state; also the frame lock and the network thread
 // stop that the quitting state and the window's destruction share.
 #include "shell/RunFrame.h"
 
 #include <atomic>
+#include <cstdio>
 
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/D3DWrapper.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ScreenCapture.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
@@ -12,10 +17,12 @@
 #include "platform/win32/Win32.h"
 #include "shell/ErrorLog.h"
 #include "shell/FrameTimer.h"
+#include "shell/GameInit.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
+#include "ui/PreGameNeeds.h"
 
 CRITICAL_SECTION g_csFrame;
 BOOL g_bFrameLockCreated;
@@ -87,16 +94,64 @@ void RunQuitState() {
     PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
 }
 
-// Posts the last mouse position so the hover state of a new screen is computed.
-static void RefreshMouse() {
-    PostMessageA(g_hMainWnd, WM_MOUSEMOVE, 0, MAKELPARAM(g_iMouseX, g_iMouseY));
+// The camera of the logos and the world-group screen: at the origin looking along y, so that the
+// login sparks are placed and culled.
+static void ResetPreGameCamera() {
+    g_vCameraEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    g_vViewDir = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    g_vCameraSide = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+    if (g_pCamera == NULL) return;
+    g_pCamera->SetProjection(&g_matProjection);
+    g_pCamera->SetWorld(&g_matWorld);
+    g_pCamera->SetVectors(&g_vCameraEye.x, &g_vViewDir.x, &g_vCameraSide.x);
+    g_pCamera->UpdateView(&g_matView, &g_matViewInverse);
+    g_pCamera->UpdateFrustum();
+    if (g_pEffectManager != NULL) g_pEffectManager->SetViewPlanes(g_pCamera->m_Frustum);
 }
 
-// The set-up of each publisher logo. The picture, the camera and the render states are set here
-// once the device and the interface textures exist.
-static void SetUpLogo() {
+// The set-up of each publisher logo: the previous screen's pictures go, the logo picture of the
+// screen width is loaded, the camera and the render states of the two-dimensional screens are set.
+static void SetUpLogo(int iSecond) {
+    g_pUITextures->ReleaseGroup(3);
+    g_pUITextures->ReleaseGroup(2);
+    if (g_pEffectManager != NULL) g_pEffectManager->Clear();
+    g_pTextRenderer->FlushCache();
+    if (g_pScreenCapture != NULL) g_pScreenCapture->Upload();
+    if (g_pd3dDevice != NULL) g_pd3dDevice->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+
+    char szName[96];
+    snprintf(szName, sizeof szName, "Texture\\%s_%d.%s", iSecond ? "Tidewater" : "QRL", g_iScreenWidth, g_szTexExt);
+    g_iSplashTex = g_pUITextures->Load(szName, D3DFMT_A1R5G5B5, 3);
+    if (g_iSplashTex > 0) g_pUITextures->ConvertFormat(g_iSplashTex, D3DFMT_DXT1);
+    if (g_pImagePreGameBack != NULL) {
+        const float fSrc = iSecond ? 0.0f : 1.0f;
+        g_pImagePreGameBack->Init(1024.0f, 1024.0f, g_fScreenWidth, g_fScreenHeight, fSrc, fSrc);
+        g_pImagePreGameBack->SetPos(0.0f, 0.0f);
+    }
+
     g_dwFade = 400;
+    g_fCameraRoll = 1.5705f;
     g_iWaitFrames = 0;
+    ResetPreGameCamera();
+
+    if (g_pd3dDevice != NULL) {
+        g_pd3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+        g_pd3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        g_pd3dDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        g_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        g_pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
+        g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0x00C0C0C0);
+        g_pd3dDevice->SetMaterial(&g_UIMaterial);
+        if (g_bAlphaTestAvailable == 1) {
+            g_pd3dDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            g_pd3dDevice->SetRenderState(D3DRS_ALPHAREF, 8);
+            g_pd3dDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        }
+    }
+    g_bCursorShown = 1;
+    g_iCursorTargetKind = 0;
     PlayBgm(-1);
     ClearInputState();
 }
@@ -109,7 +164,7 @@ static void RunLogoPhase() {
             g_iGameState = 95;
             return;
         }
-        SetUpLogo();
+        SetUpLogo(0);
         g_iGameState = 1;
         break;
     case 1:
@@ -127,7 +182,7 @@ static void RunLogoPhase() {
         g_iGameState = 3;
         break;
     case 3:
-        SetUpLogo();
+        SetUpLogo(1);
         g_iGameState = 4;
         break;
     case 5:
@@ -143,15 +198,18 @@ static void RunLogoPhase() {
 static void RunWorldGroupPhase() {
     switch (g_iGameState) {
     case 6:
-        // The login screen's pictures are loaded here once the interface textures exist.
+        LoadLoginScreen();
         PlayBgm(0);
         RefreshMouse();
         ClearInputState();
         g_iGameState = 7;
         break;
     case 7:
-        // The world-group list waits for the player; choosing a group comes with the screens.
-        g_dwFade = g_dwFade <= 5 ? 0 : g_dwFade - 5;
+        // Choosing a group or leaving is the list's click handlers' business.
+        SpawnLoginSparks();
+        if (g_pEffectManager != NULL) g_pEffectManager->Update(g_fCameraRoll, 0.0f, &g_vViewDir);
+        ScreenFadeIn();
+        DialogFadeIn();
         DrawPreGameScreen();
         break;
     default:
@@ -171,12 +229,25 @@ void RunFrame() {
     if (g_pTextRenderer == NULL) return;
     g_pTextRenderer->AgeCache();
 
+    // No phase 4 exists; a phase or state not known does nothing beyond the prologue.
     switch (g_iGamePhase) {
     case 0:
         RunLogoPhase();
         break;
     case 1:
         RunWorldGroupPhase();
+        break;
+    case 2:
+        RunLoginPhase();
+        break;
+    case 3:
+        RunCharacterPhase();
+        break;
+    case 5:
+        RunLoadingPhase();
+        break;
+    case 6:
+        RunPlayPhase();
         break;
     case 99:
         if (g_iGameState == 95) RunQuitState();

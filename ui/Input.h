@@ -2,15 +2,32 @@
 // state the shell resets.
 #pragma once
 #include "platform/win32/Types.h"
+#include "ui/Ime.h"
 
+// Keyboard: one flag per virtual key for the keys that act once per press (cleared on release
+// and by ClearInputState), the modifiers kept by the key handlers, the last key-down (read by
+// the WM_CHAR filter) and which names and gauges the scene shows over actors (0, 1, 2).
+extern BYTE g_abKeyOnce[256];
+extern BOOL g_bShiftDown;
+extern BOOL g_bCtrlDown;
+extern DWORD g_dwLastKeyDown;
+extern int g_iNameDisplayMode;
+
+// Mouse: the cursor in client pixels and its value before the last update.
 extern int g_iMouseX;
 extern int g_iMouseY;
 extern int g_iMousePrevX;
 extern int g_iMousePrevY;
+// The edit box (0 to 5) whose text a left-button drag selects, -1 none.
+extern int g_iDragTarget;
+// Left-button hold: 0 while up, 1 on a press, counted up each frame while held; the move
+// repeat counter, the repeat phase (1 first delay, 2 repeating) and the frames repeated.
 extern int g_iLButtonHeldFrames;
+extern int g_iMoveRepeatFrames;
+extern int g_iRepeatPhase;
+extern int g_iRepeatCount;
+// 1 while the right button is down (the mouse turns the camera).
 extern BOOL g_bRightDragCamera;
-extern DWORD g_dwLastKeyDown;
-extern BOOL g_bCtrlDown;
 extern DWORD g_dwImeProperty;
 // Bit 0 composing, bit 1 a candidate list is open.
 extern DWORD g_dwImeFlags;
@@ -37,7 +54,11 @@ void OnRButtonDown(LPARAM position);
 void OnRButtonUp(LPARAM position);
 void OnRButtonDblClk(LPARAM position);
 void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+// Once per frame: counts the held left button and repeats its action (first after 19 frames,
+// then every 7).
 void RepeatHeldMouseButton();
+// Between screens and on a lost focus: the once-per-press flags, both modifiers (the active edit
+// box's too), the mouse position and the button holds.
 void ClearInputState();
 // Redraws the screen of the current phase and state (WM_PAINT, WM_SETFOCUS).
 void RenderByPhase();

@@ -1,6 +1,7 @@
 // SDL events into window messages: keys with virtual-key codes and key-message parameters, typed
 // text, the mouse in client pixels with synthesised double clicks, the wheel, focus, moves,
-// exposure and the close box. Also the key state, the cursor position and the input seams.
+// exposure and the close box, the input method's editing and committed text. Also the key state,
+// the cursor position and the input seams.
 #include "platform/win32/Window.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/ImmInternal.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Timer.h"
 #include "platform/win32/WindowInternal.h"
@@ -181,6 +183,8 @@ void HandleKey(const SDL_KeyboardEvent& key) {
     BYTE vk, scan;
     bool extended;
     if (!LookUpKey(key.keysym, &vk, &scan, &extended)) return;
+    // While the input method composes, the keys it takes come as VK_PROCESSKEY.
+    vk = imm_internal::TranslateKey(static_cast<int>(key.keysym.scancode), vk, key.type == SDL_KEYDOWN);
     std::shared_ptr<ThreadQueue> wake;
     bool push = false;
     {
@@ -206,7 +210,8 @@ void HandleKey(const SDL_KeyboardEvent& key) {
         UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
         ApplyInputToKeys(asyncKeys, message, vk, static_cast<LPARAM>(lParam));
         uint64_t serial = AppendInput(*w, message, vk, static_cast<LPARAM>(lParam), true, &wake, &push);
-        pendingTextSerial = down ? serial : 0;
+        // A key the input method took types nothing itself.
+        pendingTextSerial = (down && vk != VK_PROCESSKEY) ? serial : 0;
     }
     WakeQueue(wake, push);
 }
@@ -364,6 +369,11 @@ void HandleQuit() {
     for (HWND hwnd : targets) PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
+HWND TextEventWindow(uint32_t sdlId) {
+    std::lock_guard<std::mutex> lock(StateLock());
+    return reinterpret_cast<HWND>(EventWindow(sdlId));
+}
+
 uint32_t SdlIdOf(HWND hwnd) {
     std::lock_guard<std::mutex> lock(StateLock());
     WindowObject* w = LookUpWindow(hwnd);
@@ -485,17 +495,25 @@ void HandleSdlEvent(const SDL_Event& event) {
         HandleKey(event.key);
         break;
     case SDL_TEXTINPUT: {
+        HWND hwnd = TextEventWindow(event.text.windowID);
+        // Text the input method commits is its result; other text is what the last key typed.
+        if (imm_internal::OnTextInput(hwnd, event.text.text)) break;
         char bytes[sizeof event.text.text * 2];
         ConvertUtf8ToCodePage(event.text.text, bytes, static_cast<int>(sizeof bytes));
-        HWND hwnd = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(StateLock());
-            WindowObject* w = EventWindow(event.text.windowID);
-            hwnd = reinterpret_cast<HWND>(w);
-        }
         DeliverText(hwnd, bytes, true);
         break;
     }
+    case SDL_TEXTEDITING:
+        imm_internal::OnTextEditing(TextEventWindow(event.edit.windowID), event.edit.text, event.edit.start,
+                                    event.edit.length);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // The long form of an editing update; its text is ours to free.
+        imm_internal::OnTextEditing(TextEventWindow(event.editExt.windowID),
+                                    event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                                    event.editExt.length);
+        SDL_free(event.editExt.text);
+        break;
     case SDL_MOUSEMOTION:
         HandleMotion(event.motion);
         break;

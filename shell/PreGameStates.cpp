@@ -1,0 +1,495 @@
+// The frame function's states after the world-group list: the login dialog and the server
+// waits, the character screens, and the lost-link checks that come first in the loading and
+// play phases.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/sound/BgmPlayer.h"
+#include "net/Net.h"
+#include "platform/win32/Win32.h"
+#include "shell/Catalogue.h"
+#include "shell/MainWindow.h"
+#include "shell/Random.h"
+#include "shell/Registry.h"
+#include "shell/RunFrame.h"
+#include "shell/Settings.h"
+#include "shell/WinMain.h"
+#include "ui/Chat.h"
+#include "ui/EditBox.h"
+#include "ui/Input.h"
+#include "ui/PreGame.h"
+#include "ui/PreGameNeeds.h"
+#include "ui/WindowManager.h"
+
+// Longest login id and password the login boxes take.
+#define LOGIN_TEXT_LIMIT 32
+
+void SetMessageBoxText(const char* szText) {
+    if (szText == NULL) szText = "";
+    // Texts from the servers and the catalogues are shown as they stand: copied, never formatted.
+    size_t n = strnlen(szText, sizeof g_szMessageBoxText - 1);
+    memcpy(g_szMessageBoxText, szText, n);
+    g_szMessageBoxText[n] = '\0';
+}
+
+void ShowMessageBox(int iLine, int iState) {
+    SetMessageBoxText(CatalogueLine(iLine));
+    g_iPressedButton = 0;
+    g_iGameState = iState;
+}
+
+void RefreshMouse() {
+    PostMessageA(g_hMainWnd, WM_MOUSEMOVE, 0, MAKELPARAM(g_iMouseX, g_iMouseY));
+}
+
+void DialogFadeOut() {
+    g_iDialogAlpha = g_iDialogAlpha <= 5 ? 0 : g_iDialogAlpha - 5;
+}
+
+void DialogFadeIn() {
+    g_iDialogAlpha = g_iDialogAlpha < 250 ? g_iDialogAlpha + 5 : 255;
+}
+
+void ScreenFadeIn() {
+    g_dwFade = g_dwFade <= 5 ? 0 : g_dwFade - 5;
+}
+
+// Catalogue lines of the refusals 1 to 10 of the login and the game server.
+static const int s_aiRefusalLine[10] = {67, 68, 69, 70, 71, 72, 73, 74, 75, 150};
+
+int RefusalLine(int iResult) {
+    if (iResult < 1 || iResult > 10) return 0;
+    return s_aiRefusalLine[iResult - 1];
+}
+
+// Copies a text into a fixed field, cut to fit and always ended.
+static void CopyField(char* szField, size_t size, const char* szText) {
+    size_t n = strnlen(szText, size - 1);
+    memcpy(szField, szText, n);
+    szField[n] = '\0';
+}
+
+// Clears a login box and sets its limit; nothing when the box does not exist.
+static void ResetLoginBox(int iBox) {
+    if (g_apEditBox[iBox] == NULL) return;
+    g_apEditBox[iBox]->Clear();
+    g_apEditBox[iBox]->SetMaxLength(LOGIN_TEXT_LIMIT);
+}
+
+static void InsertLoginText(int iBox, const char* szText) {
+    if (g_apEditBox[iBox] != NULL) g_apEditBox[iBox]->InsertText(szText);
+}
+
+// A login box's text into a 36-byte field: the box holds far more than the field.
+static void TakeLoginText(int iBox, char* szField, size_t size) {
+    memset(szField, 0, size);
+    if (g_apEditBox[iBox] == NULL) return;
+    char szText[EDITBOX_BUFFER_SIZE];
+    memset(szText, 0, sizeof szText);
+    g_apEditBox[iBox]->GetText(szText);
+    szText[sizeof szText - 1] = '\0';
+    CopyField(szField, size, szText);
+}
+
+static void Draw() { DrawPreGameScreen(); }
+
+static void LoginSetUp() {
+    memset(g_szUserId, 0, sizeof g_szUserId);
+    memset(g_szPassword, 0, sizeof g_szPassword);
+    g_iSelectedCharSlot = 0;
+    LoadUserSettings();
+    g_iGameState = 11;
+    if (g_szCmdLineId[0] == '\0' || g_szCmdLinePassword[0] == '\0') return;
+
+    // An id and a password on the command line log in at once, without the dialog.
+    LoadLoginScreen();
+    PlayBgm(0);
+    ResetLoginBox(EDITBOX_LOGIN_ID);
+    ResetLoginBox(EDITBOX_PASSWORD);
+    CopyField(g_szUserId, sizeof g_szUserId, g_szCmdLineId);
+    CopyField(g_szPassword, sizeof g_szPassword, g_szCmdLinePassword);
+    InsertLoginText(EDITBOX_LOGIN_ID, g_szUserId);
+    InsertLoginText(EDITBOX_PASSWORD, g_szPassword);
+    g_iActiveEditBox = EDITBOX_PASSWORD;
+    SetMessageBoxText(CatalogueLine(58));
+    g_bTextInputOn = 0;
+    g_iLoginDialogFrames = 0;
+    g_iGameState = 15;
+}
+
+static void LoginScreen() {
+    LoadLoginScreen();
+    PlayBgm(0);
+    ResetLoginBox(EDITBOX_LOGIN_ID);
+    ResetLoginBox(EDITBOX_PASSWORD);
+    if (g_szUserId[0] != '\0') {
+        InsertLoginText(EDITBOX_LOGIN_ID, g_szUserId);
+        g_iActiveEditBox = EDITBOX_PASSWORD;
+    } else {
+        memset(g_szUserId, 0, sizeof g_szUserId);
+        g_iActiveEditBox = EDITBOX_LOGIN_ID;
+    }
+    g_bTextInputOn = 1;
+    memset(g_szPassword, 0, sizeof g_szPassword);
+    ClearInputState();
+    g_iGameState = 12;
+}
+
+static void LoginDialogFadingIn() {
+    if (g_dwFade > 5) {
+        g_dwFade -= 5;
+        Draw();
+        return;
+    }
+    g_dwFade = 0;
+    ResetLoginBox(EDITBOX_LOGIN_ID);
+    if (g_szUserId[0] == '\0') {
+        ResetLoginBox(EDITBOX_PASSWORD);
+        memset(g_szUserId, 0, sizeof g_szUserId);
+        memset(g_szPassword, 0, sizeof g_szPassword);
+        g_iActiveEditBox = EDITBOX_LOGIN_ID;
+    } else {
+        InsertLoginText(EDITBOX_LOGIN_ID, g_szUserId);
+        // A password kept after a refusal stays in its box.
+        if (g_szPassword[0] == '\0') ResetLoginBox(EDITBOX_PASSWORD);
+        g_iActiveEditBox = EDITBOX_PASSWORD;
+    }
+    g_bTextInputOn = 1;
+    g_iGameState = 13;
+    g_iPressedButton = 0;
+    RefreshMouse();
+    Draw();
+}
+
+static void ConnectToLoginServer() {
+    DialogFadeOut();
+    TakeLoginText(EDITBOX_LOGIN_ID, g_szUserId, sizeof g_szUserId);
+    TakeLoginText(EDITBOX_PASSWORD, g_szPassword, sizeof g_szPassword);
+    WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "User", g_szUserId,
+                   sizeof g_szUserId);
+    g_iSocketState = 3;
+    g_iNetResult = 0;
+    g_iWaitFrames = 0;
+    g_iLoginServer = GetRandomBelow(3);
+    if (ConnectLoginServer() == 0) {
+        // No box is shown while waiting: the text is the waiting caption.
+        SetMessageBoxText(CatalogueLine(58));
+        g_iPressedButton = 0;
+        g_iGameState = 16;
+    } else {
+        ShowMessageBox(60, 14);
+    }
+}
+
+static void WaitForLoginServer() {
+    DialogFadeOut();
+    const int iResult = g_iNetResult;
+    if (iResult == 99) {
+        const int nServers = g_nGameServers;
+        if (nServers >= 1 && nServers <= MAX_GAME_SERVERS) {
+            if (g_iSelectedServer < 0 || g_iSelectedServer >= nServers) g_iSelectedServer = 0;
+            g_iPressedButton = 0;
+            g_iGameState = 17;
+        } else {
+            ShowMessageBox(66, 14);
+        }
+    } else if (iResult >= 1 && iResult <= 10) {
+        ShowMessageBox(RefusalLine(iResult), 14);
+        // Only a wrong password or account makes the typed password go.
+        if (iResult == 1 || iResult == 3) memset(g_szPassword, 0, sizeof g_szPassword);
+    } else if (g_iSocketState == 3) {
+        ShowMessageBox(76, 14);
+    } else {
+        ++g_iWaitFrames;
+        if (g_iWaitFrames >= LOGIN_WAIT_FRAMES) {
+            CloseLoginSocket();
+            ShowMessageBox(77, 14);
+            g_iGamePhase = 2;
+            RefreshMouse();
+        } else {
+            Draw();
+        }
+    }
+}
+
+static void WaitForGameServer() {
+    DialogFadeOut();
+    const int iResult = g_iNetResult;
+    if (iResult == 99) {
+        SetMessageBoxText(CatalogueLine(61));
+        g_iPressedButton = 0;
+        if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) g_iSelectedCharSlot = 0;
+        g_iGamePhase = 3;
+        g_iNetResult = 0;
+        g_iWaitFrames = 0;
+        g_iGameState = 30;
+    } else if (g_iSocketState != 3) {
+        ++g_iWaitFrames;
+        if (g_iWaitFrames >= SERVER_WAIT_FRAMES) {
+            CloseGameSocket();
+            ShowMessageBox(77, 14);
+            g_iGamePhase = 2;
+            RefreshMouse();
+        } else {
+            Draw();
+        }
+    } else {
+        if (iResult == 999) {
+            SetMessageBoxText(g_szServerErrorText);
+        } else if (RefusalLine(iResult) != 0) {
+            SetMessageBoxText(CatalogueLine(RefusalLine(iResult)));
+        } else {
+            SetMessageBoxText(CatalogueLine(60));
+        }
+        g_iPressedButton = 0;
+        g_iGameState = 14;
+    }
+}
+
+void RunLoginPhase() {
+    switch (g_iGameState) {
+    case 10:
+        LoginSetUp();
+        break;
+    case 11:
+        LoginScreen();
+        break;
+    case 12:
+        LoginDialogFadingIn();
+        break;
+    case 13:
+        if (g_iLoginDialogFrames < 100) ++g_iLoginDialogFrames;
+        DialogFadeIn();
+        Draw();
+        break;
+    case 14:
+        if (g_iLoginDialogFrames < 100) ++g_iLoginDialogFrames;
+        DialogFadeOut();
+        Draw();
+        break;
+    case 15:
+        ConnectToLoginServer();
+        break;
+    case 16:
+        WaitForLoginServer();
+        break;
+    case 17:
+        DialogFadeOut();
+        Draw();
+        break;
+    case 18:
+        WaitForGameServer();
+        break;
+    default:
+        break;
+    }
+}
+
+// The request for the character list: {u32 33}.
+static void AskForCharacterList() {
+    const BYTE abyRequest[4] = {33, 0, 0, 0};
+    SendQueueAppend(abyRequest, sizeof abyRequest);
+}
+
+static void CharacterList() {
+    switch (g_iNetResult) {
+    case 0:
+        AskForCharacterList();
+        g_iNetResult = 1;
+        break;
+    case 1:
+        ++g_iWaitFrames;
+        if (g_iWaitFrames >= CHAR_WAIT_FRAMES) {
+            CloseGameSocket();
+            ShowMessageBox(77, 14);
+            g_iGamePhase = 2;
+        } else if (g_iWaitFrames % CHAR_LIST_ASK_FRAMES == 0) {
+            AskForCharacterList();
+        } else {
+            Draw();
+        }
+        break;
+    case 2:
+        for (int i = 0; i < CHAR_SLOTS; ++i) {
+            const CharSlot& slot = g_aCharSlots[i];
+            if (slot.m_byClass == 0) continue;
+            // The look bytes come from the server: only sets that exist are loaded.
+            if (slot.m_byBody < CHAR_BODY_SETS) LoadBodySpriteSet(slot.m_byBody);
+            if (slot.m_byHead < CHAR_HEAD_SETS) LoadHeadSpriteSets(slot.m_byHead);
+        }
+        for (int& iTex : g_aiClassTex) iTex = -1;
+        g_bPingPending = 0;
+        g_iNetIdleFrames = 0;
+        g_iGameState = 31;
+        break;
+    default:
+        break;
+    }
+}
+
+static void WaitForDeletion() {
+    const int iResult = g_iNetResult;
+    if (iResult == 0) {
+        Draw();
+        UpdateKeepAlive();
+        return;
+    }
+    if (iResult == 1) {
+        DeleteCharacterSettings();
+        SetMessageBoxText(CatalogueLine(61));
+    } else if (iResult == 2) {
+        SetMessageBoxText(CatalogueLine(79));
+    } else {
+        return;
+    }
+    g_iGameState = 30;
+    g_iNetResult = 0;
+    g_iWaitFrames = 0;
+    g_iPressedButton = 0;
+}
+
+static void CharacterCreation() {
+    for (int k = 1; k <= CREATE_CLASS_BUTTONS; ++k) {
+        float& fHighlight = g_afClassHighlight[k - 1];
+        if (k == g_iSelectedClass) {
+            if (fHighlight < 0.5f) fHighlight += 0.05f;
+        } else if (fHighlight > 0.0f) {
+            fHighlight -= 0.05f;
+        }
+    }
+    g_fCreateTurntable += 0.15f;
+    if (g_fCreateTurntable > 6.28319f) g_fCreateTurntable -= 6.28319f;
+    Draw();
+    UpdateKeepAlive();
+}
+
+// The creation answers: the catalogue line and the state each leads to.
+struct CreateAnswer {
+    int m_iLine;
+    int m_iState;
+};
+static const CreateAnswer s_aCreateAnswer[7] = {
+    {61, 30}, {80, 34}, {81, 35}, {82, 35}, {73, 34}, {73, 34}, {340, 34},
+};
+
+static void WaitForCreation() {
+    const int iResult = g_iNetResult;
+    if (iResult >= 0 && iResult <= 6) {
+        const CreateAnswer& answer = s_aCreateAnswer[iResult];
+        SetMessageBoxText(CatalogueLine(answer.m_iLine));
+        g_iGameState = answer.m_iState;
+        if (iResult == 0) {
+            // Created: the list is asked for again.
+            g_iNetResult = 0;
+            g_iWaitFrames = 0;
+        }
+        g_iPressedButton = 0;
+        RefreshMouse();
+        return;
+    }
+    // Still waiting. An answer the client does not know waits the same way, so that the
+    // time-out still ends the page.
+    ++g_iWaitFrames;
+    if (g_iWaitFrames < CHAR_WAIT_FRAMES) {
+        Draw();
+        UpdateKeepAlive();
+        return;
+    }
+    CloseGameSocket();
+    ShowMessageBox(77, 14);
+    g_iGamePhase = 2;
+    RefreshMouse();
+}
+
+void RunCharacterPhase() {
+    DialogFadeOut();
+    if (g_iSocketState == 3) {
+        g_bWorldEntered = 0;
+        // The connection-lost text is given once; a reason shown already stays.
+        if (!g_bLinkLostShown) {
+            g_bLinkLostShown = 1;
+            SetMessageBoxText(CatalogueLine(78));
+        }
+        g_iPressedButton = 0;
+        g_iGamePhase = 2;
+        g_iGameState = 14;
+        return;
+    }
+    switch (g_iGameState) {
+    case 30:
+        CharacterList();
+        break;
+    case 31:
+    case 32:
+        Draw();
+        UpdateKeepAlive();
+        break;
+    case 33:
+        WaitForDeletion();
+        break;
+    case 34:
+    case 35:
+        Draw();
+        break;
+    case 40:
+        CharacterCreation();
+        break;
+    case 41:
+        WaitForCreation();
+        break;
+    default:
+        break;
+    }
+}
+
+void RunLoadingPhase() {
+    if (g_iSocketState == 3 || g_hSocket == NO_SOCKET) {
+        g_bWorldEntered = 0;
+        PlayBgm(-1);
+        if (!g_bLinkLostShown) {
+            g_bLinkLostShown = 1;
+            SetMessageBoxText(CatalogueLine(78));
+        } else {
+            // The reason the receive thread stored when it closed the link.
+            SetMessageBoxText(g_szErrorWindowText);
+        }
+        LoadLoginScreen();
+        g_iGamePhase = 3;
+        g_iPressedButton = 0;
+        g_iGameState = 34;
+        g_dwLastSendFlush = g_dwTickTime;
+        return;
+    }
+    // Loading the world and the map change wait here until their loading is built.
+    switch (g_iGameState) {
+    case 50:
+        g_iGameState = 51;
+        break;
+    case 51:
+        DrawLoadingScreen(0.0f);
+        break;
+    case 52:
+        g_iGameState = 53;
+        break;
+    case 53:
+        DrawMapChangeScreen(0.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void RunPlayPhase() {
+    if (g_iSocketState == 3 && !g_aWindowState[CnltErrorMessage].m_bOpen) {
+        AddChatLine(CatalogueLine(78), 7);
+        SaveCharacterSettings();
+        SaveWindowLayout();
+        g_bWorldEntered = 0;
+        PlayBgm(-1);
+        g_iGamePhase = 2;
+        g_iGameState = 11;
+        return;
+    }
+    // With the error window open play goes on until the player closes it. The play frame
+    // itself comes with the world.
+}

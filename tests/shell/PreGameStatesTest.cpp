@@ -1,0 +1,702 @@
+// The pre-game states of the frame function, driven frame by frame with a fake clock and a fake
+// link (the link's state and result set directly, or a connect to a loopback listener): logos,
+// world groups, the login and server waits with their message boxes, the character waits, the
+// lost-link rules and the quit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/TextRenderer.h"
+#include "engine/graphics/UITextures.h"
+#include "net/Net.h"
+#include "platform/win32/TestHooks.h"
+#include "platform/win32/Win32.h"
+#include "shell/Catalogue.h"
+#include "shell/MainWindow.h"
+#include "shell/Registry.h"
+#include "shell/RunFrame.h"
+#include "shell/Settings.h"
+#include "shell/WinMain.h"
+#include "tests/support/LoopbackPeer.h"
+#include "tests/support/SampleCatalogue.h"
+#include "tests/support/TestEnv.h"
+#include "ui/EditBox.h"
+#include "ui/Input.h"
+#include "ui/PreGame.h"
+#include "ui/WindowManager.h"
+
+namespace {
+
+DWORD g_fakeNow = 1000;
+DWORD FakeNow() { return g_fakeNow; }
+
+// The catalogue line as the sample catalogue has it.
+std::string Line(int n) { return samplecatalogue::Lines()[n - 1]; }
+
+class PreGameStatesTest : public testenv::WorkDirTest {
+protected:
+    void SetUp() override {
+        testenv::WorkDirTest::SetUp();
+        platform_test::SetTimeSource(FakeNow);
+        ASSERT_TRUE(samplecatalogue::WriteCatalogues(workDir()));
+        snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", workDir().c_str());
+        ASSERT_EQ(LoadCatalogues(), 1);
+        WSADATA data;
+        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+        if (!g_bFrameLockCreated) {
+            InitializeCriticalSection(&g_csFrame);
+            g_bFrameLockCreated = 1;
+            m_bMadeFrameLock = true;
+        }
+        InitSendQueue();
+        queue.assign(SEND_QUEUE_BYTES, 0);
+        drain.assign(DRAIN_BUF_BYTES, 0);
+        g_pSendQueue = queue.data();
+        g_pDrainBuf = drain.data();
+        g_iSendQueueLen = 0;
+        g_pUITextures = new CUITextures(nullptr);
+        g_pTextRenderer = new CTextRenderer(nullptr);
+        ASSERT_EQ(g_pTextRenderer->Init(), 1);
+        for (int i = 0; i < EDITBOX_COUNT; ++i) g_apEditBox[i] = new CEditBox();
+        g_hMainWnd = NULL;
+        g_hSocket = NO_SOCKET;
+        g_iSocketState = 0;
+        g_iNetResult = 0;
+        g_SocketSet.m_nCount = 0;
+        g_bProtocolReady = 0;
+        g_bLinkLostShown = 0;
+        g_bWorldEntered = 0;
+        g_szErrorWindowText[0] = '\0';
+        g_szServerErrorText[0] = '\0';
+        g_szMessageBoxText[0] = '\0';
+        g_szCmdLineId[0] = '\0';
+        g_szCmdLinePassword[0] = '\0';
+        g_szUserId[0] = '\0';
+        g_szPassword[0] = '\0';
+        g_nGameServers = 0;
+        g_iSelectedServer = 0;
+        g_iSelectedCharSlot = 0;
+        g_iWaitFrames = 0;
+        g_dwFade = 0;
+        g_iDialogAlpha = 0;
+        g_iPressedButton = 0;
+        memset(g_aWindowState, 0, sizeof g_aWindowState);
+        memset(g_aCharSlots, 0, sizeof g_aCharSlots);
+    }
+
+    void TearDown() override {
+        for (int i = 0; i < EDITBOX_COUNT; ++i) {
+            delete g_apEditBox[i];
+            g_apEditBox[i] = nullptr;
+        }
+        delete g_pTextRenderer;
+        g_pTextRenderer = nullptr;
+        delete g_pUITextures;
+        g_pUITextures = nullptr;
+        if (g_hSocket < NO_SOCKET) closesocket(g_hSocket);
+        for (UINT i = 0; i < g_SocketSet.m_nCount; ++i) {
+            if (g_SocketSet.m_aSockets[i] != g_hSocket) closesocket(g_SocketSet.m_aSockets[i]);
+        }
+        g_SocketSet.m_nCount = 0;
+        g_hSocket = NO_SOCKET;
+        for (int fd : peers) loopback::CloseFd(fd);
+        WSACleanup();
+        g_pSendQueue = nullptr;
+        g_pDrainBuf = nullptr;
+        g_iSendQueueLen = 0;
+        DeleteSendQueue();
+        if (m_bMadeFrameLock) {
+            g_bFrameLockCreated = 0;
+            DeleteCriticalSection(&g_csFrame);
+        }
+        FreeCatalogues();
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        }
+        g_iGamePhase = 0;
+        g_iGameState = 0;
+        platform_test::SetTimeSource(nullptr);
+        testenv::WorkDirTest::TearDown();
+    }
+
+    // Runs frames as the tick does, inside the frame lock.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            g_fakeNow += 16;
+            LockFrame();
+            RunFrame();
+            UnlockFrame();
+        }
+    }
+
+    void Enter(int phase, int state) {
+        g_iGamePhase = phase;
+        g_iGameState = state;
+    }
+
+    std::string BoxText(int box) {
+        char text[EDITBOX_BUFFER_SIZE] = {};
+        g_apEditBox[box]->GetText(text);
+        return text;
+    }
+
+    // An open socket of our own that stands for the link while the test sets its results.
+    void FakeOpenLink() {
+        g_hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_NE(g_hSocket, INVALID_SOCKET);
+        ASSERT_LT(g_hSocket, NO_SOCKET);
+        g_iSocketState = 1;
+    }
+
+    std::vector<BYTE> queue, drain;
+    std::vector<int> peers;
+    bool m_bMadeFrameLock = false;
+};
+
+TEST_F(PreGameStatesTest, WithoutAWorldGroupTheFirstFrameQuitsAndNoLogoIsShown) {
+    g_nWorldGroups = 0;
+    g_iSplashTex = 77;
+    g_dwFade = 9;
+    Enter(0, 0);
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 99);
+    EXPECT_EQ(g_iGameState, 95);
+    EXPECT_EQ(g_iSplashTex, 77);
+    EXPECT_EQ(g_dwFade, 9u);
+}
+
+TEST_F(PreGameStatesTest, EachLogoStays121FramesFadingInOverTheFirst20) {
+    g_nWorldGroups = 1;
+    Enter(0, 0);
+    Frames(1);  // the first logo's set-up
+    ASSERT_EQ(g_iGameState, 1);
+    EXPECT_EQ(g_dwFade, 400u);
+    EXPECT_EQ(g_bCursorShown, 1);
+    for (int logo = 0; logo < 2; ++logo) {
+        SCOPED_TRACE(logo);
+        const int showing = logo == 0 ? 1 : 4;
+        Frames(19);
+        EXPECT_EQ(g_dwFade, 20u);
+        Frames(1);
+        EXPECT_EQ(g_dwFade, 0u);
+        Frames(100);  // 120 frames on the logo
+        EXPECT_EQ(g_iGameState, showing);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, showing + 1);
+        if (logo == 0) {
+            Frames(1);
+            EXPECT_EQ(g_iGameState, 3);
+            EXPECT_EQ(g_iFrameCounter, 0);
+            Frames(1);  // the second logo's set-up
+            ASSERT_EQ(g_iGameState, 4);
+            EXPECT_EQ(g_dwFade, 400u);
+            EXPECT_EQ(g_iWaitFrames, 0);
+        }
+    }
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 1);
+    EXPECT_EQ(g_iGameState, 6);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 7);
+}
+
+TEST_F(PreGameStatesTest, AClickOnTheFirstLogoSkipsToTheSecondWhichRunsItsFullTime) {
+    g_nWorldGroups = 1;
+    Enter(0, 0);
+    Frames(6);
+    ASSERT_EQ(g_iGameState, 1);
+    OnLButtonDown(MAKELPARAM(10, 10));
+    OnLButtonUp(MAKELPARAM(10, 10));
+    EXPECT_EQ(g_dwFade, 0u);
+    Frames(2);  // 0.2 and the second logo's set-up
+    ASSERT_EQ(g_iGameState, 4);
+    Frames(120);
+    EXPECT_EQ(g_iGameState, 4);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 5);
+}
+
+TEST_F(PreGameStatesTest, TheWorldGroupListTakesOnlyAGroupThatExists) {
+    FILE* ini = fopen(dataPath("IPData.ini").c_str(), "w");
+    ASSERT_NE(ini, nullptr);
+    fputs("[Harbour]\r\nLoginServerIP_1=127.0.0.1\r\nLoginServerPort_1=5100\r\n"
+          "LoginServerIP_2=127.0.0.2\r\nLoginServerPort_2=5200\r\n",
+          ini);
+    fclose(ini);
+    struct Case {
+        const char* name;
+        int groups;
+        int selected;
+        int button;
+        int phase, state;
+    };
+    const Case cases[] = {
+        {"a listed group", 3, 1, 1, 2, 10},
+        {"one past the count", 3, 3, 1, 99, 95},
+        {"a negative index", 3, -1, 1, 99, 95},
+        {"an empty name", 3, 2, 1, 99, 95},
+        {"row 20 with a count of 20", 20, 20, 1, 99, 95},
+        {"a count past the table", 40, 25, 1, 99, 95},
+        {"the exit button", 3, 1, 2, 99, 95},
+        {"no button", 3, 1, 0, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memset(g_aszWorldGroupName, 0, sizeof g_aszWorldGroupName);
+        for (int i = 0; i < MAX_WORLD_GROUPS; ++i) snprintf(g_aszWorldGroupName[i], 64, "Group%d", i);
+        snprintf(g_aszWorldGroupName[1], 64, "Harbour");
+        g_aszWorldGroupName[2][0] = '\0';
+        g_nWorldGroups = c.groups;
+        g_iSelectedWorldGroup = c.selected;
+        g_iPressedButton = c.button;
+        g_dwFade = 100;
+        memset(g_aszLoginServerIp, 0, sizeof g_aszLoginServerIp);
+        Enter(1, 7);
+        WorldGroupListLButtonUp();
+        EXPECT_EQ(g_iGamePhase, c.phase);
+        EXPECT_EQ(g_iGameState, c.state);
+        if (c.button == 2) {
+            EXPECT_EQ(g_dwFade, 0u);
+        }
+        if (c.phase == 2) {
+            EXPECT_STREQ(g_aszLoginServerIp[0], "127.0.0.1");
+            EXPECT_STREQ(g_aszLoginServerIp[1], "127.0.0.2");
+            EXPECT_STREQ(g_aszLoginServerIp[2], "");
+            EXPECT_EQ(g_aiLoginServerPort[0], 5100u);
+            EXPECT_EQ(g_aiLoginServerPort[1], 5200u);
+            EXPECT_EQ(g_aiLoginServerPort[2], 0u);
+            EXPECT_EQ(g_iLoginServer, 1);
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, TheExitButtonOfTheWorldGroupListQuitsOnTheNextFrame) {
+    g_iPressedButton = 2;
+    Enter(1, 7);
+    WorldGroupListLButtonUp();
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 99);
+    EXPECT_EQ(g_iGameState, 96);
+    MSG msg;
+    bool closed = false;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) closed = closed || msg.message == WM_CLOSE;
+    EXPECT_TRUE(closed);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 96);
+}
+
+// The refusals of both servers show the same lines.
+struct Refusal {
+    int result;
+    int line;
+};
+const Refusal kRefusals[] = {
+    {1, 67}, {2, 68}, {3, 69}, {4, 70}, {5, 71}, {6, 72}, {7, 73}, {8, 74}, {9, 75}, {10, 150},
+};
+
+TEST_F(PreGameStatesTest, EveryRefusalShowsItsLineInBothWaitsAndOnlyOneAndThreeForgetThePassword) {
+    for (int wait : {16, 18}) {
+        for (const Refusal& r : kRefusals) {
+            SCOPED_TRACE("state " + std::to_string(wait) + " result " + std::to_string(r.result));
+            snprintf(g_szPassword, sizeof g_szPassword, "secret");
+            g_iPressedButton = 5;
+            g_iNetResult = r.result;
+            // The login link keeps its state; the game link has closed when it reports.
+            g_iSocketState = wait == 16 ? 1 : 3;
+            Enter(2, wait);
+            Frames(1);
+            EXPECT_EQ(g_iGamePhase, 2);
+            EXPECT_EQ(g_iGameState, 14);
+            EXPECT_EQ(g_szMessageBoxText, Line(r.line));
+            EXPECT_EQ(g_iPressedButton, 0);
+            if (wait == 16) {
+                EXPECT_EQ(g_szPassword[0] == '\0', r.result == 1 || r.result == 3);
+            }
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, TheLoginServerWaitActsOnTheListAndOnALinkClosedWithoutAnswer) {
+    struct Case {
+        const char* name;
+        int result;
+        int socketState;
+        int servers;
+        int selectedBefore;
+        int state;
+        int line;  // 0: no box
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"a list of three, index kept", 99, 3, 3, 2, 17, 0, 2},
+        {"a list of three, index past it", 99, 3, 3, 3, 17, 0, 0},
+        {"a registry index far out", 99, 3, 3, 57, 17, 0, 0},
+        {"a negative index", 99, 3, 20, -4, 17, 0, 0},
+        {"an empty list", 99, 3, 0, 0, 14, 66, 0},
+        {"a list of 21", 99, 3, 21, 0, 14, 66, 0},
+        {"closed without a result", 0, 3, 0, 0, 14, 76, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_szMessageBoxText[0] = '\0';
+        g_iNetResult = c.result;
+        g_iSocketState = c.socketState;
+        g_nGameServers = c.servers;
+        g_iSelectedServer = c.selectedBefore;
+        Enter(2, 16);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, c.state);
+        if (c.line != 0) {
+            EXPECT_EQ(g_szMessageBoxText, Line(c.line));
+        }
+        if (c.state == 17) {
+            EXPECT_EQ(g_iSelectedServer, c.selectedAfter);
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, TheGameServerWaitShowsTheServersTextAsItStands) {
+    struct Case {
+        const char* name;
+        int result;
+        const char* serverText;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a server error", 999, "Closed for %s maintenance %n %d%%", "Closed for %s maintenance %n %d%%"},
+        {"closed without an answer", 0, "", Line(60)},
+        {"an unknown result", 12, "", Line(60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snprintf(g_szServerErrorText, sizeof g_szServerErrorText, "%s", c.serverText);
+        g_iNetResult = c.result;
+        g_iSocketState = 3;
+        Enter(2, 18);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, 14);
+        EXPECT_EQ(g_szMessageBoxText, c.expected);
+    }
+    // A server text that fills its whole buffer without an end is cut to the box.
+    memset(g_szServerErrorText, 'A', sizeof g_szServerErrorText);
+    g_iNetResult = 999;
+    Enter(2, 18);
+    Frames(1);
+    EXPECT_EQ(strlen(g_szMessageBoxText), sizeof g_szMessageBoxText - 1);
+}
+
+TEST_F(PreGameStatesTest, AnAcceptedGameServerLeadsToTheCharacterListWithTheSlotClamped) {
+    for (int slot : {1, 3, -2, 200}) {
+        SCOPED_TRACE(slot);
+        g_iSelectedCharSlot = slot;
+        g_iNetResult = 99;
+        g_iWaitFrames = 40;
+        g_iSocketState = 1;
+        Enter(2, 18);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 3);
+        EXPECT_EQ(g_iGameState, 30);
+        EXPECT_EQ(g_iNetResult, 0);
+        EXPECT_EQ(g_iWaitFrames, 0);
+        EXPECT_EQ(g_szMessageBoxText, Line(61));
+        EXPECT_EQ(g_iSelectedCharSlot, slot == 1 ? 1 : 0);
+    }
+}
+
+TEST_F(PreGameStatesTest, TheServerWaitsTimeOutAfter600FramesAndCloseTheLink) {
+    for (int wait : {16, 18}) {
+        SCOPED_TRACE(wait);
+        FakeOpenLink();
+        g_iNetResult = 0;
+        g_iWaitFrames = 0;
+        Enter(2, wait);
+        Frames(599);
+        EXPECT_EQ(g_iGameState, wait);
+        EXPECT_LT(g_hSocket, NO_SOCKET);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 2);
+        EXPECT_EQ(g_iGameState, 14);
+        EXPECT_EQ(g_szMessageBoxText, Line(77));
+        EXPECT_EQ(g_hSocket, NO_SOCKET);
+        EXPECT_EQ(g_iSocketState, 3);
+    }
+}
+
+// The character-list requests in the send queue.
+int CharacterListRequests() {
+    int n = 0;
+    for (int at = 0; at + 4 <= g_iSendQueueLen; at += 4) {
+        const BYTE* m = g_pSendQueue + at;
+        if (m[0] == 33 && m[1] == 0 && m[2] == 0 && m[3] == 0) ++n;
+    }
+    return n * 4 == g_iSendQueueLen ? n : -1;
+}
+
+TEST_F(PreGameStatesTest, TheCharacterListIsAskedEvery300FramesAndTheWaitEndsAt1800) {
+    FakeOpenLink();
+    g_iNetResult = 0;
+    g_iWaitFrames = 0;
+    Enter(3, 30);
+    std::vector<int> askedAt;
+    int before = 0;
+    int frame = 0;
+    for (; frame < 2000 && g_iGamePhase == 3; ++frame) {
+        Frames(1);
+        int now = CharacterListRequests();
+        ASSERT_GE(now, 0) << "the queue holds something else at frame " << frame;
+        if (now != before) askedAt.push_back(frame);
+        before = now;
+    }
+    EXPECT_EQ(askedAt, (std::vector<int>{0, 300, 600, 900, 1200, 1500}));
+    EXPECT_EQ(frame - 1, 1800);
+    EXPECT_EQ(g_iGamePhase, 2);
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(77));
+    EXPECT_EQ(g_hSocket, NO_SOCKET);
+}
+
+TEST_F(PreGameStatesTest, TheArrivedListGoesToTheSelectScreenWithBadLookBytesLeftAlone) {
+    FakeOpenLink();
+    g_aCharSlots[0].m_byClass = 1;
+    g_aCharSlots[0].m_byBody = 2;
+    g_aCharSlots[0].m_byHead = 1;
+    g_aCharSlots[2].m_byClass = 200;
+    g_aCharSlots[2].m_byBody = 255;
+    g_aCharSlots[2].m_byHead = 255;
+    for (int& tex : g_aiClassTex) tex = 9;
+    g_bPingPending = 1;
+    g_iNetIdleFrames = 33;
+    g_iNetResult = 2;
+    Enter(3, 30);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 31);
+    for (int tex : g_aiClassTex) EXPECT_EQ(tex, -1);
+    EXPECT_EQ(g_bPingPending, 0);
+    EXPECT_EQ(g_iNetIdleFrames, 0);
+}
+
+TEST_F(PreGameStatesTest, EveryCreationAnswerHasItsLineAndPage) {
+    struct Case {
+        int result;
+        int line;
+        int state;
+    };
+    const Case cases[] = {{0, 61, 30}, {1, 80, 34}, {2, 81, 35}, {3, 82, 35}, {4, 73, 34}, {5, 73, 34}, {6, 340, 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        if (g_hSocket == NO_SOCKET) FakeOpenLink();
+        g_iNetResult = c.result;
+        g_iWaitFrames = 70;
+        g_iPressedButton = 3;
+        Enter(3, 41);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 3);
+        EXPECT_EQ(g_iGameState, c.state);
+        EXPECT_EQ(g_szMessageBoxText, Line(c.line));
+        EXPECT_EQ(g_iPressedButton, 0);
+        if (c.result == 0) {
+            EXPECT_EQ(g_iNetResult, 0);
+            EXPECT_EQ(g_iWaitFrames, 0);
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, TheCreationWaitTimesOutAt1800EvenOnAnAnswerItDoesNotKnow) {
+    for (int result : {99, 7, -1}) {
+        SCOPED_TRACE(result);
+        FakeOpenLink();
+        g_iNetResult = result;
+        g_iWaitFrames = 0;
+        Enter(3, 41);
+        Frames(1799);
+        EXPECT_EQ(g_iGameState, 41);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 2);
+        EXPECT_EQ(g_iGameState, 14);
+        EXPECT_EQ(g_szMessageBoxText, Line(77));
+        EXPECT_EQ(g_hSocket, NO_SOCKET);
+    }
+}
+
+TEST_F(PreGameStatesTest, TheDeletionAnswerReturnsToTheList) {
+    FakeOpenLink();
+    for (auto [result, line] : {std::pair{1, 61}, std::pair{2, 79}}) {
+        SCOPED_TRACE(result);
+        g_iNetResult = result;
+        g_iWaitFrames = 5;
+        Enter(3, 33);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, 30);
+        EXPECT_EQ(g_iNetResult, 0);
+        EXPECT_EQ(g_iWaitFrames, 0);
+        EXPECT_EQ(g_szMessageBoxText, Line(line));
+    }
+    g_iNetResult = 0;
+    Enter(3, 33);
+    Frames(3);
+    EXPECT_EQ(g_iGameState, 33);
+}
+
+TEST_F(PreGameStatesTest, TheCreationScreenGrowsTheChosenClassAndTurnsTheTable) {
+    FakeOpenLink();
+    for (float& f : g_afClassHighlight) f = 0.0f;
+    g_afClassHighlight[4] = 0.2f;
+    g_iSelectedClass = 2;
+    g_fCreateTurntable = 6.2f;
+    Enter(3, 40);
+    Frames(1);
+    EXPECT_NEAR(g_fCreateTurntable, 6.35f - 6.28319f, 1e-4);
+    Frames(19);
+    EXPECT_NEAR(g_afClassHighlight[1], 0.5f, 1e-4);
+    EXPECT_LE(g_afClassHighlight[4], 0.0f);
+    EXPECT_EQ(g_afClassHighlight[0], 0.0f);
+}
+
+TEST_F(PreGameStatesTest, ALostLinkOnTheCharacterScreensShowsConnectionLostOnce) {
+    g_iSocketState = 3;
+    g_bWorldEntered = 1;
+    Enter(3, 31);
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 2);
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(78));
+    EXPECT_EQ(g_bLinkLostShown, 1);
+    EXPECT_EQ(g_bWorldEntered, 0);
+    // Once shown, the reason already in the box stays.
+    snprintf(g_szMessageBoxText, sizeof g_szMessageBoxText, "Refused by the server");
+    Enter(3, 40);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_STREQ(g_szMessageBoxText, "Refused by the server");
+}
+
+TEST_F(PreGameStatesTest, ALostLinkWhileLoadingReturnsToTheCharacterMessageBox) {
+    g_dwTickTime = 4242;
+    g_dwLastSendFlush = 0;
+    Enter(5, 51);
+    g_iSocketState = 1;
+    g_hSocket = NO_SOCKET;  // no link at all counts as lost
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 3);
+    EXPECT_EQ(g_iGameState, 34);
+    EXPECT_EQ(g_szMessageBoxText, Line(78));
+    EXPECT_EQ(g_dwLastSendFlush, 4242u);
+    // Then the reason the receive thread stored.
+    snprintf(g_szErrorWindowText, sizeof g_szErrorWindowText, "%s", "Kicked: %s%n");
+    Enter(5, 50);
+    g_iSocketState = 3;
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 34);
+    EXPECT_STREQ(g_szMessageBoxText, "Kicked: %s%n");
+}
+
+TEST_F(PreGameStatesTest, ALostLinkInPlayReturnsToTheLoginScreenUnlessTheErrorWindowIsOpen) {
+    g_iSocketState = 3;
+    g_bWorldEntered = 1;
+    g_aWindowState[CnltErrorMessage].m_bOpen = 1;
+    Enter(6, 60);
+    Frames(2);
+    EXPECT_EQ(g_iGamePhase, 6);
+    EXPECT_EQ(g_iGameState, 60);
+    g_aWindowState[CnltErrorMessage].m_bOpen = 0;
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 2);
+    EXPECT_EQ(g_iGameState, 11);
+    EXPECT_EQ(g_bWorldEntered, 0);
+}
+
+TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBringsItBack) {
+    loopback::Listener listener;
+    unsigned char key[GAME_KEY_BYTES] = {};
+    memcpy(g_abyLoginKey, "Ab3#x", LOGIN_KEY_BYTES);
+    memcpy(g_abyGameKey, key, GAME_KEY_BYTES);
+    g_bProtocolReady = 1;
+    for (int d = 0; d < 3; ++d) {
+        snprintf(g_aszLoginServerIp[d], sizeof g_aszLoginServerIp[d], "127.0.0.1");
+        g_aiLoginServerPort[d] = listener.port();
+    }
+    snprintf(g_szCmdLineId, sizeof g_szCmdLineId, "hero");
+    snprintf(g_szCmdLinePassword, sizeof g_szCmdLinePassword, "se%cret%%s", 'c');
+    Enter(2, 10);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 15);
+    EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), "hero");
+    EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "secret%s");
+    EXPECT_EQ(g_iActiveEditBox, EDITBOX_PASSWORD);
+    EXPECT_EQ(g_bTextInputOn, 0);
+    EXPECT_EQ(g_iLoginDialogFrames, 0);
+    EXPECT_EQ(g_szMessageBoxText, Line(58));
+    Frames(1);
+    ASSERT_EQ(g_iGameState, 16);
+    EXPECT_STREQ(g_szUserId, "hero");
+    EXPECT_STREQ(g_szPassword, "secret%s");
+    EXPECT_GE(g_iLoginServer, 0);
+    EXPECT_LE(g_iLoginServer, 2);
+    int fd = listener.Accept();
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    char user[256] = {};
+    ASSERT_EQ(ReadRegString(user, HKEY_CURRENT_USER, REG_SETTINGS_PATH, "User"), 1);
+    EXPECT_STREQ(user, "hero");
+
+    // A refusal with result 2 keeps the password in its box when the dialog comes back.
+    g_iNetResult = 2;
+    Frames(1);
+    ASSERT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(68));
+    g_iGameState = 12;  // the message box closed
+    g_dwFade = 0;
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 13);
+    EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), "hero");
+    EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "secret%s");
+    EXPECT_EQ(g_iActiveEditBox, EDITBOX_PASSWORD);
+    EXPECT_EQ(g_bTextInputOn, 1);
+}
+
+TEST_F(PreGameStatesTest, AWrongPasswordEmptiesItsBoxWhenTheDialogComesBack) {
+    snprintf(g_szUserId, sizeof g_szUserId, "hero");
+    snprintf(g_szPassword, sizeof g_szPassword, "wrong");
+    g_apEditBox[EDITBOX_PASSWORD]->InsertText("wrong");
+    g_iNetResult = 1;
+    g_iSocketState = 3;
+    Enter(2, 16);
+    Frames(1);
+    ASSERT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(67));
+    g_iGameState = 12;
+    g_dwFade = 12;
+    Frames(2);  // the fade still runs: nothing else happens
+    EXPECT_EQ(g_iGameState, 12);
+    EXPECT_EQ(g_dwFade, 2u);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 13);
+    EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), "hero");
+    EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "");
+}
+
+TEST_F(PreGameStatesTest, WithoutACommandLineTheLoginScreenShowsTheStoredId) {
+    char stored[36] = "keeper";
+    ASSERT_EQ(WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "User", stored, sizeof stored), 1);
+    Enter(2, 10);
+    Frames(2);
+    EXPECT_EQ(g_iGameState, 12);
+    EXPECT_STREQ(g_szUserId, "keeper");
+    EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), "keeper");
+    EXPECT_EQ(g_iActiveEditBox, EDITBOX_PASSWORD);
+    EXPECT_EQ(g_bTextInputOn, 1);
+    // The login box's text is cut to the 36-byte field when the login starts.
+    g_apEditBox[EDITBOX_LOGIN_ID]->Clear();
+    g_apEditBox[EDITBOX_LOGIN_ID]->SetMaxLength(200);
+    g_apEditBox[EDITBOX_LOGIN_ID]->InsertText(std::string(100, 'x').c_str());
+    Enter(2, 15);
+    Frames(1);
+    EXPECT_EQ(strlen(g_szUserId), sizeof g_szUserId - 1);
+    // No connection can be made (no protocol settings): the box says so.
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(60));
+}
+
+}  // namespace

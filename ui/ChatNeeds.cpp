@@ -1,0 +1,99 @@
+// Stand-ins for what the chat uses from the in-game requests and the actor table: the chat
+// request is whole but for the muted check; no actor is ever found.
+#include "ui/ChatNeeds.h"
+
+#include <cstring>
+
+#include "net/Net.h"
+#include "shell/Settings.h"
+#include "ui/Chat.h"
+
+int g_iLineHeight = 12;
+
+namespace {
+
+const int kRequestHeaderBytes = 12;
+const DWORD kNetRequestInGame = 50;
+const DWORD kRequestChat = 100;
+// A whisper partner's name is remembered only when it is shorter than this.
+const size_t kWhisperWordLimit = 16;
+
+void PutU16(BYTE* at, WORD value) {
+    at[0] = (BYTE)(value & 0xFF);
+    at[1] = (BYTE)(value >> 8);
+}
+
+void PutU32(BYTE* at, DWORD value) {
+    for (int i = 0; i < 4; ++i) at[i] = (BYTE)(value >> (8 * i));
+}
+
+// Compared without regard to ASCII letter case (lead and trail bytes are never letters).
+bool IsSaveChatCommand(const char* line) {
+    static const char kCommand[] = "/savechat";
+    size_t i = 0;
+    for (; kCommand[i]; ++i) {
+        char c = line[i];
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+        if (c != kCommand[i]) return false;
+    }
+    return line[i] == '\0';
+}
+
+}  // namespace
+
+void RequestChat(const char* text, int n) {
+    if (g_iGameState != 60 || g_wMyServerId == 0xFFFF) return;
+    if (!text || n <= 0 || n > CHAT_REQUEST_MAX_BYTES) return;
+    char line[CHAT_REQUEST_MAX_BYTES + 1];
+    size_t length = strnlen(text, (size_t)n);
+    memcpy(line, text, length);
+    line[length] = '\0';
+
+    if (IsSaveChatCommand(line)) {
+        SaveChatLog();
+        return;
+    }
+    // The muted refusal (catalogue line 309) needs the own actor's status word, which the actor
+    // table brings.
+
+    if (g_pRequestBuf) {
+        BYTE* request = g_pRequestBuf;
+        memset(request, 0, (size_t)(kRequestHeaderBytes + n));
+        PutU32(request, kNetRequestInGame);
+        PutU32(request + 4, kRequestChat);
+        PutU16(request + 8, g_wMyServerId);
+        PutU16(request + 10, (WORD)n);
+        memcpy(request + kRequestHeaderBytes, line, length);
+        SendQueueAppend(request, kRequestHeaderBytes + n);
+    }
+
+    if (line[0] == '/') {
+        const char* word = line + 1;
+        size_t wordLength = strcspn(word, " ");
+        if (wordLength < kWhisperWordLimit) {
+            char name[kWhisperWordLimit];
+            memcpy(name, word, wordLength);
+            name[wordLength] = '\0';
+            PushWhisperName(name);
+        }
+    }
+    PushSentChatLine(line);
+}
+
+WORD FindActorByServerId(WORD serverId) {
+    (void)serverId;
+    return 9999;
+}
+
+const char* GetActorName(WORD slot) {
+    (void)slot;
+    return "";
+}
+
+void SetActorBalloon(WORD slot, const char* text, WORD length, WORD lines, WORD frames) {
+    (void)slot;
+    (void)text;
+    (void)length;
+    (void)lines;
+    (void)frames;
+}

@@ -1,0 +1,550 @@
+// The mouse handlers: position, the window under the cursor, drags of windows, list thumbs,
+// volume sliders and edit-box selections, the camera on the right button, the wheel, the
+// dispatch of presses by game phase and state, and the per-frame repeat of a held left button.
+#include <cstdio>
+
+#include "engine/sound/BgmPlayer.h"
+#include "engine/sound/Sound.h"
+#include "net/Net.h"
+#include "platform/win32/Window.h"
+#include "shell/MainWindow.h"
+#include "shell/RunFrame.h"
+#include "shell/Settings.h"
+#include "ui/Chat.h"
+#include "ui/EditBox.h"
+#include "ui/Input.h"
+#include "ui/InputNeeds.h"
+#include "ui/PreGame.h"
+#include "ui/WindowManager.h"
+
+int g_iMouseX;
+int g_iMouseY;
+int g_iMousePrevX;
+int g_iMousePrevY;
+int g_iDragTarget = -1;
+int g_iLButtonHeldFrames;
+int g_iMoveRepeatFrames;
+int g_iRepeatPhase;
+int g_iRepeatCount;
+BOOL g_bRightDragCamera;
+
+#define VOLUME_SETTING_MAX 102
+#define DEFAULT_ROTATE_SPEED 15.0f
+
+// Every button and move handler first keeps the previous position, then takes the new one.
+static void TakeMousePosition(LPARAM position) {
+    g_iMousePrevX = g_iMouseX;
+    g_iMousePrevY = g_iMouseY;
+    g_iMouseX = LOWORD(position);
+    g_iMouseY = HIWORD(position);
+}
+
+static int Clamp(int value, int low, int high) {
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+static int InsideWindow(int id, int x, int y) {
+    const WindowState& w = g_aWindowState[id];
+    return x >= w.m_iX && x <= w.m_iX + g_aWindowDef[id].m_iWidth && y >= w.m_iY &&
+           y <= w.m_iY + g_aWindowDef[id].m_iHeight;
+}
+
+// The left edge of each edit box's text on screen, for the drag selection.
+static int EditBoxTextLeft(int box) {
+    switch (box) {
+    case EDITBOX_LOGIN_ID:
+    case EDITBOX_PASSWORD: return (int)g_fDialogX + 71;
+    case EDITBOX_CHAR_NAME: return 606;
+    case EDITBOX_CHAT: return 26;
+    case EDITBOX_AMOUNT: return g_aWindowState[CnltAskDragAmount].m_iX + 45;
+    default: return g_aWindowState[CnltTradeLeft].m_iX + 65;
+    }
+}
+
+// A pre-game list thumb follows the vertical motion; at the end of its track the list shows its
+// last rows.
+static void DragPreGameThumb(int* thumb, int range, int* firstRow, int maxFirstRow, float rowsPerPixel) {
+    if (range < 0) range = 0;
+    *thumb = Clamp(*thumb + g_iMouseY - g_iMousePrevY, 0, range);
+    *firstRow = *thumb >= range ? maxFirstRow : (int)((float)*thumb * rowsPerPixel);
+}
+
+static void DragVolumeSlider(int* setting, int* volumeDb) {
+    *setting = Clamp(*setting + g_iMouseX - g_iMousePrevX, 0, VOLUME_SETTING_MAX);
+    *volumeDb = (*setting - VOLUME_SETTING_MAX) * 40;
+}
+
+// The left button is held on window 4 or above: its slider, its list thumb or the window itself
+// follows the mouse.
+static void DragClickedWindow() {
+    int id = g_iClickedWindow;
+    if (id < 4 || id >= WINDOW_COUNT) return;
+    WindowState& w = g_aWindowState[id];
+    int dx = g_iMouseX - g_iMousePrevX;
+    int dy = g_iMouseY - g_iMousePrevY;
+    if (id == CnltGameOption) {
+        if (g_bMusicSliderHeld) {
+            DragVolumeSlider(&g_iMouseVolumeSetting, &g_iMusicVolume);
+            if (g_bEnableMusic == 1 && g_pBgmPlayer != NULL) g_pBgmPlayer->SetVolume(g_iMusicVolume);
+            return;
+        }
+        if (g_bSoundSliderHeld) {
+            DragVolumeSlider(&g_iSoundVolumeSetting, &g_iSoundVolumeDb);
+            SetSoundVolume(g_iSoundVolumeDb);
+            return;
+        }
+    } else if (w.m_bThumbDrag) {
+        int range = w.m_iThumbRange < 0 ? 0 : w.m_iThumbRange;
+        w.m_iThumbPos = Clamp(w.m_iThumbPos + dy, 0, range);
+        w.m_iFirstRow = w.m_iThumbPos >= range ? w.m_iMaxFirstRow : (int)((float)w.m_iThumbPos * w.m_fRowsPerPixel);
+        return;
+    }
+    if (g_aWindowDef[id].m_bMovable) {
+        w.m_iX += dx;
+        w.m_iY += dy;
+    }
+}
+
+void OnMouseMove(LPARAM position) {
+    TakeMousePosition(position);
+    int x = g_iMouseX;
+    int y = g_iMouseY;
+
+    // A drag that selects text in an edit box owns the mouse until the button goes up.
+    if (g_iDragTarget >= 0 && g_iDragTarget < EDITBOX_COUNT) {
+        CEditBox* box = g_apEditBox[g_iDragTarget];
+        if (box != NULL) {
+            int index = (x - EditBoxTextLeft(g_iDragTarget)) / 6;
+            box->SetCaret(index);
+            box->ExtendSelection(index);
+        }
+        return;
+    }
+
+    if (g_iGameState != 60) {
+        if (g_iGameState == 7 && g_bWorldGroupThumbDrag) {
+            DragPreGameThumb(&g_iWorldGroupThumbPos, g_iWorldGroupThumbRange, &g_iWorldGroupScroll,
+                             g_iWorldGroupMaxScroll, g_fWorldGroupRowsPerPixel);
+        } else if (g_iGameState == 17 && g_bServerListThumbDrag) {
+            DragPreGameThumb(&g_iServerListThumbPos, g_iServerListThumbRange, &g_iServerListScroll,
+                             g_iServerListScrollMax, g_fServerListScrollStep);
+        }
+        return;
+    }
+
+    // The echo of a cursor the program put back itself.
+    if (g_bSkipMouseMove) {
+        g_bSkipMouseMove = 0;
+        return;
+    }
+    g_iMouseOverWindow = 0;
+    if (x <= 58 && y <= 238) {
+        g_iMouseOverWindow = CnltMain;
+    } else if (InsideWindow(CnltChatLog, x, y)) {
+        g_iMouseOverWindow = CnltChatLog;
+    } else if (g_iLButtonHeldFrames <= 0 || g_bDragIcon || g_iClickedWindow <= 3) {
+        int count = g_iOpenWindowCount < WINDOW_COUNT ? g_iOpenWindowCount : WINDOW_COUNT;
+        for (int i = count - 1; i >= 0; --i) {
+            int id = g_aWindowOrder[i].m_iWindowId;
+            if (id < 1 || id >= WINDOW_COUNT) continue;
+            if (InsideWindow(id, x, y)) {
+                g_iMouseOverWindow = id;
+                break;
+            }
+        }
+        UpdateWindowHover(g_iMouseOverWindow);
+    } else {
+        DragClickedWindow();
+    }
+
+    if (g_bRightDragCamera == 1) {
+        // A rotate speed of 0 from a damaged setting would turn the camera by infinity.
+        float speed = g_fCameraRotateSpeed > 0.0f ? g_fCameraRotateSpeed : DEFAULT_ROTATE_SPEED;
+        g_fCameraYaw += (float)(y - g_iMousePrevY) / speed * 0.01745f;
+        if (g_fCameraYaw < g_fCameraYawMin) g_fCameraYaw = g_fCameraYawMin;
+        if (g_fCameraYaw > g_fCameraYawMax) g_fCameraYaw = g_fCameraYawMax;
+        g_fCameraSpin += (float)(g_iMousePrevX - x) / speed * 0.01745f;
+    }
+}
+
+static void StartHold() {
+    g_iLButtonHeldFrames = 1;
+    g_iMoveRepeatFrames = 1;
+    g_iRepeatPhase = 1;
+}
+
+void OnLButtonDown(LPARAM position) {
+    TakeMousePosition(position);
+    StartHold();
+    switch (g_iGamePhase) {
+    case 0:
+        // A click skips a publisher logo.
+        if (g_iGameState == 1) {
+            g_dwFade = 0;
+            g_iGameState = 2;
+        } else if (g_iGameState == 4) {
+            g_dwFade = 0;
+            g_iGameState = 5;
+        }
+        break;
+    case 1:
+        if (g_iGameState == 7) WorldGroupListLButtonDown();
+        break;
+    case 2:
+        switch (g_iGameState) {
+        case 12: case 13: LoginDialogLButtonDown(); break;
+        case 14: MessageBoxLButtonDown(); break;
+        case 16: case 18: WaitCancelLButtonDown(); break;
+        case 17:
+            g_bServerListThumbDrag = 0;
+            ServerListLButtonDown();
+            break;
+        default: break;
+        }
+        break;
+    case 3:
+        switch (g_iGameState) {
+        case 30: case 41: WaitCancelLButtonDown(); break;
+        case 31: CharSelectLButtonDown(); break;
+        case 32: DeleteConfirmLButtonDown(); break;
+        case 34: case 35: MessageBoxLButtonDown(); break;
+        case 40: CharCreateLButtonDown(); break;
+        default: break;
+        }
+        break;
+    case 6:
+        if (g_iGameState == 60) GameLButtonDown();
+        break;
+    default:
+        break;
+    }
+}
+
+void OnLButtonUp(LPARAM position) {
+    TakeMousePosition(position);
+    switch (g_iGamePhase) {
+    case 1:
+        if (g_iGameState == 7) WorldGroupListLButtonUp();
+        break;
+    case 2:
+        switch (g_iGameState) {
+        case 13: LoginDialogLButtonUp(); break;
+        case 14: MessageBoxLButtonUp(); break;
+        case 16: LoginWaitLButtonUp(); break;
+        case 17:
+            g_bServerListThumbDrag = 0;
+            ServerListLButtonUp();
+            break;
+        case 18: ServerWaitLButtonUp(); break;
+        default: break;
+        }
+        break;
+    case 3:
+        switch (g_iGameState) {
+        case 30: CharListWaitLButtonUp(); break;
+        case 31: CharSelectLButtonUp(); break;
+        case 32: DeleteConfirmLButtonUp(); break;
+        case 34: CharMessageLButtonUp(); break;
+        case 35: CharCreateMessageLButtonUp(); break;
+        case 40: CharCreateLButtonUp(); break;
+        case 41: CreateWaitLButtonUp(); break;
+        default: break;
+        }
+        break;
+    case 6:
+        if (g_iGameState == 60) GameLButtonUp();
+        break;
+    default:
+        break;
+    }
+    g_iPressedButton = 0;
+    g_iDragTarget = -1;
+}
+
+static void SelectAllOfBox(int index) {
+    if (g_apEditBox[index] != NULL) g_apEditBox[index]->SelectAll();
+}
+
+void OnLButtonDblClk(LPARAM position) {
+    TakeMousePosition(position);
+    StartHold();
+    int x = g_iMouseX;
+    int y = g_iMouseY;
+    switch (g_iGameState) {
+    case 60: GameLButtonDblClk(); break;
+    case 31: CharSelectLButtonDblClk(); break;
+    case 40:
+        CharCreateLButtonDown();
+        if (x >= 409 && x <= 487 && y >= 376 && y <= 388) SelectAllOfBox(EDITBOX_CHAR_NAME);
+        break;
+    case 13: {
+        int dx = (int)g_fDialogX;
+        int dy = (int)g_fDialogY;
+        if (x >= dx + 78 && x <= dx + 198) {
+            if (y >= dy + 51 && y <= dy + 63) {
+                SelectAllOfBox(EDITBOX_LOGIN_ID);
+            } else if (y >= dy + 86 && y <= dy + 98) {
+                SelectAllOfBox(EDITBOX_PASSWORD);
+            }
+        }
+        break;
+    }
+    case 17:
+        g_bServerListThumbDrag = 0;
+        ServerListLButtonUp();
+        break;
+    default:
+        break;
+    }
+    g_iDragTarget = -1;
+}
+
+static void CancelTargeting() { g_iTargetingMode = 0; }
+
+// One of five list rows of a shop window at (X + 20 .. X + 223, Y + 23 + 29k .. Y + 47 + 29k), or -1.
+static int ShopRowUnderCursor(const WindowState& w) {
+    if (g_iMouseX < w.m_iX + 20 || g_iMouseX > w.m_iX + 223) return -1;
+    for (int k = 0; k < 5; ++k) {
+        if (g_iMouseY >= w.m_iY + 23 + 29 * k && g_iMouseY <= w.m_iY + 47 + 29 * k) return k;
+    }
+    return -1;
+}
+
+static void DescribeItem(int operation, int argument, int itemId) {
+    g_iItemDescId = itemId;
+    g_iItemDescSource = operation;
+    RequestItemAction(operation, argument);
+}
+
+void OnRButtonDown(LPARAM position) {
+    TakeMousePosition(position);
+    g_bRightDragCamera = 1;
+    if (g_iGameState != 60) return;
+    g_iItemDescSource = 0;
+    if (g_iTargetingMode != 0) {
+        CancelTargeting();
+        return;
+    }
+    int id = g_iMouseOverWindow;
+    if (id < 1 || id >= WINDOW_COUNT) return;
+    const WindowState& w = g_aWindowState[id];
+    int shopCount = Clamp(g_iShopListCount, 0, SHOP_LIST_ROWS);
+    switch (id) {
+    case CnltBuyMenu:
+    case CnltSellMenu: {
+        int k = ShopRowUnderCursor(w);
+        int row = w.m_iFirstRow + k;
+        if (k >= 0 && row >= 0 && row < shopCount) DescribeItem(id, row, g_aShopList[row].m_wItemId);
+        break;
+    }
+    case CnltBuyPersonalItemSell: {
+        int k = ShopRowUnderCursor(w);
+        if (k >= 0 && k < shopCount) DescribeItem(id, k, g_aShopList[k].m_wItemId);
+        break;
+    }
+    case CnltBuyPersonalSummonSell: {
+        int k = ShopRowUnderCursor(w);
+        if (k >= 0 && k < g_iSummonShopCount && k < SUMMON_SHOP_ROWS) DescribeItem(id, k, 0);
+        break;
+    }
+    case CnltOnlineHelp:
+        CloseWindow(CnltOnlineHelp);
+        break;
+    default:
+        // The slot grids of the inventory, equipment, trade, bank and skill windows are described
+        // with their tables.
+        break;
+    }
+}
+
+void OnRButtonUp(LPARAM position) {
+    TakeMousePosition(position);
+    g_bRightDragCamera = 0;
+}
+
+void OnRButtonDblClk(LPARAM position) {
+    TakeMousePosition(position);
+    if (g_iGameState != 60) return;
+    if (g_iTargetingMode != 0) {
+        CancelTargeting();
+        return;
+    }
+    if (g_iMouseOverWindow != 0) return;
+    PickUnderCursor();
+    if (g_iCursorTargetKind == 4) {
+        WORD slot = g_wCursorTargetSlot;
+        if (IsActorShopOpen(slot)) {
+            RequestActorContext(g_wCursorTargetId);
+            return;
+        }
+        // Ready to whisper to that character.
+        CEditBox* chat = g_apEditBox[EDITBOX_CHAT];
+        if (chat != NULL) {
+            char prefix[WHISPER_NAME_BYTES + 4];
+            snprintf(prefix, sizeof prefix, "/%.*s ", WHISPER_NAME_BYTES - 1, GetActorName(slot));
+            chat->Clear();
+            chat->InsertText(prefix);
+        }
+        OpenWindow(CnltPlayerInfo);
+        g_wSelectedActorSlot = slot;
+        ResetPlayerInfoCommand();
+        return;
+    }
+    g_fCameraDistance = 70.0f;
+    g_fCameraRoll = 1.5705f;
+    g_fCameraYaw = 0.78525f;
+}
+
+void OnMouseWheel(WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    int n = -(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+    if (g_iGameState == 60 && n != 0) {
+        int id = g_iMouseOverWindow;
+        if (id == 0) {
+            if (g_iTargetingMode != 0 && g_byTargetSkillLevel != 0) {
+                // The waiting skill's level, with wrap-around at both ends.
+                int level = g_byTargetSkillLevel;
+                if (n < 0) {
+                    level = level - 1 < g_byTargetSkillLevelMin ? g_byTargetSkillLevelMax : level - 1;
+                } else {
+                    level = level + 1 > g_byTargetSkillLevelMax ? g_byTargetSkillLevelMin : level + 1;
+                }
+                g_byTargetSkillLevel = (BYTE)level;
+            } else if (n > 0) {
+                // One zoom step per message, however fast the turn.
+                g_fCameraDistance = g_fCameraDistance < g_fCameraDistanceMax ? g_fCameraDistance + 2.0f
+                                                                            : g_fCameraDistanceMax;
+            } else {
+                g_fCameraDistance = g_fCameraDistance > g_fCameraDistanceMin ? g_fCameraDistance - 2.0f
+                                                                            : g_fCameraDistanceMin;
+            }
+        } else if (id == CnltChatLog) {
+            for (int i = 0; i < -n; ++i) ScrollChatUp();
+            for (int i = 0; i < n; ++i) ScrollChatDown();
+        } else if (id > 0 && id < WINDOW_COUNT && g_aWindowState[id].m_fRowsPerPixel > 0.0f) {
+            WindowState& w = g_aWindowState[id];
+            int maxFirstRow = w.m_iMaxFirstRow < 0 ? 0 : w.m_iMaxFirstRow;
+            w.m_iFirstRow = Clamp(w.m_iFirstRow + n, 0, maxFirstRow);
+            w.m_iThumbPos = (int)((float)w.m_iFirstRow / w.m_fRowsPerPixel);
+        }
+    }
+    PostMessageA(g_hMainWnd, WM_MOUSEMOVE, 0, MAKELPARAM(g_iMouseX, g_iMouseY));
+}
+
+// The creation screen's attribute buttons 1 to 8: plus and minus on the attributes at record
+// offsets 56, 57, 59 and 58.
+static void RepeatCreateAttributeButton() {
+    static const int kAttribute[8] = {0, 0, 1, 1, 3, 3, 2, 2};
+    int control = g_iCreateHeldControl;
+    if (control < 1 || control > 8) return;
+    if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) return;
+    BYTE& value = g_aCharSlots[g_iSelectedCharSlot].m_abyAttr[kAttribute[control - 1]];
+    if (control % 2 == 1) {
+        if (value < 9 && g_iCreatePointsLeft > 0) {
+            ++value;
+            --g_iCreatePointsLeft;
+            PlaySoundEffect(0, 0);
+        }
+    } else if (value > 1) {
+        --value;
+        ++g_iCreatePointsLeft;
+        PlaySoundEffect(0, 0);
+    }
+}
+
+static ShopListEntry* ShopRow(int index) {
+    int count = Clamp(g_iShopListCount, 0, SHOP_LIST_ROWS);
+    return index >= 0 && index < count ? &g_aShopList[index] : NULL;
+}
+
+// The held plus (or minus) button of a shop list row: the amount moves by step within 0 .. limit.
+static void RepeatShopAmount(int plusRow, int minusRow, int firstRow, int limit, int useHave, int step,
+                             void (*total)()) {
+    if (plusRow > 0) {
+        ShopListEntry* e = ShopRow(firstRow + plusRow - 1);
+        if (e == NULL) return;
+        int high = useHave ? e->m_wHave : limit;
+        if (e->m_wCount < high) {
+            int count = e->m_wCount + step;
+            e->m_wCount = (WORD)(count > high ? high : count);
+            total();
+        }
+        PlaySoundEffect(0, 0);
+    } else if (minusRow > 0) {
+        ShopListEntry* e = ShopRow(firstRow + minusRow - 1);
+        if (e == NULL) return;
+        if (e->m_wCount != 0) {
+            e->m_wCount = (WORD)(step >= e->m_wCount ? 0 : e->m_wCount - step);
+            total();
+        }
+        PlaySoundEffect(0, 0);
+    }
+}
+
+static void RepeatHeldButtonInPlay() {
+    int id = g_iClickedWindow;
+    if (id < 1 || id >= WINDOW_COUNT) return;
+    int step = g_iRepeatCount / 50 + 1;
+    int firstRow = g_aWindowState[id].m_iFirstRow;
+    switch (id) {
+    case CnltBuyMenu:
+        RepeatShopAmount(g_iShopPlusRow, g_iShopMinusRow, firstRow, 999, 0, step, SumShopListCountTimesPrice);
+        break;
+    case CnltSellMenu:
+        RepeatShopAmount(g_iSellPlusRow, g_iSellMinusRow, firstRow, 0, 1, step, SumShopListCountTimesPrice2);
+        break;
+    case CnltBuyPersonalItemSell:
+        RepeatShopAmount(g_iShopPlusRow, g_iShopMinusRow, 0, 0, 1, step, SumShopListCountTimesPrice);
+        break;
+    case CnltBuyPersonalSummonSell: {
+        int plus = g_iShopPlusRow - 1;
+        int minus = g_iShopMinusRow - 1;
+        int count = Clamp(g_iSummonShopCount, 0, SUMMON_SHOP_ROWS);
+        if (plus >= 0 && plus < count) {
+            if (g_abSummonShopOffered[plus] && !g_abSummonShopChosen[plus]) g_abSummonShopChosen[plus] = 1;
+            PlaySoundEffect(0, 0);
+        } else if (minus >= 0 && minus < count) {
+            if (g_abSummonShopOffered[minus] && g_abSummonShopChosen[minus]) g_abSummonShopChosen[minus] = 0;
+            PlaySoundEffect(0, 0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void RepeatHeldMouseButton() {
+    if (g_iLButtonHeldFrames == 0) return;
+    ++g_iLButtonHeldFrames;
+    int moveDue = g_iMoveRepeatFrames > 30;
+    ++g_iMoveRepeatFrames;
+    if (moveDue) g_iMoveRepeatFrames = 0;
+
+    // A first delay of 19 frames, then a repeat every 7 frames.
+    int repeat = 0;
+    if (g_iRepeatPhase == 1) {
+        if (g_iLButtonHeldFrames >= 20) {
+            g_iRepeatPhase = 2;
+            repeat = 1;
+        }
+    } else if (g_iRepeatPhase == 2) {
+        if (g_iRepeatCount < 1000) ++g_iRepeatCount;
+        if (g_iLButtonHeldFrames >= 8) repeat = 1;
+    }
+    if (repeat) {
+        g_iLButtonHeldFrames = 1;
+        if (g_iGameState == 40) {
+            RepeatCreateAttributeButton();
+        } else if (g_iGameState == 60) {
+            RepeatHeldButtonInPlay();
+        }
+    }
+
+    if (moveDue && g_iGameState == 60 && g_iClickedWindow == 0 && g_iMouseOverWindow == 0 &&
+        g_iCursorTargetKind == 0 && g_bPickPointValid) {
+        RequestMoveTo();
+    }
+}
