@@ -3,6 +3,7 @@
 // Each name declared here either has a least stand-in in InputNeeds.cpp or is defined by another
 // part's stand-in (marked "elsewhere").
 #pragma once
+#include "ui/PreGame.h"
 #include "platform/win32/Types.h"
 
 // Camera control: distance with its limits, tilt with its limits, the spin the frame turns into
@@ -70,8 +71,6 @@ extern int g_bSoundSliderHeld;
 
 // Pre-game screens: the login dialog's anchor (elsewhere), the creation screen's held control and
 // free points.
-extern float g_fDialogX;
-extern float g_fDialogY;
 extern int g_iCreateHeldControl;
 extern int g_iCreatePointsLeft;
 

@@ -26,6 +26,13 @@ extern int g_iServerListThumbRange;
 #define CHAR_BODY_SETS 38
 #define CHAR_HEAD_SETS 30
 
+// Anchors of the pre-game pictures, scaled with the screen by the window layout: the dialog
+// picture's top-left and the character-select panel's.
+extern float g_fDialogX;
+extern float g_fDialogY;
+extern float g_fCharPanelX;
+extern float g_fCharPanelY;
+
 // Page state of the pre-game screens.
 extern int g_iPressedButton;           // button held down on a pre-game screen, 0 none
 extern unsigned int g_iDialogAlpha;    // 0 to 255, alpha of the login dialog

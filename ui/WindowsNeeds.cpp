@@ -2,10 +2,6 @@
 // windows' own files define them: painters draw nothing, loaders load nothing, requests send nothing.
 #include "ui/WindowsNeeds.h"
 
-float g_fDialogX;
-float g_fDialogY;
-float g_fCharPanelX;
-float g_fCharPanelY;
 
 int g_bMusicSliderHeld;
 int g_bSoundSliderHeld;

@@ -2,13 +2,10 @@
 // individual windows; each declaration here has a least stand-in in WindowsNeeds.cpp until its
 // own file defines it.
 #pragma once
+#include "ui/PreGame.h"
 #include "platform/win32/Types.h"
 
 // Pre-game anchor points (pre-game screens); the layout code scales them once.
-extern float g_fDialogX;
-extern float g_fDialogY;
-extern float g_fCharPanelX;
-extern float g_fCharPanelY;
 
 // Option window: the two volume sliders held by the mouse.
 extern int g_bMusicSliderHeld;
