@@ -142,3 +142,34 @@ void FreeCatalogues() {
 const char* CatalogueLine(int n) { return LineOf(g_pMessageText, g_aMessageOffset, n); }
 
 const char* Catalogue2Line(int n) { return LineOf(g_pMessage2Text, g_aMessage2Offset, n); }
+
+// Whether every conversion of a format from the catalogue takes the argument the log passes at
+// its place: 'i' an int (d, i, u, x, X, o, c), 's' a text. Flags, a width and a precision are
+// fine; '*', '$', length modifiers and anything else are not, nor more conversions than
+// arguments. Fewer are fine (arguments left over are ignored).
+static bool FormatTakes(const char* format, const char* arguments) {
+    const char* next = arguments;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        if (!*next || !*p) return false;
+        bool isInt = strchr("diuxXoc", *p) != nullptr;
+        bool isText = *p == 's';
+        if ((*next == 'i' && !isInt) || (*next == 's' && !isText) || (!isInt && !isText)) return false;
+        ++next;
+    }
+    return true;
+}
+
+const char* CatalogueFormat(int catalogueLine, const char* arguments, const char* builtIn) {
+    const char* line = CatalogueLine(catalogueLine);
+    if (!*line || !FormatTakes(line, arguments)) return builtIn;
+    return line;
+}

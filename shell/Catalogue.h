@@ -26,3 +26,7 @@ void FreeCatalogues();
 // does not hold, for n outside 1 to 2,047 and once the catalogues are freed.
 const char* CatalogueLine(int n);
 const char* Catalogue2Line(int n);
+// Line n used as a printf format: the line when each of its conversions takes the argument
+// passed at its place ('i' an int, 's' a text, in order), else the built-in format. A data file
+// never drives printf beyond the arguments given.
+const char* CatalogueFormat(int catalogueLine, const char* arguments, const char* builtIn);

@@ -19,37 +19,6 @@ const char kFirstLineFormat[] = "%02d:%02d:%02d";
 const char kLineFormat[] = "%02d:%02d:%02d %s";
 const int kFormatBytes = 256;
 
-// Whether every conversion of a format from the catalogue takes the argument the log passes at
-// its place: 'i' an int (d, i, u, x, X, o, c), 's' a text. Flags, a width and a precision are
-// fine; '*', '$', length modifiers and anything else are not, nor more conversions than
-// arguments. Fewer are fine (arguments left over are ignored).
-bool FormatTakes(const char* format, const char* arguments) {
-    const char* next = arguments;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p == '%') continue;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (!*next || !*p) return false;
-        bool isInt = strchr("diuxXoc", *p) != nullptr;
-        bool isText = *p == 's';
-        if ((*next == 'i' && !isInt) || (*next == 's' && !isText) || (!isInt && !isText)) return false;
-        ++next;
-    }
-    return true;
-}
-
-const char* SafeFormat(int catalogueLine, const char* arguments, const char* builtIn) {
-    const char* line = CatalogueLine(catalogueLine);
-    if (!*line || !FormatTakes(line, arguments)) return builtIn;
-    return line;
-}
-
 struct tm LocalNow() {
     time_t now = time(nullptr);
     struct tm local;
@@ -75,7 +44,7 @@ void CreateErrorLog(const char* path) {
     if (!file) return;
     struct tm local = LocalNow();
     char line[kFormatBytes];
-    snprintf(line, sizeof line, SafeFormat(44, "iii", kFirstLineFormat), local.tm_hour, local.tm_min,
+    snprintf(line, sizeof line, CatalogueFormat(44, "iii", kFirstLineFormat), local.tm_hour, local.tm_min,
              local.tm_sec);
     WriteLogLine(file, line);
     fclose(file);
@@ -88,7 +57,7 @@ void WriteErrorLog(const char* text) {
     struct tm local = LocalNow();
     char line[kFormatBytes];
     // The text is only ever an argument; it may be anything, a catalogue line or outside text.
-    snprintf(line, sizeof line, SafeFormat(45, "iiis", kLineFormat), local.tm_hour, local.tm_min,
+    snprintf(line, sizeof line, CatalogueFormat(45, "iiis", kLineFormat), local.tm_hour, local.tm_min,
              local.tm_sec, text ? text : "");
     WriteLogLine(file, line);
     fflush(file);

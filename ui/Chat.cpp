@@ -104,36 +104,6 @@ int CopyWholeChars(char* dst, int size, const char* text) {
     return used;
 }
 
-// Whether every conversion of a catalogue format takes the argument passed at its place: 'i' an
-// int (d, i, u, x, X, o, c), 's' a text. Flags, width and precision are fine; '*', '$', length
-// modifiers and more conversions than arguments are not.
-bool FormatTakes(const char* format, const char* arguments) {
-    const char* next = arguments;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p == '%') continue;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-        while (*p >= '0' && *p <= '9') ++p;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (!*next || !*p) return false;
-        bool isInt = strchr("diuxXoc", *p) != nullptr;
-        bool isText = *p == 's';
-        if ((*next == 'i' && !isInt) || (*next == 's' && !isText) || (!isInt && !isText)) return false;
-        ++next;
-    }
-    return true;
-}
-
-const char* CatalogueFormat(int line, const char* arguments, const char* builtIn) {
-    const char* text = CatalogueLine(line);
-    if (!*text || !FormatTakes(text, arguments)) return builtIn;
-    return text;
-}
-
 void ReportChatLog(int line, const char* builtIn, const char* path) {
     char report[kReportBytes];
     snprintf(report, sizeof report, CatalogueFormat(line, "s", builtIn), path);

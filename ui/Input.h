@@ -1,4 +1,4 @@
-// Keyboard, mouse and input-method handlers that the window procedure calls, and the input
+// Keyboard and mouse handlers that the window procedure calls (the input method's are in Ime.h), and the input
 // state the shell resets.
 #pragma once
 #include "platform/win32/Types.h"
@@ -28,24 +28,12 @@ extern int g_iRepeatPhase;
 extern int g_iRepeatCount;
 // 1 while the right button is down (the mouse turns the camera).
 extern BOOL g_bRightDragCamera;
-extern DWORD g_dwImeProperty;
-// Bit 0 composing, bit 1 a candidate list is open.
-extern DWORD g_dwImeFlags;
 // Characters handed to OnChar (the edit boxes take them once they exist).
 extern int g_nCharsTaken;
 
-void InitIme(HWND window);
-int IsImeComposing();
-void GetKeyboardLayoutText();
-void OnInputLangChange();
 void OnKeyDown(WPARAM virtualKey);
 void OnKeyUp(WPARAM virtualKey);
 void OnChar(WPARAM character);
-void OnImeStartComposition(WPARAM wParam, LPARAM lParam);
-void OnImeEndComposition(WPARAM wParam, LPARAM lParam);
-void OnImeComposition(WPARAM wParam, LPARAM lParam);
-// Returns 1 when it handled the notice, 0 when the default procedure should.
-int OnImeNotify(WPARAM wParam, LPARAM lParam);
 void OnMouseMove(LPARAM position);
 void OnLButtonDown(LPARAM position);
 void OnLButtonUp(LPARAM position);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/Net.h"
+#include "platform/win32/Window.h"
 #include "shell/Catalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
@@ -155,6 +156,35 @@ protected:
     loopback::Listener listener;
     std::vector<int> peers;
     std::vector<BYTE> queue, request, loginRequest, drain, frame, recvBuf, shift, message;
+};
+
+// The link fixture with the receive thread running, stopped as the quit sequence stops it.
+class RecvThreadFixture : public LinkFixture {
+protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        g_hNetStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        DWORD id = 0;
+        g_hNetThread = CreateThread(nullptr, 0, WinSockRecvBlockThreadProc, nullptr, 0, &id);
+        ASSERT_NE(g_hNetThread, nullptr);
+        g_dwNetThreadId = id;
+        threadId = id;
+    }
+    void TearDown() override {
+        StopThread();
+        LinkFixture::TearDown();
+    }
+    void StopThread() {
+        if (g_hNetThread == nullptr) return;
+        SetEvent(g_hNetStopEvent);
+        PostThreadMessageA(threadId, WM_USER + 8, 0, 0);
+        EXPECT_EQ(WaitForSingleObject(g_hNetThread, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(g_hNetThread);
+        CloseHandle(g_hNetStopEvent);
+        g_hNetThread = nullptr;
+        g_hNetStopEvent = nullptr;
+    }
+    DWORD threadId = 0;
 };
 
 }  // namespace nettest

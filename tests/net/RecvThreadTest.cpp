@@ -20,31 +20,8 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
     return out;
 }
 
-class RecvThreadTest : public nettest::LinkFixture {
+class RecvThreadTest : public nettest::RecvThreadFixture {
 protected:
-    void SetUp() override {
-        LinkFixture::SetUp();
-        g_hNetStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        DWORD id = 0;
-        g_hNetThread = CreateThread(nullptr, 0, WinSockRecvBlockThreadProc, nullptr, 0, &id);
-        ASSERT_NE(g_hNetThread, nullptr);
-        g_dwNetThreadId = id;
-        threadId = id;
-    }
-    void TearDown() override {
-        StopThread();
-        LinkFixture::TearDown();
-    }
-    void StopThread() {
-        if (g_hNetThread == nullptr) return;
-        SetEvent(g_hNetStopEvent);
-        PostThreadMessageA(threadId, WM_USER + 8, 0, 0);
-        EXPECT_EQ(WaitForSingleObject(g_hNetThread, INFINITE), WAIT_OBJECT_0);
-        CloseHandle(g_hNetThread);
-        CloseHandle(g_hNetStopEvent);
-        g_hNetThread = nullptr;
-        g_hNetStopEvent = nullptr;
-    }
     // Spins until the condition holds, looking inside the frame lock as the frame code does.
     template <typename F>
     bool WaitFor(F condition) {
@@ -72,7 +49,6 @@ protected:
         }
         return (int)f.payload.size() / 4;
     }
-    DWORD threadId = 0;
 };
 
 TEST_F(RecvThreadTest, FramesSplitAndMergedAreParsedWhole) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-class TestServerRoadTest : public nettest::LinkFixture {
+class TestServerRoadTest : public nettest::RecvThreadFixture {
 protected:
     void SetUp() override {
-        LinkFixture::SetUp();
+        RecvThreadFixture::SetUp();
         {
             std::ofstream ini(workDir() + "/IPData.ini");
             ini << sampledata::SampleIpDataText();
@@ -34,29 +34,15 @@ protected:
         g_byPatchVer1 = 0;
         g_byPatchVer2 = 0;
         for (CEditBox*& box : g_apEditBox) box = new CEditBox;
-        g_hNetStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        DWORD id = 0;
-        g_hNetThread = CreateThread(nullptr, 0, WinSockRecvBlockThreadProc, nullptr, 0, &id);
-        ASSERT_NE(g_hNetThread, nullptr);
-        g_dwNetThreadId = id;
-        threadId = id;
     }
     void TearDown() override {
-        if (g_hNetThread != nullptr) {
-            SetEvent(g_hNetStopEvent);
-            PostThreadMessageA(threadId, WM_USER + 8, 0, 0);
-            EXPECT_EQ(WaitForSingleObject(g_hNetThread, INFINITE), WAIT_OBJECT_0);
-            CloseHandle(g_hNetThread);
-            CloseHandle(g_hNetStopEvent);
-            g_hNetThread = nullptr;
-            g_hNetStopEvent = nullptr;
-        }
+        StopThread();
         server.reset();
         for (CEditBox*& box : g_apEditBox) {
             delete box;
             box = nullptr;
         }
-        LinkFixture::TearDown();
+        RecvThreadFixture::TearDown();
     }
 
     // Starts the server with a script; its ports are the login servers of the chosen group.
@@ -181,7 +167,6 @@ protected:
     std::string record;
     int serverRuns = 0;
     int loginPort = 0;
-    DWORD threadId = 0;
 };
 
 std::vector<uint8_t> SlotRequest(uint32_t code, uint8_t slot) {

@@ -3,6 +3,8 @@
 // mode and recall keys, and the pre-game keys, with messages handed to the handlers directly.
 #include <gtest/gtest.h>
 
+#include "tests/ui/InputFixture.h"
+
 #include <cstring>
 #include <string>
 
@@ -21,22 +23,11 @@
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public inputtest::InputFixture {
 protected:
     void SetUp() override {
-        for (int i = 0; i < EDITBOX_COUNT; ++i) {
-            m_apSaved[i] = g_apEditBox[i];
-            g_apEditBox[i] = &m_aBox[i];
-            m_aBox[i].Clear();
-            m_aBox[i].SetMaxLength(76);
-        }
-        g_iActiveEditBox = EDITBOX_CHAT;
-        g_hMainWnd = NULL;
-        g_iGamePhase = 6;
-        g_iGameState = 60;
-        ClearInputState();
-        ResetWindowStates();
-        OpenDefaultWindows();
+        InputFixture::SetUp();
+        ResetInputAndWindows();
         g_iChatMode = 1;
         g_iSentLineCursor = -1;
         g_iWhisperCursor = -1;
@@ -47,15 +38,6 @@ protected:
         g_fCameraDistance = 50.0f;
         g_fCameraDistanceMin = 50.0f;
         g_fCameraDistanceMax = 70.0f;
-    }
-
-    void TearDown() override {
-        ResetWindowStates();
-        ClearInputState();
-        for (int i = 0; i < EDITBOX_COUNT; ++i) g_apEditBox[i] = m_apSaved[i];
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        }
     }
 
     void Press(WPARAM vk) {
@@ -69,8 +51,6 @@ protected:
         return std::string(out, n > 0 ? n : 0);
     }
 
-    CEditBox m_aBox[EDITBOX_COUNT];
-    CEditBox* m_apSaved[EDITBOX_COUNT] = {};
 };
 
 TEST_F(KeyboardTest, ModifiersFollowTheirOwnKeys) {

@@ -3,6 +3,8 @@
 // and scroll, the dispatch of presses by state, and the frame-counted repeat of a held button.
 #include <gtest/gtest.h>
 
+#include "tests/ui/InputFixture.h"
+
 #include <cstring>
 
 #include "net/Net.h"
@@ -21,24 +23,13 @@ namespace {
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 WPARAM Wheel(int delta) { return MAKEWPARAM(0, (WORD)(short)delta); }
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public inputtest::InputFixture {
 protected:
     void SetUp() override {
-        for (int i = 0; i < EDITBOX_COUNT; ++i) {
-            m_apSaved[i] = g_apEditBox[i];
-            g_apEditBox[i] = &m_aBox[i];
-            m_aBox[i].Clear();
-            m_aBox[i].SetMaxLength(76);
-        }
-        g_iActiveEditBox = EDITBOX_CHAT;
-        g_hMainWnd = NULL;
-        g_iGamePhase = 6;
-        g_iGameState = 60;
+        InputFixture::SetUp();
         g_iScreenWidth = 1024;
         g_iScreenHeight = 768;
-        ClearInputState();
-        ResetWindowStates();
-        OpenDefaultWindows();
+        ResetInputAndWindows();
         // The chat log where it sits at 1024 x 768 (window 2 wins every point of its rectangle).
         g_aWindowState[CnltChatLog].m_iX = 2;
         g_aWindowState[CnltChatLog].m_iY = 671;
@@ -52,15 +43,6 @@ protected:
         g_fCameraSpin = 0.0f;
     }
 
-    void TearDown() override {
-        ResetWindowStates();
-        ClearInputState();
-        for (int i = 0; i < EDITBOX_COUNT; ++i) g_apEditBox[i] = m_apSaved[i];
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        }
-    }
-
     // Puts a window at (x, y), opens it and makes it the one the left button holds.
     void HoldOn(int id, int x, int y) {
         OpenWindow(id);
@@ -70,8 +52,6 @@ protected:
         g_iLButtonHeldFrames = 1;
     }
 
-    CEditBox m_aBox[EDITBOX_COUNT];
-    CEditBox* m_apSaved[EDITBOX_COUNT] = {};
 };
 
 TEST_F(MouseTest, WindowUnderTheCursorIsTheTopmostHit) {
