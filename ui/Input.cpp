@@ -39,8 +39,3 @@ void ClearInputState() {
     g_bRightDragCamera = 0;
     g_iDragTarget = -1;
 }
-
-void RenderByPhase() {
-    // The loading screens and the play scene are repainted here as they are built.
-    if (g_iGamePhase < 5) DrawPreGameScreen();
-}

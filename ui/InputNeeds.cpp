@@ -33,8 +33,6 @@ BYTE g_byTargetSkillLevelMax;
 int g_iChatMode = 1;
 int g_iSentLineCursor = -1;
 int g_iWhisperCursor = -1;
-CImage* g_pSmallMapImage;
-CImage* g_pBigMapImage;
 
 void RequestKeyCommand150() {}
 void RequestQuickCommand(int n) { (void)n; }
@@ -58,9 +56,6 @@ void GameLButtonDblClk() {}
 void ConfirmDragAmount() {}
 
 void UseShortcutSlot(int slot) { (void)slot; }
-
-int g_iCreateHeldControl;
-int g_iCreatePointsLeft;
 
 ShopListEntry g_aShopList[SHOP_LIST_ROWS];
 int g_iShopListCount;

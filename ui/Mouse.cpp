@@ -277,7 +277,8 @@ void OnLButtonDblClk(LPARAM position) {
     case 31: CharSelectLButtonDblClk(); break;
     case 40:
         CharCreateLButtonDown();
-        if (x >= 409 && x <= 487 && y >= 376 && y <= 388) SelectAllOfBox(EDITBOX_CHAR_NAME);
+        // The name field of the creation screen lies at x 609 to 687.
+        if (x >= 609 && x <= 687 && y >= 376 && y <= 388) SelectAllOfBox(EDITBOX_CHAR_NAME);
         break;
     case 13: {
         int dx = (int)g_fDialogX;

@@ -7,12 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
-#include "net/Net.h"
-#include "platform/win32/Files.h"
-#include "shell/MainWindow.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/Particles.h"
+#include "engine/graphics/TextRenderer.h"
+#include "engine/graphics/UITextures.h"
+#include "shell/GameInit.h"
 #include "shell/RunFrame.h"
 #include "shell/Settings.h"
+#include "shell/UISprites.h"
+#include "ui/Chat.h"
 #include "ui/PreGameNeeds.h"
 
 int g_iWorldGroupScroll;
@@ -43,17 +49,103 @@ float g_afClassHighlight[CREATE_CLASS_BUTTONS];
 float g_fCreateTurntable;
 int g_aiClassTex[CREATE_CLASS_BUTTONS] = {-1, -1, -1, -1, -1, -1};
 int g_iLoadingPictureTex = -1;
+int g_iLoginBackTex = -1;
+int g_iLoginTitleTex = -1;
+int g_iLoginDialogTex = -1;
+int g_iCreateClassButton;
+int g_iCreateClassRow;
+int g_iCreateHead;
+int g_iCreateFace;
+int g_iCreateBody;
+int g_iCreateColour;
+int g_bCreateReady;
+
+// The camera of the login screen: at the origin looking along y, so that the sparks are placed in
+// front of it and culled by its planes.
+static void SetLoginCamera() {
+    g_fCameraRoll = 1.5705f;
+    g_vCameraEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    g_vViewDir = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    g_vCameraSide = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+    if (g_pCamera == NULL) return;
+    g_pCamera->SetProjection(&g_matProjection);
+    g_pCamera->SetWorld(&g_matWorld);
+    g_pCamera->SetVectors(&g_vCameraEye.x, &g_vViewDir.x, &g_vCameraSide.x);
+    g_pCamera->UpdateView(&g_matView, &g_matViewInverse);
+    g_pCamera->UpdateFrustum();
+    if (g_pEffectManager != NULL) g_pEffectManager->SetViewPlanes(g_pCamera->m_Frustum);
+}
+
+// The render states of the two-dimensional screens, as the logos set them.
+static void SetLoginRenderStates() {
+    if (g_pd3dDevice == NULL) return;
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    g_pd3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
+    g_pd3dDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    g_pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
+    g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0x00C0C0C0);
+    g_pd3dDevice->SetMaterial(&g_UIMaterial);
+    if (g_bAlphaTestAvailable == 1) {
+        g_pd3dDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        g_pd3dDevice->SetRenderState(D3DRS_ALPHAREF, 8);
+        g_pd3dDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    }
+}
+
+// Loads one login picture into texture group 3; -1 when there is no texture table or no picture.
+static int LoadLoginPicture(const char* szName, D3DFORMAT format) {
+    if (g_pUITextures == NULL) return -1;
+    return g_pUITextures->Load(szName, format, 3);
+}
 
 void LoadLoginScreen() {
-    // The pictures, the chat ring, the title camera and the sparks come with the screens; the
-    // values the frame code counts on are reset here.
-    g_fCameraRoll = 1.5705f;
+    // The previous screen's pictures, particles and text pictures go; the screen starts black.
+    if (g_pUITextures != NULL) {
+        g_pUITextures->ReleaseGroup(3);
+        g_pUITextures->ReleaseGroup(2);
+    }
+    if (g_pEffectManager != NULL) g_pEffectManager->Clear();
+    if (g_pTextRenderer != NULL) g_pTextRenderer->FlushCache();
+    if (g_pd3dDevice != NULL) g_pd3dDevice->Clear(0, NULL, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+
+    ClearChatRing();
+
+    char szName[96];
+    snprintf(szName, sizeof szName, "Texture\\LoginBG_%d.%s", g_iScreenWidth, g_szTexExt);
+    g_iLoginBackTex = LoadLoginPicture(szName, D3DFMT_A1R5G5B5);
+    snprintf(szName, sizeof szName, "Texture\\LoginTitle.%s", g_szTexExt);
+    // The title fades in with the dialog: its picture keeps soft alpha edges.
+    g_iLoginTitleTex = LoadLoginPicture(szName, D3DFMT_A4R4G4B4);
+    snprintf(szName, sizeof szName, "Texture\\LoginDialog.%s", g_szTexExt);
+    g_iLoginDialogTex = LoadLoginPicture(szName, D3DFMT_A1R5G5B5);
+    if (g_iLoginDialogTex > 0) g_pUITextures->ConvertFormat(g_iLoginDialogTex, D3DFMT_DXT1);
+    if (g_pImagePreGameBack != NULL) {
+        g_pImagePreGameBack->Init(1024.0f, 1024.0f, g_fScreenWidth, g_fScreenHeight, 2.0f, 2.0f);
+        g_pImagePreGameBack->SetPos(0.0f, 0.0f);
+    }
+    if (g_pImageLoginTitle != NULL) g_pImageLoginTitle->Init(512.0f, 256.0f, 462.0f, 192.0f, 2.0f, 2.0f);
+
+    SetLoginCamera();
+    SetLoginRenderStates();
     g_dwFade = 260;
+
     g_iCursorTargetKind = 0;
+    g_iCreateClassButton = 0;
     // The first login click is accepted at once.
     g_iLoginDialogFrames = 100;
     g_iFrameCounter = 0;
+    g_iWaitFrames = 0;
     g_iDialogAlpha = 0;
+    for (int i = 0; i < AMBIENT_TIMER_COUNT; ++i) g_aAmbientTimers[i] = i;
+
+    // The sparks are already in the air on the screen's first frame.
+    for (int i = 0; i < 200; ++i) {
+        SpawnLoginSparks();
+        if (g_pEffectManager != NULL) g_pEffectManager->Update(g_fCameraRoll, 0.0f, &g_vViewDir);
+    }
 }
 
 int IsValidCharacterName(const char* szName) {

@@ -46,12 +46,34 @@ extern float g_fCreateTurntable;       // turntable angle of the creation previe
 extern int g_aiClassTex[CREATE_CLASS_BUTTONS];  // class pictures, loaded on demand; -1 none
 extern int g_iLoadingPictureTex;       // picture of the world-entry loading screen, -1 none
 
+// The rest of the page state the pre-game screens share; all of it is defined in ui/PreGame.cpp.
+// Pictures of the login screen in texture group 3 (slots; -1 before the first load): the
+// background of the screen width, the title and the dialog sheet (DXT1).
+extern int g_iLoginBackTex;
+extern int g_iLoginTitleTex;
+extern int g_iLoginDialogTex;
+// The creation screen's choices: class button 1..5 and its row 2..6 of the class table (0 none),
+// head sprite set, face variant 0..6, body sprite set, overlay colour 0..7, the create button.
+extern int g_iCreateClassButton;
+extern int g_iCreateClassRow;
+extern int g_iCreateHead;
+extern int g_iCreateFace;
+extern int g_iCreateBody;
+extern int g_iCreateColour;
+extern int g_bCreateReady;
+// Attribute points not yet given out, and the creation control (1 to 11) under the held left
+// button, which the mouse repeats; both defined with the character screens.
+extern int g_iCreatePointsLeft;
+extern int g_iCreateHeldControl;
+
 // Painters: the whole frame of the current pre-game page, the login background layer and the
 // two loading screens (progress 0 to 100). Each draws and presents the whole frame.
 void DrawPreGameScreen();
 void DrawLoginOverlay();
 void DrawLoadingScreen(float fProgress);
 void DrawMapChangeScreen(float fProgress);
+// The percent the loading screens show.
+extern float g_fLoadProgress;
 
 // Prepares the login screen: its pictures, the title camera, the sparks already in the air.
 void LoadLoginScreen();

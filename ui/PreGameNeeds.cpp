@@ -14,4 +14,3 @@ D3DXMATRIX g_matViewInverse;
 
 int g_iCursorTargetKind;
 
-CImage* g_pImagePreGameBack;

@@ -44,7 +44,6 @@ int g_iInvTab;
 SummonRow g_aSummonSlots[5];
 
 WORD g_awEventChoice[5];
-int g_nNpcTextMax;
 
 void DrawWndState(int) {}
 void DrawWndEQ(int) {}

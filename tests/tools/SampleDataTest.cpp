@@ -299,8 +299,8 @@ TEST_F(SampleFolderTest, VersionFileAndEmptyFolders) {
     for (const char* name : {"Cap", "ChatLog", "Patch", "Sound", "BGM", "Texture", "Map", "Char", "Effect"}) {
         const std::filesystem::path folder = m_dir / name;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << name;
-        // The sample sounds and the title tune fill these two.
-        if (std::string(name) == "Sound" || std::string(name) == "BGM") continue;
+        // The sample sounds, the title tune and the pictures fill these three.
+        if (std::string(name) == "Sound" || std::string(name) == "BGM" || std::string(name) == "Texture") continue;
         EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
     }
 }

@@ -322,6 +322,17 @@ TEST_F(MouseTest, DoubleClickOnTheLoginFieldsSelectsAll) {
     EXPECT_EQ(g_iDragTarget, -1);
 }
 
+TEST_F(MouseTest, DoubleClickOnTheCreationNameFieldSelectsAll) {
+    g_iGamePhase = 3;
+    g_iGameState = 40;
+    m_aBox[EDITBOX_CHAR_NAME].InsertText("Newleaf");
+    OnLButtonDblClk(At(500, 380));  // left of the field
+    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_bSelection, 0);
+    OnLButtonDblClk(At(640, 380));
+    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_bSelection, 1);
+    EXPECT_EQ(g_iDragTarget, -1);
+}
+
 TEST_F(MouseTest, RightDoubleClickOnTheGroundResetsTheCamera) {
     g_iMouseOverWindow = 0;
     g_iCursorTargetKind = 0;

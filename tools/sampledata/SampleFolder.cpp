@@ -1,5 +1,5 @@
-// Writes the sample client folder: catalogues, "IPData.ini", "Patch.ver", the folders and the
-// sample sounds.
+// Writes the sample client folder: catalogues, "IPData.ini", "Patch.ver", the folders, the
+// sample sounds and the sample pictures.
 #include "tools/sampledata/SampleFolder.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/Catalogue.h"
+#include "tools/sampledata/SamplePictures.h"
 #include "tools/sampledata/SampleSounds.h"
 
 namespace sampledata {
@@ -76,6 +77,7 @@ bool WriteSampleData(const std::string& folder) {
         if (ec) return Fail(root + name);
     }
     if (!WriteSampleSounds(folder)) return Fail(root + "Sound");
+    if (!WriteSamplePictures(folder)) return false;
     return true;
 }
 

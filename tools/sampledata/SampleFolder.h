@@ -1,5 +1,5 @@
-// A working client folder of our own: the message catalogues, "IPData.ini", "Patch.ver" and the
-// empty data folders, in the system's formats.
+// A working client folder of our own: the message catalogues, "IPData.ini", "Patch.ver", the data
+// folders, the sounds and the pictures of the screens, in the system's formats.
 #pragma once
 #include <string>
 

@@ -1,0 +1,28 @@
+// Least stand-ins for what the engine and game-data start-up uses of parts of the client that are
+// not there yet; each goes when its own code defines the name.
+#include "shell/GameInitNeeds.h"
+
+#include "world/SpriteSets.h"
+
+void InitMissiles() {}
+void InitItemIconSprites() {}
+void InitSkillIconSprites() {}
+void LoadHelmetSprites() {}
+void LoadEffectTexture() {}
+void ResetSpriteSetCaches() { g_iEffectAtlasTex = -1; }
+void FreeSpriteSetBlocks() {}
+
+BYTE* g_pWalkGrid;
+
+float g_fCameraTilt;
+float g_fCameraTiltLimit;
+int g_iBgmOffset;
+int g_iDayPhase;
+int g_iPhaseSteps;
+float g_avMissileCorner[4][3];
+int g_iFrameCounter720;
+int g_abMainPanelShow[2];
+int g_bImeTextAccepted;
+char g_szItemDescText[ITEM_DESC_TEXT_BYTES];
+DWORD g_dwServerTimeStamp;
+SkillListEntry g_aSkillList[SKILL_LIST_ENTRIES];
