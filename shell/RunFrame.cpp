@@ -134,22 +134,7 @@ static void SetUpLogo(int iSecond) {
     g_iWaitFrames = 0;
     ResetPreGameCamera();
 
-    if (g_pd3dDevice != NULL) {
-        g_pd3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-        g_pd3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
-        g_pd3dDevice->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        g_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        g_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        g_pd3dDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-        g_pd3dDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
-        g_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0x00C0C0C0);
-        g_pd3dDevice->SetMaterial(&g_UIMaterial);
-        if (g_bAlphaTestAvailable == 1) {
-            g_pd3dDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-            g_pd3dDevice->SetRenderState(D3DRS_ALPHAREF, 8);
-            g_pd3dDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-        }
-    }
+    SetPreGameRenderStates();
     g_bCursorShown = 1;
     g_iCursorTargetKind = 0;
     PlayBgm(-1);

@@ -76,8 +76,7 @@ static void SetLoginCamera() {
     if (g_pEffectManager != NULL) g_pEffectManager->SetViewPlanes(g_pCamera->m_Frustum);
 }
 
-// The render states of the two-dimensional screens, as the logos set them.
-static void SetLoginRenderStates() {
+void SetPreGameRenderStates() {
     if (g_pd3dDevice == NULL) return;
     g_pd3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     g_pd3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
@@ -129,7 +128,7 @@ void LoadLoginScreen() {
     if (g_pImageLoginTitle != NULL) g_pImageLoginTitle->Init(512.0f, 256.0f, 462.0f, 192.0f, 2.0f, 2.0f);
 
     SetLoginCamera();
-    SetLoginRenderStates();
+    SetPreGameRenderStates();
     g_dwFade = 260;
 
     g_iCursorTargetKind = 0;

@@ -75,6 +75,8 @@ void DrawMapChangeScreen(float fProgress);
 // The percent the loading screens show.
 extern float g_fLoadProgress;
 
+// The render states of the two-dimensional pre-game screens (the logos and the login screen).
+void SetPreGameRenderStates();
 // Prepares the login screen: its pictures, the title camera, the sparks already in the air.
 void LoadLoginScreen();
 // 1 when a new character's name may be sent, 0 when it is refused.
