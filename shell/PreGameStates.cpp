@@ -280,6 +280,13 @@ void RunLoginPhase() {
     case 18:
         WaitForGameServer();
         break;
+    case 19:
+        // Back from the world to the same game server: the login screen behind the wait.
+        LoadLoginScreen();
+        PlayBgm(0);
+        ClearInputState();
+        ConnectChosenServer();
+        break;
     default:
         break;
     }

@@ -77,6 +77,9 @@ extern float g_fLoadProgress;
 
 // The render states of the two-dimensional pre-game screens (the logos and the login screen).
 void SetPreGameRenderStates();
+// Connects to the chosen game server: the wait page (2.18) with the server's name, or the
+// message box (2.14) with the connection-failure text.
+void ConnectChosenServer();
 // Prepares the login screen: its pictures, the title camera, the sparks already in the air.
 void LoadLoginScreen();
 // 1 when a new character's name may be sent, 0 when it is refused.

@@ -348,8 +348,7 @@ void ServerListLButtonDown() {
     }
 }
 
-// Connects to the chosen game server: the wait page with the server's name, or the message box.
-static void ConnectChosenServer() {
+void ConnectChosenServer() {
     const int nServers = GameServerCount();
     g_iSocketState = 3;
     g_iNetResult = 0;

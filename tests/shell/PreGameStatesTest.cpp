@@ -656,6 +656,35 @@ TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBr
     EXPECT_EQ(g_bTextInputOn, 1);
 }
 
+TEST_F(PreGameStatesTest, BackFromTheWorldReconnectsToTheSameGameServer) {
+    loopback::Listener listener;
+    g_bProtocolReady = 1;
+    g_nGameServers = 2;
+    memset(g_aGameServers, 0, sizeof g_aGameServers);
+    memset(g_aGameServers[1].m_szName, 'N', sizeof g_aGameServers[1].m_szName);  // no end
+    snprintf(g_aGameServers[1].m_szIp, sizeof g_aGameServers[1].m_szIp, "127.0.0.1");
+    g_aGameServers[1].m_wPort = listener.port();
+    g_iSelectedServer = 1;
+    Enter(2, 19);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 18);
+    EXPECT_EQ(g_iSocketState, 1);
+    EXPECT_EQ(g_iNetResult, 0);
+    // The test catalogue's line 59 names no server; the server name is checked with the screens.
+    EXPECT_EQ(g_szMessageBoxText, Line(59));
+    int fd = listener.Accept();
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    CloseGameSocket();
+
+    // Without the protocol settings the connect fails: the connection-failure text.
+    g_bProtocolReady = 0;
+    Enter(2, 19);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(60));
+}
+
 TEST_F(PreGameStatesTest, AWrongPasswordEmptiesItsBoxWhenTheDialogComesBack) {
     snprintf(g_szUserId, sizeof g_szUserId, "hero");
     snprintf(g_szPassword, sizeof g_szPassword, "wrong");
