@@ -2,15 +2,9 @@
 // not there yet; each goes when its own code defines the name.
 #include "shell/GameInitNeeds.h"
 
-#include "world/SpriteSets.h"
-
 void InitMissiles() {}
 void InitItemIconSprites() {}
 void InitSkillIconSprites() {}
-void LoadHelmetSprites() {}
-void LoadEffectTexture() {}
-void ResetSpriteSetCaches() { g_iEffectAtlasTex = -1; }
-void FreeSpriteSetBlocks() {}
 
 BYTE* g_pWalkGrid;
 

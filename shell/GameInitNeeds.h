@@ -1,20 +1,15 @@
 // What the engine and game-data start-up sets or calls in parts of the client that are not there
-// yet: the start-up loaders of the icons, missiles and sprite sets, the sprite-set caches, and
-// start values of the camera control, the map environment, the music, the interface and the
+// yet: the start-up loaders of the icons and missiles (the sprite sets come from world/SpriteSets.h),
+// and start values of the camera control, the map environment, the music, the interface and the
 // link. Each has the least form until its own code replaces it.
 #pragma once
 #include "platform/win32/Types.h"
+#include "world/SpriteSets.h"
 
 // Start-up loaders.
 void InitMissiles();
 void InitItemIconSprites();
 void InitSkillIconSprites();
-void LoadHelmetSprites();
-void LoadEffectTexture();
-// The sprite-set caches: every index and frame pointer null, every texture slot -1; and the
-// release of every block the sprite loaders allocated.
-void ResetSpriteSetCaches();
-void FreeSpriteSetBlocks();
 
 // The walk grid of the current map (a GlobalAlloc block), null before the first map.
 extern BYTE* g_pWalkGrid;

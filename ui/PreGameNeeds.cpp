@@ -2,9 +2,6 @@
 // yet; each goes when its own code arrives.
 #include "ui/PreGameNeeds.h"
 
-void LoadBodySpriteSet(int iBody) { (void)iBody; }
-void LoadHeadSpriteSets(int iHead) { (void)iHead; }
-
 D3DXVECTOR3 g_vCameraEye;
 D3DXVECTOR3 g_vViewDir;
 D3DXVECTOR3 g_vCameraSide;

@@ -1,17 +1,15 @@
 // What the frame function and the pre-game screens call in parts of the client that are not
-// there yet: the character sprite sets, the camera
+// there yet (the character sprite sets come from world/SpriteSets.h): the camera
 // control's globals, the cursor target and the pre-game background image. Each has the least
 // behaviour until its own code replaces it.
 #pragma once
 #include "effects/ParticlePresets.h"
 #include "engine/graphics/Particles.h"
 #include "platform/d3d8/D3DX8.h"
+#include "world/SpriteSets.h"
 
 class CImage;
 
-// Loads a body or head sprite set for the character screens.
-void LoadBodySpriteSet(int iBody);
-void LoadHeadSpriteSets(int iHead);
 
 // Camera control: the eye, the view direction, the side vector, the heading and the view
 // matrices.

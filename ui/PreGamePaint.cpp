@@ -25,6 +25,7 @@
 #include "ui/PreGame.h"
 #include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "world/SpriteSets.h"
 
 // Text colours of the pre-game pages (COLORREF, 0x00BBGGRR).
 static const COLORREF s_crYellow = 0x0000FAFA;
@@ -270,11 +271,68 @@ static void DrawEditField(int iBox, int iX, int iY, int iCaretY, int bMasked, in
 // ---------------------------------------------------------------------------------------------
 // Character figures: the layers of one layer-order row, each a quad of its set's current frame.
 
+// What a loaded set gives a figure layer: its skin, the body's tint texture (null for none and
+// for other sets), the skin's size and the frame of the standing motion, first facing, first
+// frame.
+struct FigureSprite {
+    IDirect3DBaseTexture8* m_pSkin;
+    IDirect3DBaseTexture8* m_pTint;
+    float m_fSkinWidth, m_fSkinHeight;
+    const SpriteFrame* m_pFrame;
+};
+
+static IDirect3DBaseTexture8* SkinTexture(int iSlot) {
+    if (g_pUITextures == NULL || iSlot <= 0 || iSlot >= UI_TEXTURE_SLOTS) return NULL;
+    return g_pUITextures->m_apTexture[iSlot];
+}
+
+// A set counts as loaded when both its blocks are there and it has a skin of a positive size.
+static int GiveSprite(const int* pIndex, const SpriteFrame* pFrames, int iEntries, int iEntry, int iSkin, float fWidth,
+                      float fHeight, FigureSprite* pSprite) {
+    if (pIndex == NULL || pFrames == NULL || fWidth <= 0.0f || fHeight <= 0.0f) return 0;
+    pSprite->m_pSkin = SkinTexture(iSkin);
+    if (pSprite->m_pSkin == NULL) return 0;
+    pSprite->m_pTint = NULL;
+    pSprite->m_fSkinWidth = fWidth;
+    pSprite->m_fSkinHeight = fHeight;
+    pSprite->m_pFrame = GetSpriteSetFrame(pIndex, pFrames, iEntries, iEntry);
+    return 1;
+}
+
+static int GetBodyFigureSprite(int iBody, FigureSprite* pSprite) {
+    if (iBody < 0 || iBody >= BODY_SETS) return 0;
+    if (!GiveSprite(g_apBodyIndex[iBody], g_apBodyFrames[iBody], SPRITE_ENTRIES_CHARACTER, CharacterSpriteEntry(0, 0, 0),
+                    g_aiBodyTex[iBody], g_afBodyTexW[iBody], g_afBodyTexH[iBody], pSprite))
+        return 0;
+    pSprite->m_pTint = SkinTexture(g_aiBodyColorTex[iBody]);
+    return 1;
+}
+
+static int GetHeadFigureSprite(int iHead, FigureSprite* pSprite) {
+    if (iHead < 0 || iHead >= HEAD_SETS) return 0;
+    return GiveSprite(g_apHeadIndex[iHead], g_apHeadFrames[iHead], SPRITE_ENTRIES_CHARACTER,
+                      CharacterSpriteEntry(0, 0, 0), g_aiHeadTex[iHead], g_afHeadTexW[iHead], g_afHeadTexH[iHead],
+                      pSprite);
+}
+
+static int GetTailFigureSprite(int iHead, FigureSprite* pSprite) {
+    if (iHead < 0 || iHead >= HEAD_SETS) return 0;
+    return GiveSprite(g_apTailIndex[iHead], g_apTailFrames[iHead], SPRITE_ENTRIES_CHARACTER,
+                      CharacterSpriteEntry(0, 0, 0), g_aiTailTex[iHead], g_afTailTexW[iHead], g_afTailTexH[iHead],
+                      pSprite);
+}
+
+// The layer-order row is the headgear number.
+static int GetHelmetFigureSprite(int iRow, FigureSprite* pSprite) {
+    return GiveSprite(g_pHelmetIndex, g_pHelmetFrames, SPRITE_ENTRIES_HELMET, HelmetSpriteEntry(iRow, 0, 0),
+                      g_iHelmetTex, g_fHelmetTexW, g_fHelmetTexH, pSprite);
+}
+
 // One quad of a frame at (x, y) plus an offset, its texture window moved by (du, dv).
 static void DrawFigureQuad(const FigureSprite& sprite, IDirect3DBaseTexture8* pTexture, float fX, float fY,
                            float fDu, float fDv, DWORD dwColour) {
-    const FigureFrame* pFrame = sprite.m_pFrame;
-    if (pFrame == NULL || pFrame->m_iDuration == 0 || pTexture == NULL || g_pd3dDevice == NULL) return;
+    const SpriteFrame* pFrame = sprite.m_pFrame;
+    if (pFrame == NULL || pFrame->m_wDuration == 0 || pTexture == NULL || g_pd3dDevice == NULL) return;
     ImageVertex aQuad[4];
     const float fLeft = (pFrame->m_fLeft + fDu) / sprite.m_fSkinWidth;
     const float fRight = (pFrame->m_fRight + fDu) / sprite.m_fSkinWidth;
@@ -283,8 +341,8 @@ static void DrawFigureQuad(const FigureSprite& sprite, IDirect3DBaseTexture8* pT
     const float afU[4] = {fRight, fLeft, fRight, fLeft};
     const float afV[4] = {fTop, fTop, fBottom, fBottom};
     for (int i = 0; i < 4; ++i) {
-        aQuad[i].x = fX + pFrame->m_afCornerX[i];
-        aQuad[i].y = fY + pFrame->m_afCornerY[i];
+        aQuad[i].x = fX + pFrame->m_afCorner[2 * i];
+        aQuad[i].y = fY + pFrame->m_afCorner[2 * i + 1];
         aQuad[i].z = 0.0f;
         aQuad[i].rhw = 1.0f;
         aQuad[i].color = dwColour;
@@ -309,7 +367,7 @@ static void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHe
         fDu = g_aHeadVariant[iFace + HEAD_VARIANTS * iHead][0];
         fDv = g_aHeadVariant[iFace + HEAD_VARIANTS * iHead][1];
     }
-    const FigureFrame* pBodyFrame = bBody && body.m_pFrame != NULL && body.m_pFrame->m_iDuration != 0 ? body.m_pFrame : NULL;
+    const SpriteFrame* pBodyFrame = bBody && body.m_pFrame != NULL && body.m_pFrame->m_wDuration != 0 ? body.m_pFrame : NULL;
     for (int iLayer = 0; iLayer < LAYER_ORDER_PARTS; ++iLayer) {
         FigureSprite sprite;
         switch (g_abyLayerOrder[iRow][0][iLayer]) {
@@ -324,18 +382,18 @@ static void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHe
             break;
         case 2:
             if (!bHeadValid || pBodyFrame == NULL || !GetHeadFigureSprite(iHead, &sprite)) break;
-            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fHeadX, fY + pBodyFrame->m_fHeadY + 1.0f, fDu, fDv,
+            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + 1.0f, fDu, fDv,
                            0xFFFFFFFF);
             break;
         case 3:
             if (iRow >= TAIL_SHOWN_ROWS || !g_abTailShown[iRow]) break;
             if (!bHeadValid || pBodyFrame == NULL || !GetTailFigureSprite(iHead, &sprite)) break;
-            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fHeadX, fY + pBodyFrame->m_fHeadY + 1.0f, 0.0f,
+            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + 1.0f, 0.0f,
                            0.0f, 0xFFFFFFFF);
             break;
         case 5:
             if (iRow <= 0 || pBodyFrame == NULL || !GetHelmetFigureSprite(iRow, &sprite)) break;
-            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fHelmX, fY + pBodyFrame->m_fHelmY, 0.0f, 0.0f,
+            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fAX, fY + pBodyFrame->m_fAY, 0.0f, 0.0f,
                            0xFFFFFFFF);
             break;
         default:

@@ -3,6 +3,7 @@
 #include "ui/PreGamePaintNeeds.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/graphics/UITextures.h"
 #include "shell/Settings.h"
@@ -23,36 +24,61 @@ BYTE g_abTailShown[TAIL_SHOWN_ROWS];
 float g_aHeadVariant[HEAD_SETS * HEAD_VARIANTS][2];
 BYTE g_aDyeColor[DYE_COLOURS][3];
 
-FigureSprite g_aFigureBody[38];
-FigureSprite g_aFigureHead[HEAD_SETS];
-FigureSprite g_aFigureTail[HEAD_SETS];
-FigureSprite g_FigureHelmet;
+// The appearance tables' contents, filled once before the program runs so that the character
+// screens show their figures until the player-character layer code brings its own tables.
+// Part codes: 1 body, 2 head, 3 tail, 4 weapon, 5 headgear; listed from the lowest layer up.
+static const char* const s_aszPlainOrder[LAYER_ORDER_FACINGS] = {"312", "3124", "123", "1243",
+                                                                 "123", "1243", "123", "3124"};
+static const char* const s_aszCommonOrder[LAYER_ORDER_FACINGS] = {"3125", "31254", "1253", "12543",
+                                                                  "1253", "12543", "1253", "31254"};
 
-// A set counts as loaded when it has a skin of a positive size.
-static int GiveSprite(const FigureSprite& set, FigureSprite* pSprite) {
-    if (pSprite == NULL || set.m_pSkin == NULL || set.m_fSkinWidth <= 0.0f || set.m_fSkinHeight <= 0.0f) return 0;
-    *pSprite = set;
+static void SetOrder(int iRow, int iFacing, const char* szParts) {
+    memset(g_abyLayerOrder[iRow][iFacing], 0, LAYER_ORDER_PARTS);
+    for (int i = 0; i < LAYER_ORDER_PARTS && szParts[i] != '\0'; ++i)
+        g_abyLayerOrder[iRow][iFacing][i] = (BYTE)(szParts[i] - '0');
+}
+
+static int In(int iValue, int iFirst, int iLast) { return iValue >= iFirst && iValue <= iLast; }
+
+static int FillAppearanceTables() {
+    for (int row = 0; row < LAYER_ORDER_ROWS; ++row) {
+        if (row >= 180) continue;  // headgear that hides the figure
+        for (int d = 0; d < LAYER_ORDER_FACINGS; ++d) {
+            const char* szParts = row == 0 ? s_aszPlainOrder[d] : s_aszCommonOrder[d];
+            const int bFront = row == 3 || In(row, 42, 45) || In(row, 118, 121);
+            const int bSide = row == 13 || row == 18 || row == 113 || In(row, 122, 124);
+            const int bUnder = row == 154 || In(row, 161, 163) || row == 170;
+            if (bFront) szParts = d == 0 ? "3152" : d == 1 ? "31524" : d == 7 ? "31524" : szParts;
+            if (bSide) szParts = d == 3 ? "15243" : d == 4 ? "1523" : d == 5 ? "15243" : szParts;
+            if (In(row, 102, 104) && d == 4) szParts = "5123";
+            if (In(row, 125, 139)) szParts = d == 3 ? "51243" : d == 4 ? "5123" : d == 5 ? "51243" : szParts;
+            if (bUnder) szParts = d == 0 ? "3512" : d == 1 ? "35124" : d == 7 ? "35124" : szParts;
+            if ((row == 155 || row == 156) && d == 4) szParts = "1235";
+            SetOrder(row, d, szParts);
+        }
+    }
+    static const int s_aiNoTail[] = {8,   9,   23,  29,  30,  41,  50,  51,  54,  57,  58,  59,  61,  63,
+                                     64,  65,  72,  73,  74,  81,  84,  85,  86,  89,  90,  91,  112, 115,
+                                     116, 117, 118, 119, 120, 121, 140, 142, 165, 166, 169, 171, 172, 173,
+                                     174, 201};
+    for (int i = 0; i < TAIL_SHOWN_ROWS; ++i) g_abTailShown[i] = 1;
+    for (int i : s_aiNoTail) g_abTailShown[i] = 0;
+    static const int s_aiHeadStrip[HEAD_SETS] = {73, 69, 70, 68, 69, 69, 0, 0, 0, 0, 72, 65, 71, 66, 72,
+                                                 71, 0,  0,  0,  0,  71, 0,  0, 0, 0, 0,  0,  0,  0,  0};
+    for (int h = 0; h < HEAD_SETS; ++h) {
+        for (int v = 0; v < HEAD_VARIANTS; ++v) {
+            g_aHeadVariant[h * HEAD_VARIANTS + v][0] = 0.0f;
+            g_aHeadVariant[h * HEAD_VARIANTS + v][1] = (float)(v * s_aiHeadStrip[h]);
+        }
+    }
+    static const BYTE s_aDye[DYE_COLOURS][3] = {
+        {0, 0, 0},       {254, 11, 11},   {255, 96, 41},   {255, 238, 96},  {39, 214, 121},  {77, 65, 246},
+        {46, 46, 12},    {254, 54, 251},  {90, 90, 255},   {249, 220, 203}, {249, 220, 203}, {249, 220, 203},
+        {249, 220, 203}, {249, 220, 203}, {249, 220, 203}, {249, 220, 203},
+    };
+    memcpy(g_aDyeColor, s_aDye, sizeof g_aDyeColor);
     return 1;
 }
-
-int GetBodyFigureSprite(int iBody, FigureSprite* pSprite) {
-    if (iBody < 0 || iBody >= 38) return 0;
-    return GiveSprite(g_aFigureBody[iBody], pSprite);
-}
-
-int GetHeadFigureSprite(int iHead, FigureSprite* pSprite) {
-    if (iHead < 0 || iHead >= HEAD_SETS) return 0;
-    return GiveSprite(g_aFigureHead[iHead], pSprite);
-}
-
-int GetTailFigureSprite(int iHead, FigureSprite* pSprite) {
-    if (iHead < 0 || iHead >= HEAD_SETS) return 0;
-    return GiveSprite(g_aFigureTail[iHead], pSprite);
-}
-
-int GetHelmetFigureSprite(int iRow, FigureSprite* pSprite) {
-    (void)iRow;
-    return GiveSprite(g_FigureHelmet, pSprite);
-}
+static const int s_bAppearanceTablesFilled = FillAppearanceTables();
 
 char g_szLoadingText[LOADING_TEXT_BYTES];

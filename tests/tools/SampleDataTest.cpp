@@ -299,8 +299,10 @@ TEST_F(SampleFolderTest, VersionFileAndEmptyFolders) {
     for (const char* name : {"Cap", "ChatLog", "Patch", "Sound", "BGM", "Texture", "Map", "Char", "Effect"}) {
         const std::filesystem::path folder = m_dir / name;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << name;
-        // The sample sounds, the title tune and the pictures fill these three.
-        if (std::string(name) == "Sound" || std::string(name) == "BGM" || std::string(name) == "Texture") continue;
+        // The sample sounds, the title tune, the pictures and the character skins fill these four.
+        if (std::string(name) == "Sound" || std::string(name) == "BGM" || std::string(name) == "Texture" ||
+            std::string(name) == "Char")
+            continue;
         EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
     }
 }

@@ -34,6 +34,7 @@
 #include "ui/PreGame.h"
 #include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "world/SpriteSets.h"
 
 namespace {
 
@@ -187,7 +188,6 @@ protected:
             *image.slot = nullptr;
         }
         ClearFigures();
-        for (IDirect3DTexture8* texture : m_figureTextures) texture->Release();
         delete g_pTextRenderer;
         g_pTextRenderer = nullptr;
         delete g_pUITextures;
@@ -207,20 +207,21 @@ protected:
     static long Key(float w, float h) { return std::lround(w) * 10000 + std::lround(h); }
 
     void ClearFigures() {
-        memset(g_aFigureBody, 0, sizeof g_aFigureBody);
-        memset(g_aFigureHead, 0, sizeof g_aFigureHead);
-        memset(g_aFigureTail, 0, sizeof g_aFigureTail);
-        memset(&g_FigureHelmet, 0, sizeof g_FigureHelmet);
+        FreeSpriteSetBlocks();
+        ResetSpriteSetCaches();
         memset(g_abyLayerOrder, 0, sizeof g_abyLayerOrder);
         memset(g_abTailShown, 0, sizeof g_abTailShown);
     }
 
-    IDirect3DTexture8* FigureTexture(const char* name) {
+    // A texture slot of the interface textures holding a small texture of its own, by name.
+    int FigureTexture(const char* name) {
         IDirect3DTexture8* texture = nullptr;
         EXPECT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-        m_figureTextures.push_back(texture);
+        const int slot = m_nextFigureSlot++;
+        g_pUITextures->m_apTexture[slot] = texture;
+        g_pUITextures->m_aiUsed[slot] = 1;
         m_textureName[TextureId(texture)] = name;
-        return texture;
+        return slot;
     }
 
     void ShowPage(int phase, int state) {
@@ -319,7 +320,7 @@ protected:
     HFONT m_savedFont20 = nullptr;
     std::map<long, std::string> m_imageBySize;
     std::map<UINT, std::string> m_textureName;
-    std::vector<IDirect3DTexture8*> m_figureTextures;
+    int m_nextFigureSlot = 40;  // the page textures use slots 10 to 17
     std::vector<Drawn> m_drawn;
 };
 
@@ -653,23 +654,29 @@ class PreGamePaintFigureTest : public PreGamePaintTest {
 protected:
     void SetUp() override {
         PreGamePaintTest::SetUp();
-        m_frame.m_fHeadX = 5;
-        m_frame.m_fHeadY = -40;
-        const float cx[4] = {10, -10, 10, -10};
-        const float cy[4] = {-20, -20, 0, 0};
-        for (int i = 0; i < 4; ++i) {
-            m_frame.m_afCornerX[i] = cx[i];
-            m_frame.m_afCornerY[i] = cy[i];
-        }
+        m_frame.m_fX = 5;  // the head point
+        m_frame.m_fY = -40;
+        const float corner[8] = {10, -20, -10, -20, 10, 0, -10, 0};
+        for (int i = 0; i < 8; ++i) m_frame.m_afCorner[i] = corner[i];
         m_frame.m_fLeft = 0;
         m_frame.m_fTop = 0;
         m_frame.m_fRight = 33;  // a width no picture of the table has
         m_frame.m_fBottom = 20;
-        m_frame.m_iDuration = 4;
-        for (int b = 0; b < 38; ++b) {
-            g_aFigureBody[b] = {FigureTexture("body"), FigureTexture("tint"), 64, 64, &m_frame};
+        m_frame.m_wDuration = 4;
+        ResetSpriteSetCaches();
+        for (int b = 1; b < BODY_SETS; ++b) {
+            LoadFigureSet(&g_apBodyIndex[b], &g_apBodyFrames[b]);
+            g_aiBodyTex[b] = FigureTexture("body");
+            g_aiBodyColorTex[b] = FigureTexture("tint");
+            g_afBodyTexW[b] = g_afBodyTexH[b] = 64;
         }
-        for (int h = 0; h < HEAD_SETS; ++h) g_aFigureHead[h] = {FigureTexture("head"), nullptr, 64, 64, &m_frame};
+        for (int h = 0; h < HEAD_SETS; ++h) {
+            LoadFigureSet(&g_apHeadIndex[h], &g_apHeadFrames[h]);
+            g_aiHeadTex[h] = FigureTexture("head");
+            g_afHeadTexW[h] = g_afHeadTexH[h] = 64;
+        }
+        memset(g_abyLayerOrder, 0, sizeof g_abyLayerOrder);
+        memset(g_abTailShown, 0, sizeof g_abTailShown);
         g_abyLayerOrder[0][0][0] = 1;
         g_abyLayerOrder[0][0][1] = 2;
         g_abyLayerOrder[7][0][0] = 1;
@@ -684,7 +691,17 @@ protected:
         return parts;
     }
 
-    FigureFrame m_frame = {};
+    // A set of one record whose standing motion, first facing, first frame is that record.
+    void LoadFigureSet(int** index, SpriteFrame** frames) {
+        *index = (int*)GlobalAlloc(GPTR, SPRITE_SET_INDEX_BYTES(SPRITE_ENTRIES_CHARACTER));
+        for (int e = 0; e < SPRITE_ENTRIES_CHARACTER; ++e) (*index)[1 + e] = -1;
+        (*index)[0] = 1;
+        (*index)[1 + CharacterSpriteEntry(0, 0, 0)] = 0;
+        *frames = (SpriteFrame*)GlobalAlloc(GPTR, sizeof(SpriteFrame));
+        **frames = m_frame;
+    }
+
+    SpriteFrame m_frame = {};
 };
 
 TEST_F(PreGamePaintFigureTest, SlotsDrawTheirLayersAndOutOfRangeLookBytesIndexNothing) {

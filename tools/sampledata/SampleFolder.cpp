@@ -11,6 +11,8 @@
 #include "tools/sampledata/Catalogue.h"
 #include "tools/sampledata/SamplePictures.h"
 #include "tools/sampledata/SampleSounds.h"
+#include "tools/sampledata/SampleSprites.h"
+#include "tools/sampledata/SampleTables.h"
 
 namespace sampledata {
 
@@ -76,8 +78,10 @@ bool WriteSampleData(const std::string& folder) {
         std::filesystem::create_directories(root + name, ec);
         if (ec) return Fail(root + name);
     }
+    if (!WriteSampleTables(folder)) return Fail(root + "Data");
     if (!WriteSampleSounds(folder)) return Fail(root + "Sound");
     if (!WriteSamplePictures(folder)) return false;
+    if (!WriteSampleSprites(folder)) return false;
     return true;
 }
 

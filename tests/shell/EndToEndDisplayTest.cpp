@@ -1,0 +1,618 @@
+// The pre-game road end to end: the real client on an X display, driven by pointer clicks and typed
+// keys, against the loopback test server; checked from the server's record and the F11 captures.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestEnv.h"
+#include "tools/sampledata/Catalogue.h"
+#include "tools/sampledata/SampleFolder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr long kCaptureBytes = 54L + 3L * kScreenWidth * kScreenHeight;
+
+// The dialog anchor and the character panel anchor of the 1024 x 768 layout.
+constexpr int kDialogX = 390;
+constexpr int kDialogY = 485;
+constexpr int kPanelX = 362;
+constexpr int kPanelY = 120;
+// Where the pointer rests between clicks: on no control of any page, and the same spot in
+// every capture, so that the drawn cursor never makes two captures differ.
+constexpr int kParkX = 1000;
+constexpr int kParkY = 700;
+// The text cells of the pre-game font, and where the login fields draw their text.
+constexpr int kCell = 6;
+constexpr int kFieldTextX = kDialogX + 78;
+constexpr int kIdTextY = kDialogY + 51;
+constexpr int kPasswordTextY = kDialogY + 86;
+
+// A rectangle of pixels, left and top included, right and bottom excluded.
+struct Region {
+    int left, top, right, bottom;
+};
+constexpr Region kWholeScreen = {0, 0, kScreenWidth, kScreenHeight};
+constexpr Region kDialogRegion = {kDialogX, kDialogY, kDialogX + 300, kDialogY + 130};
+// The first two rows of the world-group and game-server lists.
+constexpr Region kListRows = {kDialogX + 15, kDialogY + 27, kDialogX + 196, kDialogY + 62};
+constexpr Region kIdField = {kDialogX + 71, kDialogY + 50, kDialogX + 198, kDialogY + 65};
+constexpr Region kPasswordField = {kDialogX + 71, kDialogY + 85, kDialogX + 198, kDialogY + 100};
+// The character panel, and its part that describes the chosen slot (class and name lines).
+constexpr Region kCharPanel = {kPanelX, kPanelY, kPanelX + 330, kPanelY + 420};
+// The panel above the dialog's place: the waits and message boxes draw nothing there.
+constexpr Region kCharPanelTop = {kPanelX, kPanelY, kPanelX + 330, kDialogY - 5};
+constexpr Region kFirstSlot = {kPanelX + 5, kPanelY + 15, kPanelX + 145, kPanelY + 155};
+constexpr Region kSlotInfo = {kPanelX + 195, kPanelY + 50, kPanelX + 330, kPanelY + 140};
+// The creation screen's attribute values and points left, and its name field.
+constexpr Region kAttributes = {660, 130, 730, 312};
+constexpr Region kNameField = {605, 370, 700, 392};
+
+// One capture: 24-bit pixels, top row first.
+struct Picture {
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3]; }
+};
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+// Reads a capture as the client writes it: a 24-bit BMP of the whole screen, bottom row first.
+bool ReadCapture(const std::string& path, Picture& out) {
+    std::string bytes = testenv::ReadFile(path);
+    if (static_cast<long>(bytes.size()) != kCaptureBytes || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    if (Le32(bytes, 18) != static_cast<uint32_t>(kScreenWidth) || Le32(bytes, 22) != static_cast<uint32_t>(kScreenHeight)) {
+        return false;
+    }
+    const size_t offset = Le32(bytes, 10);
+    const size_t row = static_cast<size_t>(kScreenWidth) * 3;
+    if (offset + row * kScreenHeight > bytes.size()) return false;
+    out.rgb.assign(row * kScreenHeight, 0);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const char* src = bytes.data() + offset + row * static_cast<size_t>(kScreenHeight - 1 - y);
+        uint8_t* dst = &out.rgb[row * static_cast<size_t>(y)];
+        for (size_t x = 0; x < row; x += 3) {
+            dst[x] = static_cast<uint8_t>(src[x + 2]);
+            dst[x + 1] = static_cast<uint8_t>(src[x + 1]);
+            dst[x + 2] = static_cast<uint8_t>(src[x]);
+        }
+    }
+    return true;
+}
+
+int CountDifferent(const Picture& a, const Picture& b, const Region& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) ++n;
+        }
+    }
+    return n;
+}
+
+bool Same(const Picture& a, const Picture& b, const Region& r) { return CountDifferent(a, b, r) == 0; }
+
+// Pixels that are not (nearly) black: the share of the screen something is drawn on.
+int CountLit(const Picture& p, const Region& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] > 16 || c[1] > 16 || c[2] > 16) ++n;
+        }
+    }
+    return n;
+}
+
+// Light grey text pixels (the pre-game texts are light grey with a dark shadow).
+bool IsTextPixel(const uint8_t* c) { return c[0] >= 200 && c[1] >= 200 && c[2] >= 200; }
+
+// One character of a field's text with its shadow: the glyphs stand two pixels right of their
+// cell, and each with its shadow takes six pixels, so neighbours never meet in it.
+Region CellInside(int textX, int textY, int cell) {
+    const int left = textX + kCell * cell + 2;
+    return {left, textY - 1, left + kCell, textY + 13};
+}
+
+bool SameCell(const Picture& a, const Region& ra, const Picture& b, const Region& rb) {
+    for (int y = 0; y < ra.bottom - ra.top; ++y) {
+        for (int x = 0; x < ra.right - ra.left; ++x) {
+            if (std::memcmp(a.At(ra.left + x, ra.top + y), b.At(rb.left + x, rb.top + y), 3) != 0) return false;
+        }
+    }
+    return true;
+}
+
+std::string FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+long FileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The client's stderr holds no sanitizer finding of ours. A leak whose stack never passes
+// through the client's own code is left out: the display driver's allocations are reported
+// after the driver was unloaded, at addresses no module (or the wrong one) claims, so the
+// suppression list cannot name them.
+std::string SanitizerFindings(const std::string& errors) {
+    std::string found;
+    std::vector<std::string> lines = Lines(errors);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.find("runtime error:") != std::string::npos) found += line + "\n";
+        if (line.find("ERROR: AddressSanitizer") != std::string::npos) found += line + "\n";
+        if (line.find("leak of") == std::string::npos) continue;
+        bool ours = false;
+        for (size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
+            if (lines[j].find(BM_SOURCE_DIR) != std::string::npos || lines[j].find(BM_CLIENT_PATH) != std::string::npos) {
+                ours = true;
+            }
+        }
+        if (ours) found += line + "\n";
+    }
+    return found;
+}
+
+class EndToEndDisplayTest : public ::testing::Test {
+protected:
+    struct Shot {
+        Picture picture;
+        std::string path;
+        std::string what;
+    };
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
+        m_xdotool = FindProgram("xdotool");
+        if (m_xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/deps installs it)";
+        ASSERT_TRUE(sampledata::WriteSampleData(m_data.path()));
+        StartServer();
+    }
+
+    void TearDown() override {
+        // The processes go with their objects; the server's output helps when a test failed.
+        if (HasFailure()) {
+            std::fprintf(stderr, "--- server record ---\n%s", testenv::ReadFile(RecordPath()).c_str());
+        }
+    }
+
+    std::string RecordPath() const { return m_io / "record"; }
+    std::string CaptureDir() const { return m_data / "Cap"; }
+
+    // The test server on ports of its own choosing; the sample world groups are pointed at its
+    // login port so that runs side by side never meet.
+    void StartServer() {
+        const std::string portsFile = m_io / "ports";
+        m_server = std::make_unique<testenv::ChildProcess>(
+            BM_TESTSERVER_PATH,
+            std::vector<std::string>{"--data", m_data.path(), "--login-port", "0", "--game-port", "0", "--ports-file",
+                                     portsFile, "--record", RecordPath(), "--max-seconds", "120"},
+            m_data.path(), std::map<std::string, std::string>{});
+        ASSERT_TRUE(m_server->started());
+        int loginPort = 0, gamePort = 0;
+        ASSERT_TRUE(WaitUntil(10000, [&] {
+            return std::sscanf(testenv::ReadFile(portsFile).c_str(), "ports %d %d", &loginPort, &gamePort) == 2;
+        })) << "the test server did not start";
+        const std::string iniPath = m_data / "IPData.ini";
+        std::string ini;
+        for (const std::string& line : Lines(testenv::ReadFile(iniPath))) {
+            if (line.rfind("LoginServerPort_", 0) == 0 && line.find('=') != std::string::npos) {
+                ini += line.substr(0, line.find('=') + 1) + std::to_string(loginPort) + "\n";
+            } else {
+                ini += line + "\n";
+            }
+        }
+        FILE* f = std::fopen(iniPath.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(ini.data(), 1, ini.size(), f);
+        std::fclose(f);
+    }
+
+    // The client with a normal start, its own settings store, no desktop opener and no blocking
+    // message boxes, on the X display; then its window.
+    void StartClient() {
+        std::map<std::string, std::string> env = {
+            {"XDG_CONFIG_HOME", m_config.path()},
+            {"XDG_RUNTIME_DIR", m_runtime.path()},
+            {"BRIGHTMEADOW_SHELL_OPEN", "none"},
+            {"BRIGHTMEADOW_NO_MESSAGEBOX", "1"},
+            {"BRIGHTMEADOW_DEVICE", "gl"},
+            {"SDL_VIDEODRIVER", "x11"},
+            {"SDL_AUDIODRIVER", "dummy"},
+        };
+        if (std::getenv("LSAN_OPTIONS") == nullptr) {
+            env["LSAN_OPTIONS"] = std::string("suppressions=") + BM_SOURCE_DIR + "/tests/lsan.supp:print_suppressions=0";
+        }
+        chmod(m_runtime.path().c_str(), 0700);
+        m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, std::vector<std::string>{"/patchover"},
+                                                           m_data.path(), env);
+        ASSERT_TRUE(m_client->started());
+        // The window comes once the graphics are up; it is looked for again until it is there.
+        ASSERT_TRUE(WaitUntil(20000, [&] {
+            for (const std::string& id : Lines(Xdo({"search", "--pid", std::to_string(m_client->pid())}))) {
+                if (id.empty()) continue;
+                std::string geometry = Xdo({"getwindowgeometry", id});
+                if (geometry.find("Geometry: 1024x768") != std::string::npos) {
+                    m_window = id;
+                    return true;
+                }
+            }
+            return false;
+        })) << "no 1024 x 768 client window";
+        Xdo({"mousemove", "--window", m_window, std::to_string(kParkX), std::to_string(kParkY)});
+    }
+
+    std::string Xdo(const std::vector<std::string>& args) {
+        testenv::ProcessResult r = testenv::RunProcess(m_xdotool, args, m_io.path(), {}, 10000);
+        return r.output;
+    }
+
+    // A click at a point of the client area; the pointer goes back to its resting place after.
+    void ClickAt(int x, int y) {
+        Xdo({"mousemove", "--window", m_window, std::to_string(x), std::to_string(y), "click", "1", "mousemove",
+             "--window", m_window, std::to_string(kParkX), std::to_string(kParkY)});
+    }
+
+    // Typed keys reach the window under the pointer, which rests on the client.
+    void Type(const std::string& text) { Xdo({"type", "--delay", "30", text}); }
+
+    static bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (done()) return true;
+            if (Clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+
+    bool ClientRunning() const {
+        return m_client && m_client->started() && kill(m_client->pid(), 0) == 0 && !ClientGone();
+    }
+    bool ClientGone() const {
+        // A zombie still answers kill(0): look at its state.
+        std::string stat = testenv::ReadFile("/proc/" + std::to_string(m_client->pid()) + "/stat");
+        size_t close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+    }
+
+    // F11 and the capture file it writes: the client takes the first free number, and the
+    // file is read once it has its whole length. The key is sent again if nothing comes.
+    bool Capture(Shot& shot) {
+        int n = 1;
+        while (testenv::FileExists(CaptureDir() + "/Cap" + std::to_string(n) + ".bmp")) ++n;
+        const std::string path = CaptureDir() + "/Cap" + std::to_string(n) + ".bmp";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Xdo({"key", "--window", m_window, "F11"});
+            if (WaitUntil(4000, [&] { return FileSize(path) == kCaptureBytes; })) {
+                // The length is right once the last row is out; reading also needs it closed.
+                for (int tries = 0; tries < 20; ++tries) {
+                    if (ReadCapture(path, shot.picture)) {
+                        shot.path = path;
+                        return true;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                return false;
+            }
+            if (!ClientRunning()) return false;
+        }
+        return false;
+    }
+
+    // Captures until the screen satisfies a condition on the last two captures, waiting a few
+    // frames between them; the captures that did not are removed, the one that did is kept.
+    bool WaitForScreen(const std::string& what, const std::function<bool(const Shot* previous, const Shot& current)>& ready,
+                       Shot& out, int timeoutMs = 15000) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::unique_ptr<Shot> previous;
+        while (Clock::now() < end) {
+            auto current = std::make_unique<Shot>();
+            if (!Capture(*current)) break;
+            if (ready(previous.get(), *current)) {
+                if (previous) std::remove(previous->path.c_str());
+                out = *current;
+                out.what = what;
+                m_kept.push_back(out);
+                return true;
+            }
+            if (previous) std::remove(previous->path.c_str());
+            previous = std::move(current);
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        }
+        if (previous) std::remove(previous->path.c_str());
+        ADD_FAILURE() << "the screen never became: " << what;
+        return false;
+    }
+
+    // The region has settled (two captures alike) and is no longer what it was.
+    bool Settled(const std::string& what, const Shot& before, const Region& region, Shot& out, int timeoutMs = 15000) {
+        return WaitForScreen(
+            what,
+            [&](const Shot* previous, const Shot& current) {
+                return previous != nullptr && Same(previous->picture, current.picture, region) &&
+                       !Same(before.picture, current.picture, region) && CountLit(current.picture, region) > 0;
+            },
+            out, timeoutMs);
+    }
+
+    // The whole screen has settled, is lit and differs from another in a region.
+    bool ScreenSettled(const std::string& what, const Shot& before, const Region& changed, Shot& out, int timeoutMs = 15000) {
+        return WaitForScreen(
+            what,
+            [&](const Shot* previous, const Shot& current) {
+                return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+                       !Same(before.picture, current.picture, changed) &&
+                       CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 10;
+            },
+            out, timeoutMs);
+    }
+
+    bool RecordHas(const std::string& line) const {
+        for (const std::string& l : Lines(testenv::ReadFile(RecordPath()))) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+    int RecordCount(const std::string& line) const {
+        int n = 0;
+        for (const std::string& l : Lines(testenv::ReadFile(RecordPath()))) n += l == line ? 1 : 0;
+        return n;
+    }
+    bool WaitForRecord(const std::string& line, int count = 1, int timeoutMs = 15000) {
+        if (WaitUntil(timeoutMs, [&] { return RecordCount(line) >= count; })) return true;
+        ADD_FAILURE() << "the server never recorded: " << line;
+        return false;
+    }
+
+    // From the start to the login dialog with its fields empty: both publisher logos skipped
+    // with a click, the second world group chosen and confirmed.
+    bool ReachLoginDialog(Shot& dialog) {
+        StartClient();
+        if (HasFatalFailure()) return false;
+        Shot logo1, logo2, groups, picked;
+        // A logo has faded in when two captures are alike and something is drawn.
+        if (!WaitForScreen("the first logo", [](const Shot* previous, const Shot& current) {
+                return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+                       CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 4;
+            }, logo1)) {
+            return false;
+        }
+        ClickAt(kParkX, kParkY);
+        if (!ScreenSettled("the second logo", logo1, kWholeScreen, logo2)) return false;
+        ClickAt(kParkX, kParkY);
+        if (!ScreenSettled("the world-group list", logo2, kDialogRegion, groups)) return false;
+        // The first group is chosen at the start; choosing the second moves the highlight.
+        ClickAt(kDialogX + 100, kDialogY + 27 + 19 + 7);
+        if (!Settled("the second world group chosen", groups, kListRows, picked)) return false;
+        ClickAt(kDialogX + 250, kDialogY + 44);
+        // The dialog fades in; once it and the title stand still the fields take text.
+        return ScreenSettled("the login dialog", picked, kDialogRegion, dialog);
+    }
+
+    // The id and the password typed into their fields, the id field first.
+    bool TypeLogin(const Shot& dialog, const std::string& id, const std::string& password, Shot& typed) {
+        Shot withId;
+        ClickAt(kDialogX + 130, kDialogY + 57);
+        Type(id);
+        if (!Settled("the id typed", dialog, kIdField, withId)) return false;
+        ClickAt(kDialogX + 130, kDialogY + 92);
+        Type(password);
+        return Settled("the password typed", withId, kPasswordField, typed);
+    }
+
+    void CheckCapturesDistinct() {
+        for (size_t i = 0; i < m_kept.size(); ++i) {
+            EXPECT_EQ(FileSize(m_kept[i].path), kCaptureBytes) << m_kept[i].what;
+            for (size_t j = i + 1; j < m_kept.size(); ++j) {
+                EXPECT_FALSE(Same(m_kept[i].picture, m_kept[j].picture, kWholeScreen))
+                    << m_kept[i].what << " and " << m_kept[j].what << " look the same";
+            }
+        }
+    }
+
+    // The client leaves by its exit button on the login dialog, by itself and cleanly.
+    void ExitFromLoginDialog() {
+        ClickAt(kDialogX + 253, kDialogY + 74);
+        testenv::ProcessResult r = m_client->Wait(20000);
+        EXPECT_FALSE(r.timedOut) << "the client did not end after its exit button";
+        EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
+    }
+
+    testenv::TempDir m_data;
+    testenv::TempDir m_config;
+    testenv::TempDir m_runtime;
+    testenv::TempDir m_io;
+    std::string m_xdotool;
+    std::string m_window;
+    std::unique_ptr<testenv::ChildProcess> m_server;
+    std::unique_ptr<testenv::ChildProcess> m_client;
+    std::vector<Shot> m_kept;
+};
+
+TEST_F(EndToEndDisplayTest, LogsInWithTheTypedIdListsServersAndCharactersAndCreatesACharacter) {
+    Shot dialog, typed, servers, serverPicked, chars, slotPicked, creation, classChosen, attrs, named, created,
+        dialogAgain;
+    ASSERT_TRUE(ReachLoginDialog(dialog));
+    ASSERT_TRUE(TypeLogin(dialog, "tester", "secret", typed));
+
+    // The id is shown as typed: the two t and the two e of "tester" are alike, t and e are not.
+    const Picture& p = typed.picture;
+    EXPECT_TRUE(SameCell(p, CellInside(kFieldTextX, kIdTextY, 0), p, CellInside(kFieldTextX, kIdTextY, 3)));
+    EXPECT_TRUE(SameCell(p, CellInside(kFieldTextX, kIdTextY, 1), p, CellInside(kFieldTextX, kIdTextY, 4)));
+    EXPECT_FALSE(SameCell(p, CellInside(kFieldTextX, kIdTextY, 0), p, CellInside(kFieldTextX, kIdTextY, 1)));
+    // The password shows one mask character per byte (the caret stands in the last cell), not
+    // its text: its first cell is not the "s" the id field draws.
+    for (int cell = 1; cell < 5; ++cell) {
+        EXPECT_TRUE(SameCell(p, CellInside(kFieldTextX, kPasswordTextY, 0), p, CellInside(kFieldTextX, kPasswordTextY, cell)))
+            << "password cell " << cell;
+    }
+    EXPECT_FALSE(SameCell(p, CellInside(kFieldTextX, kPasswordTextY, 0), dialog.picture,
+                          CellInside(kFieldTextX, kPasswordTextY, 0)))
+        << "nothing drawn in the password field";
+    EXPECT_FALSE(SameCell(p, CellInside(kFieldTextX, kPasswordTextY, 0), p, CellInside(kFieldTextX, kIdTextY, 2)));
+    // Text pixels stand in six cells of the password field and no further.
+    int rightmost = -1;
+    for (int y = kPasswordTextY - 1; y < kPasswordTextY + 13; ++y) {
+        for (int x = kFieldTextX; x < kFieldTextX + 20 * kCell; ++x) {
+            if (IsTextPixel(p.At(x, y)) && x > rightmost) rightmost = x;
+        }
+    }
+    EXPECT_GE(rightmost, kFieldTextX + 5 * kCell);
+    EXPECT_LT(rightmost, kFieldTextX + 6 * kCell + 2);
+
+    // Login: both the login link and, after the server is chosen, the game link log in with the
+    // typed id; the server list and the character list are sent.
+    ClickAt(kDialogX + 253, kDialogY + 40);
+    ASSERT_TRUE(WaitForRecord("login login tester ok"));
+    EXPECT_TRUE(WaitForRecord("login sent server-list 2"));
+    ASSERT_TRUE(ScreenSettled("the server list", typed, kDialogRegion, servers));
+    ClickAt(kDialogX + 100, kDialogY + 27 + 19 + 7);
+    ASSERT_TRUE(Settled("the second server chosen", servers, kListRows, serverPicked));
+    ClickAt(kDialogX + 250, kDialogY + 44);
+    ASSERT_TRUE(WaitForRecord("game login tester ok"));
+    EXPECT_TRUE(WaitForRecord("game sent accepted"));
+    EXPECT_TRUE(WaitForRecord("game character-list-request"));
+    EXPECT_TRUE(WaitForRecord("game sent character-list Ashwood - -"));
+    ASSERT_TRUE(ScreenSettled("character select", serverPicked, kCharPanelTop, chars));
+
+    // The second slot is empty: choosing it moves the slot frame, and start opens the creation.
+    ClickAt(kPanelX + 77, kPanelY + 158 + 60);
+    ASSERT_TRUE(Settled("the empty slot chosen", chars, kCharPanel, slotPicked));
+    // Only a slot that holds a character describes it.
+    EXPECT_FALSE(Same(chars.picture, slotPicked.picture, kSlotInfo));
+    ClickAt(kPanelX + 182, kPanelY + 361);
+    ASSERT_TRUE(ScreenSettled("the creation screen", slotPicked, kWholeScreen, creation));
+
+    // The third class button; then strength down by two and the next attribute up by two, so
+    // that no points are left; then the name.
+    ClickAt(397, 254);
+    ASSERT_TRUE(WaitForScreen("a class chosen", [&](const Shot*, const Shot& current) {
+        return !Same(creation.picture, current.picture, kWholeScreen);
+    }, classChosen));
+    Shot step = classChosen;
+    const int attributeClicks[4][2] = {{716, 151}, {716, 151}, {716, 175}, {716, 175}};
+    for (int i = 0; i < 4; ++i) {
+        ClickAt(attributeClicks[i][0], attributeClicks[i][1]);
+        Shot next;
+        ASSERT_TRUE(Settled("attribute step " + std::to_string(i + 1), step, kAttributes, next));
+        if (i < 3) {
+            std::remove(next.path.c_str());
+            m_kept.pop_back();
+        }
+        step = next;
+    }
+    attrs = step;
+    Type("Fernleaf");
+    ASSERT_TRUE(Settled("the name typed", attrs, kNameField, named));
+
+    ClickAt(630, 464);
+    // slot name class, the attributes at offsets 56 to 59, head face body colour.
+    ASSERT_TRUE(WaitForRecord("game create 1 Fernleaf 3 3 7 5 5 10 0 4 3"));
+    EXPECT_TRUE(WaitForRecord("game sent create-result 0"));
+    EXPECT_TRUE(WaitForRecord("game character-list-request", 2));
+    EXPECT_TRUE(WaitForRecord("game sent character-list Ashwood Fernleaf -"));
+    // Character select again, the chosen slot now holding the new character: its class and
+    // name lines are drawn.
+    ASSERT_TRUE(WaitForScreen("character select with the new character", [&](const Shot* previous, const Shot& current) {
+        return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+               !Same(named.picture, current.picture, kCharPanelTop) &&
+               Same(slotPicked.picture, current.picture, kFirstSlot) &&
+               !Same(slotPicked.picture, current.picture, kSlotInfo);
+    }, created));
+
+    // Back to the login dialog, then leave.
+    ClickAt(kPanelX + 269, kPanelY + 361);
+    EXPECT_TRUE(WaitForRecord("game close peer"));
+    ASSERT_TRUE(ScreenSettled("the login dialog again", created, kWholeScreen, dialogAgain));
+    ExitFromLoginDialog();
+
+    EXPECT_FALSE(RecordHas("login login tester refused"));
+    CheckCapturesDistinct();
+}
+
+TEST_F(EndToEndDisplayTest, AWrongPasswordShowsTheRefusalInTheMessageBox) {
+    Shot dialog, typed, refusal, dialogAgain;
+    ASSERT_TRUE(ReachLoginDialog(dialog));
+    ASSERT_TRUE(TypeLogin(dialog, "tester", "wrong1", typed));
+    ClickAt(kDialogX + 253, kDialogY + 40);
+    ASSERT_TRUE(WaitForRecord("login login tester refused"));
+    EXPECT_FALSE(RecordHas("login login tester ok"));
+    ASSERT_TRUE(ScreenSettled("the refusal", typed, kDialogRegion, refusal));
+
+    // The refusal's catalogue line, shorter than one message line, stands centred on the
+    // message line; the dialog had no text there.
+    std::string line;
+    for (const auto& [number, text] : sampledata::SampleCatalogueLines()) {
+        if (number == 67) line = text;
+    }
+    ASSERT_FALSE(line.empty());
+    ASSERT_LT(line.size(), 30u);
+    const int left = kDialogX + 107 - static_cast<int>(line.size() / 2) * kCell;
+    const int right = left + static_cast<int>(line.size()) * kCell;
+    const Region message = {kDialogX + 5, kDialogY + 69 - 2, kDialogX + 295, kDialogY + 69 + 14};
+    int first = -1, last = -1, before = 0;
+    for (int y = message.top; y < message.bottom; ++y) {
+        for (int x = message.left; x < message.right; ++x) {
+            if (IsTextPixel(typed.picture.At(x, y))) ++before;
+            if (!IsTextPixel(refusal.picture.At(x, y))) continue;
+            if (first < 0 || x < first) first = x;
+            if (x > last) last = x;
+        }
+    }
+    EXPECT_EQ(before, 0) << "the dialog already had text on the message line";
+    EXPECT_GE(first, left);
+    EXPECT_LT(first, left + kCell);
+    EXPECT_GT(last, right - kCell);
+    EXPECT_LE(last, right);
+    EXPECT_GT(CountDifferent(typed.picture, refusal.picture, message), 50);
+
+    // OK brings the dialog back with the id kept and the refused password gone.
+    ClickAt(kDialogX + 253, kDialogY + 50);
+    ASSERT_TRUE(ScreenSettled("the login dialog after the refusal", refusal, kDialogRegion, dialogAgain));
+    EXPECT_TRUE(Same(typed.picture, dialogAgain.picture, kIdField));
+    EXPECT_TRUE(Same(dialog.picture, dialogAgain.picture,
+                     {kFieldTextX + 1, kPasswordTextY - 1, kFieldTextX + 20 * kCell, kPasswordTextY + 13}));
+    ExitFromLoginDialog();
+    CheckCapturesDistinct();
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The sample data tables: item, skill, summon, monster-chat and NPC texts and the skill records,
+// written in the client's file forms below the Data folder.
+#include "tools/sampledata/SampleTables.h"
+
+#include "tools/datawriters/DataWriters.h"
+
+namespace sampledata {
+
+const std::vector<SampleItemRow>& SampleItemRows() {
+    static const std::vector<SampleItemRow> rows = {
+        {0, "WS0001", "Shortsword", "A plain blade of meadow iron.\r\nSteady in an untried hand."},
+        {1, "WS0002", "Hedge-Knife", "Short and sharp; favoured by gardeners who travel."},
+        {2, "WB0001", "Willow-Bow", "Bends far and never breaks.\r\nRange: 100% of a bow's reach."},
+        {3, "AS0001", "Buckler", "A round shield no wider than a plate."},
+        {4, "AH0001", "Straw-Hat", "Keeps the sun off, and little else."},
+        {10, "PT0001", "Honey-Draught", "Restores a little health.\r\nTastes of clover."},
+        {11, "PT0002", "Dew-Tonic", "Restores a little mana."},
+        {2500, "RG0001", "Copper-Ring", "A ring with a faint warmth to it."},
+        {5000, "RG0101", "Moonstone-Ring", "Glows softly when night falls."},
+        {7500, "RL0001", "Meadow-Crown", "Woven from the first flowers of spring."},
+    };
+    return rows;
+}
+
+const CatalogueTable& SampleSkillNames() {
+    static const CatalogueTable names = {
+        {0, "Strike"}, {1, "Firebolt"}, {2, "Frostbite"}, {3, "Mend"}, {4, "Whirlwind"}, {5, "Stoneskin"},
+    };
+    return names;
+}
+
+const CatalogueTable& SampleSkillDescriptions() {
+    static const CatalogueTable texts = {
+        {0, "A quick blow with the weapon in hand."},
+        {1, "Hurls a bolt of fire at one foe.\r\nBurns for a short while."},
+        {2, "Chills the ground around the target; foes there slow down."},
+        {3, "Closes wounds of a friend nearby."},
+        {4, "Spins with the blade out, striking everyone close."},
+        {5, "Hardens the skin like river stone for a while."},
+    };
+    return texts;
+}
+
+const CatalogueTable& SampleSummonDescriptions() {
+    static const CatalogueTable texts = {
+        {0, "Field Mouse: small, quick and brave beyond its size."},
+        {1, "Barn Owl: sees far in the dark and warns of danger."},
+        {2, "Stone Tortoise: slow, but nothing gets past it."},
+    };
+    return texts;
+}
+
+const CatalogueTable& SampleMonsterChat() {
+    static const CatalogueTable lines = {
+        {0, "Squeak! Squeak!"},
+        {1, "Who goes through my field?"},
+        {2, "Grrr... leave the honey alone!"},
+        {3, "The night is ours."},
+        {4, "Hop along, traveller."},
+    };
+    return lines;
+}
+
+const std::vector<SampleNpcRow>& SampleNpcRows() {
+    static const std::vector<SampleNpcRow> rows = {
+        {0, 9999, "Elder-Rowan"}, {1, 9999, "Marta"}, {2, 12, "Gate-Post"}, {3, 9999, "Old-Finch"},
+    };
+    return rows;
+}
+
+const CatalogueTable& SampleNpcDialogue() {
+    static const CatalogueTable texts = {
+        {0, "Welcome to the meadow, traveller. Mind the bees."},
+        {1, "Fresh bread and honey! Have a look at my wares."},
+        {2, "Halt. The road beyond is closed after dark."},
+        {3, "In my day the river ran the other way.\r\nOr so I remember."},
+    };
+    return texts;
+}
+
+std::string TableRowsText(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (const std::vector<std::string>& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) text += '\t';
+            text += row[i];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string TableRecordsText(const CatalogueTable& records) {
+    std::string text;
+    for (const auto& record : records) text += std::to_string(record.first) + "\t" + record.second + "#\r\n";
+    return text;
+}
+
+std::string SampleSkillRecords() {
+    const size_t kRecordBytes = 324;
+    const size_t kSkills = 128;
+    std::string records(kRecordBytes * kSkills, '\0');
+    for (size_t skill = 0; skill < kSkills; ++skill) {
+        char* record = &records[skill * kRecordBytes];
+        record[0x04] = static_cast<char>(skill % 8);
+        // Every third skill is cast onto the ground and shows a circle there.
+        unsigned flags = (skill % 3 == 2) ? 0x100u : 0u;
+        record[0x06] = static_cast<char>(flags & 0xFF);
+        record[0x07] = static_cast<char>(flags >> 8);
+        for (size_t level = 0; level < 16; ++level) {
+            unsigned size = 20 + 2 * static_cast<unsigned>(level);
+            record[0xB2 + 2 * level] = static_cast<char>(size & 0xFF);
+            record[0xB2 + 2 * level + 1] = static_cast<char>(size >> 8);
+        }
+    }
+    return records;
+}
+
+bool WriteSampleTables(const std::string& folder) {
+    const std::string data = folder + "/Data/";
+    std::vector<std::vector<std::string>> items, skills, npcs;
+    CatalogueTable itemTexts;
+    for (const SampleItemRow& row : SampleItemRows()) {
+        items.push_back({std::to_string(row.index), row.code, row.name});
+        itemTexts.push_back({row.index, row.description});
+    }
+    for (const auto& skill : SampleSkillNames()) skills.push_back({std::to_string(skill.first), skill.second});
+    for (const SampleNpcRow& row : SampleNpcRows()) {
+        npcs.push_back({std::to_string(row.index), std::to_string(row.mark), row.name});
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"Item.ctn", TableRowsText(items)},
+        {"ItemDesc.cat", TableRecordsText(itemTexts)},
+        {"Skill.ctn", TableRowsText(skills)},
+        {"SkillDesc.cat", TableRecordsText(SampleSkillDescriptions())},
+        {"SummonDesc.cat", TableRecordsText(SampleSummonDescriptions())},
+        {"MonsterChat.cat", TableRecordsText(SampleMonsterChat())},
+        {"NPCServerData.ctn", TableRowsText(npcs)},
+        {"NPCClientData.cat", TableRecordsText(SampleNpcDialogue())},
+    };
+    for (const auto& file : files) {
+        std::string packed = datawriters::ZlibCompress(file.text);
+        if (packed.empty() || !datawriters::WriteFile(data + file.name, packed)) return false;
+    }
+    return datawriters::WriteFile(data + "Skill.dat", SampleSkillRecords());
+}
+
+}  // namespace sampledata
