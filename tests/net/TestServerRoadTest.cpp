@@ -145,8 +145,11 @@ protected:
     // Runs state 30 until the list has come (state 31).
     void FetchCharacters() {
         ASSERT_EQ(g_iGameState, 30);
-        Frame();  // asks
-        ASSERT_EQ(g_iNetResult, 1);
+        Frame();  // asks; the answer may be parsed before the next line runs
+        LockFrame();
+        const int result = g_iNetResult;
+        UnlockFrame();
+        ASSERT_TRUE(result == 1 || result == 2) << result;
         ASSERT_TRUE(WaitForLink(1, 1)) << Record();
         Frame();
         ASSERT_EQ(g_iGameState, 31);
