@@ -54,6 +54,7 @@ int Fail(int error) {
 }
 
 void WakeAllSelects();
+void OnThreadMessagePosted(DWORD threadId);
 
 int WsaErrorFromErrno(int error) {
     switch (error) {
@@ -87,6 +88,9 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
     const BYTE major = LOBYTE(versionRequested);
     const BYTE minor = HIBYTE(versionRequested);
     if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+    // From now on a message posted to any thread leaves a wake-up for that thread's next select,
+    // even for a thread that has not waited in select yet.
+    SetThreadPostHook(OnThreadMessagePosted);
     g_startups.fetch_add(1);
     return 0;
 }
@@ -268,7 +272,17 @@ std::unordered_map<DWORD, int>& WakeDescriptors() {
 void OnThreadMessagePosted(DWORD threadId) {
     std::lock_guard<std::mutex> lock(WakeLock());
     auto it = WakeDescriptors().find(threadId);
-    if (it != WakeDescriptors().end()) posix_wake_signal(it->second);
+    int fd;
+    if (it != WakeDescriptors().end()) {
+        fd = it->second;
+    } else {
+        // The thread has not waited in select yet: its descriptor is made now, signalled, so
+        // the post is not lost between building its socket set and its first wait.
+        fd = posix_wake_create();
+        if (fd < 0) return;
+        WakeDescriptors()[threadId] = fd;
+    }
+    posix_wake_signal(fd);
 }
 
 void WakeAllSelects() {

@@ -198,4 +198,32 @@ TEST_F(WinSockSocketTest, SelectIsWokenWithoutData) {
     }
 }
 
+// A message posted to a thread that has never waited in select is still seen by its first
+// select: the receive thread copies its socket set, a connect adds a socket and posts, and only
+// then does the thread wait for the first time.
+TEST_F(WinSockSocketTest, APostBeforeTheFirstSelectIsNotLost) {
+    loopback::Listener listener;
+    int peer;
+    SOCKET s = Connect(listener, &peer);
+    std::promise<DWORD> started;
+    std::promise<void> posted;
+    std::promise<int> result;
+    std::thread waiter([&] {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+        started.set_value(GetCurrentThreadId());
+        posted.get_future().wait();
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s, &set);
+        int n = select(0, &set, nullptr, nullptr, nullptr);
+        result.set_value(n == 0 && set.fd_count == 0 ? 0 : -1);
+    });
+    DWORD id = started.get_future().get();
+    EXPECT_TRUE(PostThreadMessageA(id, WM_USER + 7, 0, 0));
+    posted.set_value();
+    EXPECT_EQ(result.get_future().get(), 0);
+    waiter.join();
+}
+
 }  // namespace
