@@ -202,3 +202,38 @@ DWORD GameMessageIn(const BYTE* data, DWORD length);
 // payload bytes it used (at most available), or -1 to end the parse pass.
 int LoginLinkMessage(DWORD code, const BYTE* data, int available);
 int GameLinkMessage(DWORD code, const BYTE* data, int available);
+
+// Actor records as the in-game messages read them from the wire (the actor table itself is the
+// world's). Wire payload sizes of the appear messages, after their u32 code.
+struct Actor;
+#define PLAYER_APPEAR_BYTES 76
+#define NPC_APPEAR_BYTES 28
+#define MONSTER_APPEAR_BYTES 48
+// The own actor kept across a map change.
+extern Actor g_SavedOwnActor;
+// Fills the fixed vertex templates (normals, colours, texture coordinates) of an actor record
+// that has just been cleared or copied; every other byte stays as it is.
+void ResetActor(WORD slot);
+// A 16-byte name field of a message into a 16-byte record field: at most 15 characters and the
+// terminator, the rest zero.
+void CopyWireName(char* field, const BYTE* wire);
+// A 16-byte title field copied as it stands (it may fill all 16 bytes).
+void CopyWireTitle(char* field, const BYTE* wire);
+// The slot an appear or enter message fills for a server id: the present actor's slot that
+// already carries it, else the lowest free slot; NO_ACTOR for an id of 5,600 or more or a full
+// table.
+WORD ChooseActorSlot(WORD id);
+// The record parts of the appear messages 212, 213 and 214: each reads its payload into a
+// cleared record (now = the millisecond clock as a float, the start of a move) and returns the
+// bytes it used, or 0 when the payload is shorter than the message or its id is 5,600 or more,
+// in which case the record is left cleared.
+int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float now);
+int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record);
+int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now);
+// Puts an appearing actor's record into the table: the slot of ChooseActorSlot, the record
+// copied in, its map entry, ResetActor, then in use, present, brightness 1.0 and the ground to
+// be taken again. Returns the slot, or NO_ACTOR (nothing changed) when there is none.
+WORD PlaceAppearingActor(const Actor* record);
+// A list message (u32 count, then count entries of entryBytes): the bytes it takes, with the
+// count in *count, or 0 when the entries run past the bytes received.
+DWORD ReadActorListCount(const BYTE* data, DWORD length, DWORD entryBytes, DWORD* count);

@@ -1,5 +1,5 @@
-// Stand-ins for what the chat uses from the in-game requests and the actor table: the chat
-// request is whole but for the muted check; no actor is ever found.
+// Stand-ins for what the chat uses from the in-game requests: the chat request is whole but for
+// the muted check.
 #include "ui/ChatNeeds.h"
 
 #include <cstring>
@@ -78,22 +78,4 @@ void RequestChat(const char* text, int n) {
         }
     }
     PushSentChatLine(line);
-}
-
-WORD FindActorByServerId(WORD serverId) {
-    (void)serverId;
-    return 9999;
-}
-
-const char* GetActorName(WORD slot) {
-    (void)slot;
-    return "";
-}
-
-void SetActorBalloon(WORD slot, const char* text, WORD length, WORD lines, WORD frames) {
-    (void)slot;
-    (void)text;
-    (void)length;
-    (void)lines;
-    (void)frames;
 }

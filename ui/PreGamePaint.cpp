@@ -25,6 +25,7 @@
 #include "ui/PreGame.h"
 #include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
 // Text colours of the pre-game pages (COLORREF, 0x00BBGGRR).

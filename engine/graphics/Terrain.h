@@ -2,7 +2,99 @@
 // settings the rest of the client gives it, and the release of all map data.
 #pragma once
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Types.h"
+
+// The texture slot table.
+#define TERRAIN_MAX_TEXTURES 1024
+#define TERRAIN_TEX_NAME_LENGTH 17
+// No texture: a mesh with this texture number is not drawn.
+#define TERRAIN_NO_TEXTURE 0xFFFF
+
+// Work buffers of the map loader and of the scaled texture loaders.
+#define TERRAIN_WORK_BUFFER_BYTES 16777216
+// Room for the inflated .me2 data.
+#define ME2_INFLATE_ROOM 16777212
+#define ME2_MAX_VERTICES 50000
+#define ME2_MAX_FACES 50000
+
+// Mesh flags.
+#define TERRAIN_MESH_FLOOR 0x01
+#define TERRAIN_MESH_BUMP 0x02
+#define TERRAIN_MESH_SPECULAR 0x04
+#define TERRAIN_MESH_ALPHA 0x08
+#define TERRAIN_MESH_FULLBRIGHT 0x10
+
+// The record layouts of the .me2 file's inflated data (little-endian, no padding).
+#define ME2_HEADER_BYTES 40
+#define ME2_MESH_RECORD_BYTES 68
+#define ME2_VERTEX_BYTES 40
+#define ME2_FACE_BYTES 32
+#define ME2_VERTEX_FVF (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2)
+
+struct Me2Header {
+    DWORD dwUnused;
+    DWORD dwTexNum;
+    DWORD dwFloorNum;
+    DWORD dwObjectNum;
+    float afUnused[6];
+};
+
+struct Me2MeshRecord {
+    BYTE abyUnused[32];
+    DWORD dwVertexNum;
+    DWORD dwFaceNum;
+    DWORD dwTexture;
+    DWORD dwFlags;
+    float afCenter[3];
+    float fRadius;
+    float fRadiusSq;
+};
+
+// One vertex as the file stores it and the floor and object passes draw it.
+struct Me2Vertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float tu, tv;
+    float lu, lv;
+};
+
+struct Me2Face {
+    float afCenter[3];
+    float fRadius;
+    float fRadiusSq;
+    DWORD adwIndex[3];
+};
+
+struct TerrainVertexList {
+    WORD m_iVertexNum;
+    Me2Vertex* m_pVertex;
+};
+
+struct TerrainMesh {
+    WORD m_wMeshFlags;
+    WORD m_wFaceNum;
+    WORD m_wTexture;
+    D3DXVECTOR3 m_vCenter;
+    float m_fRadius;
+    float m_fRadiusSq;
+    WORD* m_pFaceIndex;           // 3 per face
+    D3DXVECTOR3* m_pFaceCenter;   // 1 per face
+    float* m_pFaceRadius;
+    float* m_pFaceRadiusSq;
+};
+
+struct TerrainDrawEntry {
+    WORD m_wMesh;
+    DWORD m_dwTexture;
+    float m_fDistSq;
+};
+
+struct TerrainAlphaEntry {
+    WORD m_wMesh;
+    WORD m_wMeshFlags;
+    float m_fDistSq;
+};
 
 class CTerrain {
 public:
@@ -16,6 +108,25 @@ public:
     // Releases the map's meshes, draw lists, textures and light map; the object stays usable.
     void Release();
 
+    // Texture slot loaders: slot or -1. The work buffers are those of DecodeTXB.
+    int LoadTextureTGA(int iSlot, const char* path, D3DFORMAT format);
+    int LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf);
+    int LoadTextureTGAMipMap(int iSlot, const char* path, D3DFORMAT format, int iLevels);
+    int LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf);
+    int LoadTextureFromTXB(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
+                           BYTE* pInflateBuf);
+    int LoadTextureFromTXBMipMap(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
+                                 BYTE* pInflateBuf);
+    int CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight);
+    // 1 or 0.
+    int LoadLightMap(const char* folder, const char* fileName);
+
+    // The map file and what its load prepares: 1 or 0.
+    int LoadFromMe2(const char* path, const char* texFolder, const char* texExt, const char* lightMapName,
+                    const char* lightMapFolder, int iTextureQuality, int bMipMap);
+    int ConvertTexture(int iSlot, int iWidth, int iHeight, int iLevels, D3DFORMAT format);
+    int BuildNormalMap(int iSlot, int iMode);
+
     IDirect3DDevice8* m_pDevice;
     DWORD m_bAlphaTest;
     DWORD m_bLightMap;
@@ -27,7 +138,42 @@ public:
     DWORD m_iFloorNum;
     DWORD m_iObjectNum;
     DWORD m_iTexNum;
+    TerrainVertexList* m_pVertexFloor;
+    TerrainMesh* m_pMeshFloor;
+    TerrainVertexList* m_pVertexObject;
+    TerrainMesh* m_pMeshObject;
+
+    int m_aiTexState[TERRAIN_MAX_TEXTURES];
+    D3DFORMAT m_aiTexFormat[TERRAIN_MAX_TEXTURES];
+    int m_aiTexLevels[TERRAIN_MAX_TEXTURES];
+    int m_aiTexWidth[TERRAIN_MAX_TEXTURES];
+    int m_aiTexHeight[TERRAIN_MAX_TEXTURES];
+    IDirect3DTexture8* m_apTexture[TERRAIN_MAX_TEXTURES];
+    IDirect3DTexture8* m_apNormalMap[TERRAIN_MAX_TEXTURES];
+    char m_aszTexName[TERRAIN_MAX_TEXTURES][TERRAIN_TEX_NAME_LENGTH];
+
+    DWORD m_iDrawFloorNum;
+    DWORD m_iDrawObjectNum;
+    DWORD m_iDrawAlphaNum;
+    TerrainDrawEntry* m_pDrawFloor;
+    TerrainDrawEntry* m_pDrawObject;
+    TerrainAlphaEntry* m_pDrawAlpha;
+
+    int m_bLightMapLoaded;
+    int m_iLightMapSlot;
+    DWORD* m_pdwLightMap;
+
     D3DMATERIAL8 m_mtrlFullBright;
 };
+
+// Packs a vector of components in -1..1 and an alpha in 0..1 as an A8R8G8B8 colour.
+DWORD PackNormalToColor(const D3DXVECTOR3* v, float fAlpha);
+
+// Halves a picture of srcWidth x srcHeight texels into dstWidth x dstHeight with the 3 x 3
+// weighted filter; D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5 or D3DFMT_X1R5G5B5 (1, else 0).
+int HalvingFilter3x3(const BYTE* src, int srcPitch, int srcWidth, int srcHeight, BYTE* dst, int dstPitch,
+                     int dstWidth, int dstHeight, D3DFORMAT format);
+// Mip levels for a picture by its smaller side: log2 + 1 for powers of two up to 2048, else 0.
+int TerrainMipLevels(int iWidth, int iHeight);
 
 extern CTerrain* g_pTerrain;

@@ -34,6 +34,7 @@
 #include "ui/PreGame.h"
 #include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
 namespace {

@@ -1,0 +1,50 @@
+// What the player-character layers and the ground items use from parts of the client that are
+// not there yet: the steps the actor sprite pass shares between its kinds, the billboard turn of
+// the camera and the draw-list entry. Each has the least form here until its own code replaces it.
+#pragma once
+#include "platform/d3d8/D3DX8.h"
+#include "platform/win32/Types.h"
+#include "world/Actors.h"
+#include "world/SpriteQuad.h"
+
+// What the sprite pass has worked out for one actor before its layers: the world matrix W
+// (billboard turn and position), the placement matrix T (position alone), the fade factor, the
+// sums of the status tints with their count, and the picking rectangle gathered from the built
+// layers' local y and z.
+struct ActorSpriteState {
+    D3DXMATRIX m_matWorld;
+    D3DXMATRIX m_matPlace;
+    float m_fFade;
+    float m_fA, m_fR, m_fG, m_fB;
+    int m_nTints;
+    float m_fMinY, m_fMaxY, m_fMinZ, m_fMaxZ;
+    int m_nBuilt;
+};
+
+// Empties the picking rectangle before an actor's layers.
+void BeginActorPickRect(ActorSpriteState* pState);
+// Builds one layer from pFrame: fills g_SpriteQuad (the caller has set its offsets), runs the
+// quad builder, keeps the four local (y, z) in afLocal, carries the vertices into the world by W
+// and gives them the layer colour with fade factor fFade. Returns the builder's result (0 not
+// built); the builder's alpha and additive outputs stay in g_SpriteQuad.
+int BuildActorLayer(ActorSpriteState* pState, const SpriteFrame* pFrame, int iLayer, int iFrame, int iTime,
+                    float fTexW, float fTexH, float fFade, SpriteVertex* pQuad, float afLocal[4][2]);
+// Joins a built layer's local (y, z) to the picking rectangle.
+void JoinActorPickRect(ActorSpriteState* pState, const float afLocal[4][2]);
+// The picking corners from the rectangle (zero when no layer was built) and, with status 0x4,
+// the status box with the given margins to the sides, above and below.
+void FinishActorPickRect(Actor* pActor, ActorSpriteState* pState, float fSide, float fTop,
+                         float fBottom);
+// The ground shadow from the half-width w (0: the default shadow) and the frame's packed tint.
+void BuildActorShadow(Actor* pActor, const ActorSpriteState* pState, float fHalfWidth);
+// The packed colour of a layer whose alpha (builder alpha x fade) is fAlpha.
+DWORD ActorLayerColour(const ActorSpriteState* pState, float fAlpha);
+
+// The turn that makes sprites face the camera; camera control writes it every play frame.
+extern D3DXMATRIX g_matBillboard;
+
+// One entry of a draw list: the slot and its depth along the view direction.
+struct DrawListEntry {
+    DWORD m_dwSlot;
+    float m_fDepth;
+};
