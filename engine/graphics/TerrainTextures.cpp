@@ -172,6 +172,21 @@ int HalvingFilter3x3(const BYTE* src, int srcPitch, int srcWidth, int srcHeight,
     return 1;
 }
 
+// The size and format of a slot about to be filled at one level; a format the decoders cannot
+// write fails the slot.
+static bool StartPlainSlot(CTerrain* terrain, int iSlot, int width, int height, D3DFORMAT format) {
+    terrain->m_aiTexWidth[iSlot] = width;
+    terrain->m_aiTexHeight[iSlot] = height;
+    terrain->m_aiTexFormat[iSlot] = format;
+    terrain->m_aiTexLevels[iSlot] = 0;
+    if (format != D3DFMT_A1R5G5B5 && format != D3DFMT_X1R5G5B5 && format != D3DFMT_A4R4G4B4 &&
+        format != D3DFMT_A8R8G8B8) {
+        FailSlot(terrain, iSlot, NULL);
+        return false;
+    }
+    return true;
+}
+
 int CTerrain::LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf) {
     if (m_pDevice == NULL || !ValidSlot(iSlot)) return -1;
     if (m_aiTexState[iSlot] == 1) EmptySlot(this, iSlot);
@@ -179,15 +194,7 @@ int CTerrain::LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE
     if (!ForceExtension(path, "txb", name)) return -1;
     TxbHeader header;
     if (!ReadTXBHeader(name, &header) || header.wWidth == 0 || header.wHeight == 0) return -1;
-    m_aiTexWidth[iSlot] = header.wWidth;
-    m_aiTexHeight[iSlot] = header.wHeight;
-    m_aiTexFormat[iSlot] = format;
-    m_aiTexLevels[iSlot] = 0;
-    if (format != D3DFMT_A1R5G5B5 && format != D3DFMT_X1R5G5B5 && format != D3DFMT_A4R4G4B4 &&
-        format != D3DFMT_A8R8G8B8) {
-        FailSlot(this, iSlot, NULL);
-        return -1;
-    }
+    if (!StartPlainSlot(this, iSlot, header.wWidth, header.wHeight, format)) return -1;
     return FillSlot(this, iSlot, format, 0, false, [&](void* bits, INT pitch) {
         int w = 0, h = 0;
         return DecodeTXB(name, &header, bits, format, pitch, &w, &h, pFileBuf, pInflateBuf);
@@ -201,15 +208,7 @@ int CTerrain::LoadTextureTGA(int iSlot, const char* path, D3DFORMAT format) {
     if (!ForceExtension(path, "tga", name)) return -1;
     TgaHeader header;
     if (!ReadTGAHeader(name, &header) || header.wWidth == 0 || header.wHeight == 0) return -1;
-    m_aiTexWidth[iSlot] = header.wWidth;
-    m_aiTexHeight[iSlot] = header.wHeight;
-    m_aiTexFormat[iSlot] = format;
-    m_aiTexLevels[iSlot] = 0;
-    if (format != D3DFMT_A1R5G5B5 && format != D3DFMT_X1R5G5B5 && format != D3DFMT_A4R4G4B4 &&
-        format != D3DFMT_A8R8G8B8) {
-        FailSlot(this, iSlot, NULL);
-        return -1;
-    }
+    if (!StartPlainSlot(this, iSlot, header.wWidth, header.wHeight, format)) return -1;
     return FillSlot(this, iSlot, format, 0, false, [&](void* bits, INT pitch) {
         int w = 0, h = 0;
         return DecodeTGA(name, &header, bits, format, pitch, &w, &h);
