@@ -127,6 +127,26 @@ public:
     int ConvertTexture(int iSlot, int iWidth, int iHeight, int iLevels, D3DFORMAT format);
     int BuildNormalMap(int iSlot, int iMode);
 
+    // The settings the lighting code and the frame give it.
+    void SetFrustum(const D3DXPLANE* pPlanes);
+    void SetViewDistance(float fDetailDistance, float fViewDistance);
+    void SetMaterial(const D3DMATERIAL8* pMaterial);
+    void SetObjectMaterial(const D3DMATERIAL8* pMaterial);
+
+    // Each frame: the draw lists for the eye (3 floats), then the passes; each pass returns the
+    // triangles it drew.
+    void CullAndSort(const float* pEye);
+    DWORD DrawFloor();
+    DWORD DrawObjects();
+    DWORD DrawAlphaObjects();
+
+    // The ground under a point and along a ray; the floors only. TERRAIN_NO_HIT when nothing.
+    float GetHeight(const float* pPoint);
+    void GetFloorUnder(const float* pPoint, float* pDistance, DWORD* pFloor, DWORD* pFace, float* pU, float* pV);
+    float Pick(const float* pOrigin, const float* pDirection);
+    // The light map's shade under a point of a floor face: 3 x (255 - blue), 0 when unreadable.
+    DWORD GetLightAt(DWORD iFloor, DWORD iFace, float fU, float fV);
+
     IDirect3DDevice8* m_pDevice;
     DWORD m_bAlphaTest;
     DWORD m_bLightMap;
@@ -164,7 +184,23 @@ public:
     DWORD* m_pdwLightMap;
 
     D3DMATERIAL8 m_mtrlFullBright;
+
+    // Zero until the lighting code and the frame set them.
+    float m_fDetailDistSq = 0.0f;
+    float m_fViewDistance = 0.0f;
+    D3DXPLANE m_aFrustum[4] = {};  // left, right, top, bottom
+    D3DMATERIAL8 m_mtrlFloor = {};
+    D3DMATERIAL8 m_mtrlObject = {};
+    D3DMATERIAL8 m_mtrlObjectBump = {};
 };
+
+// What the ray queries answer when no floor is hit.
+#define TERRAIN_NO_HIT 9999.0f
+
+// The draw-list orders for qsort: texture slot highest first; nearest first; farthest first.
+int CompareTerrainByTexture(const void* a, const void* b);
+int CompareTerrainByDistance(const void* a, const void* b);
+int CompareTerrainAlphaByDistance(const void* a, const void* b);
 
 // Packs a vector of components in -1..1 and an alpha in 0..1 as an A8R8G8B8 colour.
 DWORD PackNormalToColor(const D3DXVECTOR3* v, float fAlpha);
