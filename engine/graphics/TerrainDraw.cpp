@@ -86,6 +86,28 @@ static int MeshInView(const TerrainMesh& mesh, const float* pEye, float fViewDis
     return 1;
 }
 
+// Appends the meshes in view to the opaque list or, when they blend, to the alpha list.
+static void ListMeshesInView(const TerrainMesh* meshes, DWORD count, const float* pEye, float fViewDistance,
+                             const D3DXPLANE* frustum, TerrainDrawEntry* opaque, DWORD* opaqueCount,
+                             TerrainAlphaEntry* alpha, DWORD* alphaCount) {
+    for (DWORD i = 0; i < count; ++i) {
+        const TerrainMesh& mesh = meshes[i];
+        float d2;
+        if (!MeshInView(mesh, pEye, fViewDistance, frustum, &d2)) continue;
+        if (mesh.m_wMeshFlags & TERRAIN_MESH_ALPHA) {
+            TerrainAlphaEntry& e = alpha[(*alphaCount)++];
+            e.m_wMesh = (WORD)i;
+            e.m_wMeshFlags = mesh.m_wMeshFlags;
+            e.m_fDistSq = d2;
+        } else {
+            TerrainDrawEntry& e = opaque[(*opaqueCount)++];
+            e.m_wMesh = (WORD)i;
+            e.m_dwTexture = mesh.m_wTexture;
+            e.m_fDistSq = d2;
+        }
+    }
+}
+
 void CTerrain::CullAndSort(const float* pEye) {
     m_iDrawFloorNum = 0;
     m_iDrawObjectNum = 0;
@@ -94,40 +116,12 @@ void CTerrain::CullAndSort(const float* pEye) {
 
     // The alpha list has room for every floor and every object, the opaque lists for their own.
     if (m_pMeshFloor != NULL && m_pDrawFloor != NULL && m_pDrawAlpha != NULL) {
-        for (DWORD i = 0; i < m_iFloorNum; ++i) {
-            const TerrainMesh& mesh = m_pMeshFloor[i];
-            float d2;
-            if (!MeshInView(mesh, pEye, m_fViewDistance, m_aFrustum, &d2)) continue;
-            if (mesh.m_wMeshFlags & TERRAIN_MESH_ALPHA) {
-                TerrainAlphaEntry& e = m_pDrawAlpha[m_iDrawAlphaNum++];
-                e.m_wMesh = (WORD)i;
-                e.m_wMeshFlags = mesh.m_wMeshFlags;
-                e.m_fDistSq = d2;
-            } else {
-                TerrainDrawEntry& e = m_pDrawFloor[m_iDrawFloorNum++];
-                e.m_wMesh = (WORD)i;
-                e.m_dwTexture = mesh.m_wTexture;
-                e.m_fDistSq = d2;
-            }
-        }
+        ListMeshesInView(m_pMeshFloor, m_iFloorNum, pEye, m_fViewDistance, m_aFrustum, m_pDrawFloor,
+                         &m_iDrawFloorNum, m_pDrawAlpha, &m_iDrawAlphaNum);
     }
     if (m_pMeshObject != NULL && m_pDrawObject != NULL && m_pDrawAlpha != NULL) {
-        for (DWORD i = 0; i < m_iObjectNum; ++i) {
-            const TerrainMesh& mesh = m_pMeshObject[i];
-            float d2;
-            if (!MeshInView(mesh, pEye, m_fViewDistance, m_aFrustum, &d2)) continue;
-            if (mesh.m_wMeshFlags & TERRAIN_MESH_ALPHA) {
-                TerrainAlphaEntry& e = m_pDrawAlpha[m_iDrawAlphaNum++];
-                e.m_wMesh = (WORD)i;
-                e.m_wMeshFlags = mesh.m_wMeshFlags;
-                e.m_fDistSq = d2;
-            } else {
-                TerrainDrawEntry& e = m_pDrawObject[m_iDrawObjectNum++];
-                e.m_wMesh = (WORD)i;
-                e.m_dwTexture = mesh.m_wTexture;
-                e.m_fDistSq = d2;
-            }
-        }
+        ListMeshesInView(m_pMeshObject, m_iObjectNum, pEye, m_fViewDistance, m_aFrustum, m_pDrawObject,
+                         &m_iDrawObjectNum, m_pDrawAlpha, &m_iDrawAlphaNum);
     }
 
     if (m_iDrawFloorNum > 1) qsort(m_pDrawFloor, m_iDrawFloorNum, sizeof(TerrainDrawEntry), CompareTerrainByTexture);
