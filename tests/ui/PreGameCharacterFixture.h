@@ -86,6 +86,17 @@ protected:
     }
 
     // A slot holding a character of the server's list.
+    // What the creation screen looks like when it has just opened: no preview turned, no class
+    // lit, an empty name box of 13 bytes that takes the typing.
+    void ExpectCreationScreenOpened() {
+        EXPECT_EQ(g_iGameState, 40);
+        EXPECT_EQ(g_fCreateTurntable, 0.0f);
+        for (float f : g_afClassHighlight) EXPECT_EQ(f, 0.0f);
+        EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_szText[0], '\0');
+        EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_iMaxLength, 13);
+        EXPECT_EQ(g_iActiveEditBox, EDITBOX_CHAR_NAME);
+        EXPECT_EQ(g_bTextInputOn, 1);
+    }
     static void PutCharacter(int slot, const char* name, BYTE cls, BYTE map) {
         CharSlot& s = g_aCharSlots[slot];
         memset(&s, 0, sizeof s);

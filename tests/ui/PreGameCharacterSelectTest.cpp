@@ -201,12 +201,7 @@ TEST_F(CharacterScreenTest, StartOnAnEmptySlotOpensAFreshCreationScreen) {
     EXPECT_EQ(g_iCreateColour, 0);
     EXPECT_EQ(g_iCreatePointsLeft, 0);
     EXPECT_EQ(g_bCreateReady, 0);
-    EXPECT_EQ(g_fCreateTurntable, 0.0f);
-    for (float f : g_afClassHighlight) EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_szText[0], '\0');
-    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_iMaxLength, 13);
-    EXPECT_EQ(g_iActiveEditBox, EDITBOX_CHAR_NAME);
-    EXPECT_EQ(g_bTextInputOn, 1);
+    ExpectCreationScreenOpened();
 }
 
 TEST_F(CharacterScreenTest, DoubleClickOnAPanelSelectsAndActs) {
@@ -315,12 +310,7 @@ TEST_F(CharacterScreenTest, MessageBoxesReturnToTheListOrTheCreationScreen) {
     EXPECT_EQ(g_iGameState, 40);
     EXPECT_EQ(g_iSelectedClass, 3);
     EXPECT_EQ(g_iCreateHead, 12);
-    EXPECT_EQ(g_fCreateTurntable, 0.0f);
-    for (float f : g_afClassHighlight) EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_szText[0], '\0');
-    EXPECT_EQ(m_aBox[EDITBOX_CHAR_NAME].m_iMaxLength, 13);
-    EXPECT_EQ(g_iActiveEditBox, EDITBOX_CHAR_NAME);
-    EXPECT_EQ(g_bTextInputOn, 1);
+    ExpectCreationScreenOpened();
 }
 
 TEST_F(CharacterScreenTest, CancelInTheListWaitClosesTheLink) {
