@@ -30,15 +30,11 @@ char g_szServerErrorText[1024];
 // Ends the parse pass: nothing after this message in the same decoded bytes is looked at.
 #define END_PASS (-1)
 
-static void QueueReply(const BYTE* message, int length) {
-    SendQueueAppend(message, length);
-}
-
 static void AnswerPing() {
     if (g_pLoginRequestBuf == NULL) return;
     const DWORD pong = CODE_PONG;
     memcpy(g_pLoginRequestBuf, &pong, sizeof pong);
-    QueueReply(g_pLoginRequestBuf, sizeof pong);
+    SendQueueAppend(g_pLoginRequestBuf, sizeof pong);
 }
 
 // The ping and its answer, the same on both links; 1 when the code was one of them.
@@ -67,7 +63,7 @@ static int OnGreeting(const BYTE* data, int available, const char* expected, int
     out[4 + CLIENT_GREETING_BYTES] = g_byPatchVer0;
     out[5 + CLIENT_GREETING_BYTES] = g_byPatchVer1;
     out[6 + CLIENT_GREETING_BYTES] = g_byPatchVer2;
-    QueueReply(out, 7 + CLIENT_GREETING_BYTES);
+    SendQueueAppend(out, 7 + CLIENT_GREETING_BYTES);
     return length;
 }
 
@@ -84,7 +80,7 @@ static int OnChallenge(const BYTE* data, int available, void (*closeLink)()) {
     memcpy(out + 4, g_szUserId, sizeof g_szUserId);
     memcpy(out + 4 + sizeof g_szUserId, g_szPassword, sizeof g_szPassword);
     const int length = 4 + (int)sizeof g_szUserId + (int)sizeof g_szPassword;
-    QueueReply(out, length);
+    SendQueueAppend(out, length);
     // The queue holds the only copy the network code keeps until the next flush scrambles it.
     memset(out, 0, (size_t)length);
     return SERVER_TAG_BYTES;

@@ -71,8 +71,6 @@ extern int g_bSoundSliderHeld;
 
 // Pre-game screens: the login dialog's anchor (elsewhere), the creation screen's held control and
 // free points.
-extern int g_iCreateHeldControl;
-extern int g_iCreatePointsLeft;
 
 // Shop lists: the rows the amount buttons change while held, and their totals.
 #pragma pack(push, 1)

@@ -379,11 +379,11 @@ TEST_F(TerrainDrawTest, SpecularAndMaterialChangeOnlyWhenAMeshNeedsIt) {
     D3DMATERIAL8 floor = {};
     floor.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
     terrain->SetMaterial(&floor);
-    MeshDesc plain, spec, bright;
+    MeshDesc plain, shiny, bright;
     plain.flags = TERRAIN_MESH_FLOOR;
-    spec.flags = TERRAIN_MESH_FLOOR | TERRAIN_MESH_SPECULAR;
+    shiny.flags = TERRAIN_MESH_FLOOR | TERRAIN_MESH_SPECULAR;
     bright.flags = TERRAIN_MESH_FLOOR | TERRAIN_MESH_FULLBRIGHT;
-    BuildMap(*terrain, {spec, spec, plain, bright, bright}, {});
+    BuildMap(*terrain, {shiny, shiny, plain, bright, bright}, {});
     terrain->m_iDrawFloorNum = 5;
     for (WORD i = 0; i < 5; ++i) terrain->m_pDrawFloor[i] = {i, 0, 1.0f};
     d3d8::ClearRecording();

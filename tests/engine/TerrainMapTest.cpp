@@ -31,7 +31,7 @@ void PutF32(std::string& out, float f) {
 
 // One floor or object as the file stores it; vertexNum and faceNum, when set, replace the
 // counts written in the record (the arrays written stay as given).
-struct MeshSpec {
+struct MeshFixture {
     uint32_t flags = TERRAIN_MESH_FLOOR;
     uint32_t texture = 0;
     float center[3] = {0, 0, 0};
@@ -43,9 +43,9 @@ struct MeshSpec {
 };
 
 // The inflated data of a .me2 file.
-struct Me2Spec {
+struct Me2Fixture {
     std::vector<std::string> textures;  // empty text: an entry of length 0
-    std::vector<MeshSpec> floors, objects;
+    std::vector<MeshFixture> floors, objects;
     int64_t texNum = -1, floorNum = -1, objectNum = -1;  // header counts, when set
 
     std::string Data() const {
@@ -60,7 +60,7 @@ struct Me2Spec {
             out += t;
         }
         for (const auto* list : {&floors, &objects})
-            for (const MeshSpec& m : *list) {
+            for (const MeshFixture& m : *list) {
                 out += std::string(32, 'x');
                 PutU32(out, m.vertexNum >= 0 ? (uint32_t)m.vertexNum : (uint32_t)m.vertices.size());
                 PutU32(out, m.faceNum >= 0 ? (uint32_t)m.faceNum : (uint32_t)m.faces.size());
@@ -88,8 +88,8 @@ Me2Vertex Vertex(float x, float y, float z) {
 }
 
 // A floor square of 4 vertices and 2 faces at the given heights.
-MeshSpec FloorSquare(uint32_t texture, float z0, float z1, float z2, float z3) {
-    MeshSpec m;
+MeshFixture FloorSquare(uint32_t texture, float z0, float z1, float z2, float z3) {
+    MeshFixture m;
     m.texture = texture;
     m.center[0] = 5;
     m.center[1] = 5;
@@ -134,14 +134,14 @@ protected:
 
     // The small map: two floors (one alpha) on texture 0, a bump-mapped object on texture 1,
     // texture 2 listed but used by nothing, texture 3 an empty entry.
-    static Me2Spec SmallMap() {
-        Me2Spec map;
+    static Me2Fixture SmallMap() {
+        Me2Fixture map;
         map.textures = {"D:\\art\\maps\\Grass.tga", "rock.bmp/../Rock.psd", "Spare.tga", ""};
         map.floors.push_back(FloorSquare(0, 1.0f, 2.0f, 3.0f, 4.0f));
-        MeshSpec alpha = FloorSquare(0, 5.0f, 5.0f, 5.0f, 5.0f);
+        MeshFixture alpha = FloorSquare(0, 5.0f, 5.0f, 5.0f, 5.0f);
         alpha.flags = TERRAIN_MESH_FLOOR | TERRAIN_MESH_ALPHA;
         map.floors.push_back(alpha);
-        MeshSpec object;
+        MeshFixture object;
         object.flags = TERRAIN_MESH_BUMP | TERRAIN_MESH_SPECULAR;
         object.texture = 1;
         object.center[2] = 3;
@@ -240,10 +240,10 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
 }
 
 TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
-    Me2Spec map = SmallMap();
+    Me2Fixture map = SmallMap();
     map.textures[1] = "Nowhere.tga";
     // A record with no vertices: logged, left empty, the next record read right behind it.
-    MeshSpec empty;
+    MeshFixture empty;
     empty.vertexNum = 0;
     map.floors.insert(map.floors.begin(), empty);
     // A texture number past the table draws nothing.
@@ -264,7 +264,7 @@ TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
 
 TEST_F(TerrainMapTest, TgaTexturesAndNoLightMapWithOneStage) {
     // Without mip filtering the TXB textures take the plain scaled loader and keep one level.
-    Me2Spec map = SmallMap();
+    Me2Fixture map = SmallMap();
     Write("Map/Test.me2", map.File());
     ASSERT_EQ(m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", "txb", "", "Map", 1, 0), 1);
     EXPECT_EQ(m_terrain->m_iMipMode, 0u);
@@ -287,9 +287,9 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
             return datawriters::ZlibCompress(data);
         };
     };
-    auto withMap = [](std::function<void(Me2Spec&)> edit) {
+    auto withMap = [](std::function<void(Me2Fixture&)> edit) {
         return [edit]() {
-            Me2Spec map = SmallMap();
+            Me2Fixture map = SmallMap();
             edit(map);
             return map.File();
         };
@@ -301,12 +301,12 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
          "LoadFromMe2 inflate Z_NO_FLUSH Error !"},
         {"empty file", [] { return std::string(); }, "LoadFromMe2 inflate Z_NO_FLUSH Error !"},
         {"header cut short", withData([](std::string& d) { d.resize(39); }), "LoadFromMe2 Header Size Error !"},
-        {"more textures than slots", withMap([](Me2Spec& m) { m.texNum = 1025; }), "LoadFromMe2 Texture Count Error !"},
-        {"floor count beyond the data", withMap([](Me2Spec& m) { m.floorNum = 100000; }),
+        {"more textures than slots", withMap([](Me2Fixture& m) { m.texNum = 1025; }), "LoadFromMe2 Texture Count Error !"},
+        {"floor count beyond the data", withMap([](Me2Fixture& m) { m.floorNum = 100000; }),
          "LoadFromMe2 Mesh Count Error !"},
-        {"object count beyond the data", withMap([](Me2Spec& m) { m.objectNum = 0xFFFFFFFFu; }),
+        {"object count beyond the data", withMap([](Me2Fixture& m) { m.objectNum = 0xFFFFFFFFu; }),
          "LoadFromMe2 Mesh Count Error !"},
-        {"records beyond the data", withMap([](Me2Spec& m) { m.floorNum = 3; }), "LoadFromMe2 Mesh Size Error !"},
+        {"records beyond the data", withMap([](Me2Fixture& m) { m.floorNum = 3; }), "LoadFromMe2 Mesh Size Error !"},
         {"texture name longer than the data", withData([](std::string& d) {
              // The first entry's length is the word right behind the header.
              d[40] = '\x7F';
@@ -315,15 +315,15 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
          }),
          "LoadFromMe2 Texture List Error !"},
         {"texture list cut short", withData([](std::string& d) { d.resize(60); }), "LoadFromMe2 Mesh Count Error !"},
-        {"vertices beyond the data", withMap([](Me2Spec& m) { m.objects[0].vertexNum = 500; }),
+        {"vertices beyond the data", withMap([](Me2Fixture& m) { m.objects[0].vertexNum = 500; }),
          "LoadFromMe2 Mesh Size Error !"},
-        {"faces beyond the data", withMap([](Me2Spec& m) { m.objects[0].faceNum = 40000; }),
+        {"faces beyond the data", withMap([](Me2Fixture& m) { m.objects[0].faceNum = 40000; }),
          "LoadFromMe2 Mesh Size Error !"},
         {"record cut in its faces", withData([](std::string& d) { d.resize(d.size() - 5); }),
          "LoadFromMe2 Mesh Size Error !"},
-        {"face index past the vertices", withMap([](Me2Spec& m) { m.floors[1].faces[1][2] = 4; }),
+        {"face index past the vertices", withMap([](Me2Fixture& m) { m.floors[1].faces[1][2] = 4; }),
          "LoadFromMe2 Face Index Error !"},
-        {"face index past the vertices in the high word", withMap([](Me2Spec& m) { m.objects[0].faces[0][0] = 0x10003; }),
+        {"face index past the vertices in the high word", withMap([](Me2Fixture& m) { m.objects[0].faces[0][0] = 0x10003; }),
          "LoadFromMe2 Face Index Error !"},
     };
     for (const Case& c : cases) {
