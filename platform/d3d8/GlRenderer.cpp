@@ -601,6 +601,7 @@ void GlRenderer::Present(const Command& c) {
                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     }
     SDL_GL_SwapWindow(target);
+    window_internal::FlushVideoOutput();
     if (targetWindow != m_setup.window)
         SDL_GL_MakeCurrent(m_window, (SDL_GLContext)m_context);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);

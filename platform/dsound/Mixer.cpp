@@ -1,6 +1,8 @@
 // The software mixer: every playing sound buffer and the music stream, resampled to the output
 // rate by linear interpolation, with volume and pan, summed in the audio output's callback.
 #include <SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,10 +159,49 @@ void Mixer::RemoveStream(StreamVoice* voice) {
     streams.erase(std::remove(streams.begin(), streams.end(), voice), streams.end());
 }
 
+namespace {
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Whether any sound server or sound card is there for SDL's real drivers to open. Without one,
+// trying them only fills standard error with the sound library's complaints.
+bool AudioOutputPresent() {
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string dir(runtime);
+        if (PathExists(dir + "/pulse/native") || PathExists(dir + "/pipewire-0")) return true;
+    }
+    if (PathExists("/run/pulse/native") || PathExists("/var/run/pulse/native")) return true;
+    DIR* cards = opendir("/dev/snd");
+    if (!cards) return false;
+    bool found = false;
+    while (dirent* entry = readdir(cards)) {
+        if (std::strncmp(entry->d_name, "pcmC", 4) == 0) {
+            found = true;
+            break;
+        }
+    }
+    closedir(cards);
+    return found;
+}
+
+// SDL's silent driver where nothing can play; a driver the user named is left alone.
+void ChooseAudioDriver() {
+    const char* named = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (named && *named) return;
+    if (!AudioOutputPresent()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
+}  // namespace
+
 bool Mixer::AcquireOutput() {
     if (AudioFailForced()) return false;
     std::lock_guard<std::mutex> guard(m_outputLock);
     if (m_users == 0 && !deviceless) {
+        ChooseAudioDriver();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want;
         SDL_zero(want);

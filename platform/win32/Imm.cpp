@@ -496,6 +496,12 @@ uint32_t SdlWindowId(HWND hwnd) {
 }
 }  // namespace
 
+// Events made up by a test go where SDL's own do; the window thread is woken to pump them.
+static void PushTestEvent(SDL_Event& event) {
+    SDL_PushEvent(&event);
+    window_internal::SignalVideoWake();
+}
+
 void PushImeEditingEventForTesting(HWND hwnd, const char* utf8, int start, int length) {
     SDL_Event event{};
     event.type = SDL_TEXTEDITING;
@@ -503,7 +509,7 @@ void PushImeEditingEventForTesting(HWND hwnd, const char* utf8, int start, int l
     std::snprintf(event.edit.text, sizeof event.edit.text, "%s", utf8 ? utf8 : "");
     event.edit.start = start;
     event.edit.length = length;
-    SDL_PushEvent(&event);
+    PushTestEvent(event);
 }
 
 void PushTextInputEventForTesting(HWND hwnd, const char* utf8) {
@@ -511,7 +517,7 @@ void PushTextInputEventForTesting(HWND hwnd, const char* utf8) {
     event.type = SDL_TEXTINPUT;
     event.text.windowID = SdlWindowId(hwnd);
     std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8 ? utf8 : "");
-    SDL_PushEvent(&event);
+    PushTestEvent(event);
 }
 
 void PushKeyTypingForTesting(HWND hwnd, const char* keyName, const char* utf8) {
@@ -523,11 +529,11 @@ void PushKeyTypingForTesting(HWND hwnd, const char* keyName, const char* utf8) {
     event.key.keysym.scancode = SDL_GetScancodeFromName(keyName);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     event.key.keysym.mod = KMOD_NUM;
-    SDL_PushEvent(&event);
+    PushTestEvent(event);
     if (utf8 && *utf8) PushTextInputEventForTesting(hwnd, utf8);
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
+    PushTestEvent(event);
 }
 
 void ResetImeForTesting() {

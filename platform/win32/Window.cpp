@@ -38,7 +38,6 @@ bool closeRequested = false;
 std::mutex videoMutex;
 int videoState = 0;  // 0 not tried, 1 running, -1 failed or ended
 int cursorShowCount = 0;
-std::atomic<uint32_t> wakeEventType{0};
 std::atomic<bool> videoHeadless{true};
 HCURSOR currentCursor = nullptr;
 
@@ -148,8 +147,6 @@ bool EnsureVideo() {
         videoState = -1;
         return false;
     }
-    Uint32 type = SDL_RegisterEvents(1);
-    wakeEventType.store(type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type);
     const char* driver = SDL_GetCurrentVideoDriver();
     videoHeadless.store(!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     videoState = 1;
@@ -162,8 +159,6 @@ bool VideoIsHeadless() {
     if (!EnsureVideo()) return true;
     return videoHeadless.load();
 }
-
-uint32_t WakeEventType() { return wakeEventType.load(); }
 
 void WindowPointToClient(const WindowObject& window, int x, int y, int* clientX, int* clientY) {
     int sw = 0, sh = 0;
@@ -396,6 +391,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         windows.push_back(w);
         QueueForThread(w->ownerThread)->pumpsSdl = true;
     }
+    NoteVideoWindow(sdl);
 
     CREATESTRUCTA create{};
     create.lpCreateParams = param;

@@ -472,17 +472,7 @@ void PumpSdlEvents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleSdlEvent(event);
 }
 
-void WaitForSdlEvent() {
-    SDL_Event event;
-    if (SDL_WaitEvent(&event)) {
-        HandleSdlEvent(event);
-    } else {
-        SDL_Delay(10);  // SDL has ended; do not spin
-    }
-}
-
 void HandleSdlEvent(const SDL_Event& event) {
-    if (event.type == WakeEventType()) return;
     switch (event.type) {
     case SDL_QUIT:
         HandleQuit();

@@ -129,7 +129,7 @@ struct ThreadQueue {
     int quitCode = 0;
     uint64_t changes = 0;      // counts posts, so a wait sees "something new"
     uint64_t seenChanges = 0;  // what the last look at the queue saw
-    bool pumpsSdl = false;     // the thread owns SDL windows and waits in SDL
+    bool pumpsSdl = false;     // the thread owns SDL windows and pumps SDL's events
     bool sdlWakePending = false;
     std::condition_variable wake;
     // The message last taken, with its text, until TranslateMessage has seen it.
@@ -148,7 +148,8 @@ const std::vector<WindowObject*>& AllWindows();
 std::shared_ptr<ThreadQueue> QueueForThread(DWORD threadId);
 // Appends a message; returns its serial. The caller wakes the queue after unlocking.
 uint64_t AppendMessage(ThreadQueue& queue, const MSG& msg, bool input);
-// Marks the queue changed; returns whether an SDL wake-up event must be pushed (after unlocking).
+// Marks the queue changed; returns whether the window thread's wake-up must be signalled (after
+// unlocking).
 bool NoteQueueChanged(ThreadQueue& queue);
 // The key and button state (bit 0x80 held): async as input arrives, sync as input messages are
 // taken from the queue, as GetKeyState reports it.
@@ -162,7 +163,6 @@ void ApplyInputToKeys(BYTE* keys, UINT message, WPARAM wParam, LPARAM lParam);
 void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue);
 
 // Unlocked helpers.
-void PushSdlWake(DWORD threadId);
 void WakeQueue(const std::shared_ptr<ThreadQueue>& queue, bool pushSdl);
 // Posts from the pump (input): appends to the window's owner queue and wakes it.
 uint64_t PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -170,9 +170,14 @@ uint64_t PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // SDL.
 bool EnsureVideo();
 bool VideoIsHeadless();
-uint32_t WakeEventType();
 void PumpSdlEvents();
-void WaitForSdlEvent();
+// The window thread's sleep (VideoWait.cpp): until a post signals it, or briefly, for input. A
+// window's display connection is noted when the window is made, so that a present can wait
+// until the server has what it sent.
+void NoteVideoWindow(SDL_Window* window);
+void SignalVideoWake();
+void WaitForVideoInput();
+void FlushVideoOutput();
 void HandleSdlEvent(const SDL_Event& event);
 void SetLastMove(WindowObject& window, int x, int y);
 // Maps window points to client pixels (clamped into the client area).

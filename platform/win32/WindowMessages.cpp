@@ -140,16 +140,9 @@ bool NoteQueueChanged(ThreadQueue& queue) {
     return false;
 }
 
-void PushSdlWake(DWORD threadId) {
-    SDL_Event event{};
-    event.type = WakeEventType();
-    event.user.code = static_cast<Sint32>(threadId);
-    SDL_PushEvent(&event);
-}
-
 void WakeQueue(const std::shared_ptr<ThreadQueue>& queue, bool pushSdl) {
     queue->wake.notify_all();
-    if (pushSdl) PushSdlWake(queue->threadId);
+    if (pushSdl) SignalVideoWake();
 }
 
 uint64_t PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -225,7 +218,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         if (pumpsSdl) {
             queue->sdlWakePending = false;
             lock.unlock();
-            WaitForSdlEvent();
+            WaitForVideoInput();
         } else {
             queue->wake.wait(lock, [&] { return queue->changes != queue->seenChanges || !queue->sent.empty(); });
         }
@@ -247,7 +240,7 @@ BOOL WaitMessage() {
         if (pumpsSdl) {
             queue->sdlWakePending = false;
             lock.unlock();
-            WaitForSdlEvent();
+            WaitForVideoInput();
         } else {
             queue->wake.wait(lock, [&] { return queue->changes != queue->seenChanges || !queue->sent.empty(); });
         }

@@ -5,6 +5,7 @@
 #include "platform/d3d8/GlBackend.h"
 #include "platform/win32/Window.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,6 +87,8 @@ protected:
         unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
         m_window = testdevice::CreateClientWindow("GlDeviceDisplayTest", "GL device test", kWidth, kHeight);
         ASSERT_NE(m_window, nullptr);
+        // Shown, so that what is presented reaches the screen.
+        ShowWindow(m_window, SW_SHOW);
         m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
         HRESULT hr = testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
@@ -117,8 +121,15 @@ protected:
         ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0), D3D_OK);
     }
 
-    // The back buffer through the device's render target, as 0x00RRGGBB, top row first.
+    // The back buffer through the device's render target, as 0x00RRGGBB, top row first; it is
+    // then presented and must be what the X server shows in the window, pixel for pixel.
     std::vector<DWORD> Grab() {
+        std::vector<DWORD> pixels = ReadBackBuffer();
+        ExpectWindowShows(pixels);
+        return pixels;
+    }
+
+    std::vector<DWORD> ReadBackBuffer() {
         std::vector<DWORD> pixels;
         IDirect3DSurface8* target = nullptr;
         EXPECT_EQ(m_device->GetRenderTarget(&target), D3D_OK);
@@ -138,6 +149,30 @@ protected:
         }
         target->Release();
         return pixels;
+    }
+
+    void ExpectWindowShows(const std::vector<DWORD>& pixels) {
+        ASSERT_EQ(pixels.size(), (size_t)kWidth * kHeight);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        // A read through the device waits for the render thread, and so for the present.
+        IDirect3DSurface8* front = nullptr;
+        ASSERT_EQ(m_device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front), D3D_OK);
+        EXPECT_EQ(m_device->GetFrontBuffer(front), D3D_OK);
+        front->Release();
+        if (!m_screen.open())
+            return;  // no display of our own to look at: the device's own tests still ran
+        const unsigned long window = m_screen.FindWindow(getpid(), kWidth, kHeight);
+        ASSERT_NE(window, 0ul) << "the test window is not on the X server";
+        xscreen::Picture shown;
+        ASSERT_TRUE(m_screen.Grab(window, &shown));
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < (int)kHeight; ++y)
+            for (int x = 0; x < (int)kWidth; ++x)
+                if (shown.At(x, y) != pixels[(size_t)y * kWidth + x] && differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        EXPECT_EQ(differ, 0) << "the window shows another picture, first at " << firstX << "," << firstY;
     }
 
     DWORD At(const std::vector<DWORD>& pixels, int x, int y) {
@@ -197,6 +232,7 @@ protected:
     IDirect3D8* m_d3d = nullptr;
     IDirect3DDevice8* m_device = nullptr;
     std::vector<IDirect3DTexture8*> m_textures;
+    xscreen::Screen m_screen;
 };
 
 // Pixel centres sit at whole coordinates: a quad from (x - 0.5, y - 0.5) over n pixels samples

@@ -113,6 +113,11 @@ int CountDifferent(const Picture& a, const Picture& b, const Region& r) {
 
 bool Same(const Picture& a, const Picture& b, const Region& r) { return CountDifferent(a, b, r) == 0; }
 
+// A screen standing still: the frames go on, so a blinking caret may differ between two
+// captures, by no more than its own picture.
+const int kCaretPixels = 64;
+bool Still(const Picture& a, const Picture& b) { return CountDifferent(a, b, kWholeScreen) <= kCaretPixels; }
+
 // Pixels that are not (nearly) black: the share of the screen something is drawn on.
 int CountLit(const Picture& p, const Region& r) {
     int n = 0;
@@ -315,25 +320,20 @@ protected:
     }
 
     // F11 and the capture file it writes: the client takes the first free number, and the
-    // file is read once it has its whole length. The key is sent again if nothing comes.
+    // file is read once it has its whole length. One press is one capture.
     bool Capture(Shot& shot) {
         int n = 1;
         while (testenv::FileExists(CaptureDir() + "/Cap" + std::to_string(n) + ".bmp")) ++n;
         const std::string path = CaptureDir() + "/Cap" + std::to_string(n) + ".bmp";
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Xdo({"key", "--window", m_window, "F11"});
-            if (WaitUntil(4000, [&] { return FileSize(path) == kCaptureBytes; })) {
-                // The length is right once the last row is out; reading also needs it closed.
-                for (int tries = 0; tries < 20; ++tries) {
-                    if (ReadCapture(path, shot.picture)) {
-                        shot.path = path;
-                        return true;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                return false;
+        Xdo({"key", "--window", m_window, "F11"});
+        if (!WaitUntil(4000, [&] { return FileSize(path) == kCaptureBytes; })) return false;
+        // The length is right once the last row is out; reading also needs it closed.
+        for (int tries = 0; tries < 20; ++tries) {
+            if (ReadCapture(path, shot.picture)) {
+                shot.path = path;
+                return true;
             }
-            if (!ClientRunning()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
@@ -379,7 +379,7 @@ protected:
         return WaitForScreen(
             what,
             [&](const Shot* previous, const Shot& current) {
-                return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+                return previous != nullptr && Still(previous->picture, current.picture) &&
                        !Same(before.picture, current.picture, changed) &&
                        CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 10;
             },
@@ -411,7 +411,7 @@ protected:
         Shot logo1, logo2, groups, picked;
         // A logo has faded in when two captures are alike and something is drawn.
         if (!WaitForScreen("the first logo", [](const Shot* previous, const Shot& current) {
-                return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+                return previous != nullptr && Still(previous->picture, current.picture) &&
                        CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 4;
             }, logo1)) {
             return false;
@@ -553,7 +553,7 @@ TEST_F(EndToEndDisplayTest, LogsInWithTheTypedIdListsServersAndCharactersAndCrea
     // Character select again, the chosen slot now holding the new character: its class and
     // name lines are drawn.
     ASSERT_TRUE(WaitForScreen("character select with the new character", [&](const Shot* previous, const Shot& current) {
-        return previous != nullptr && Same(previous->picture, current.picture, kWholeScreen) &&
+        return previous != nullptr && Still(previous->picture, current.picture) &&
                !Same(named.picture, current.picture, kCharPanelTop) &&
                Same(slotPicked.picture, current.picture, kFirstSlot) &&
                !Same(slotPicked.picture, current.picture, kSlotInfo);

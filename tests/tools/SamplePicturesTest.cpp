@@ -217,16 +217,31 @@ TEST_F(SamplePicturesTest, LogosAndBackgroundsAreOpaqueOverTheWholeScreen) {
     // Drawn over the whole screen from source (1, 1) or (0, 0), at any height of 600 to 768.
     for (int w = 0; w < sampledata::kSampleScreenWidthCount; ++w) {
         const int width = sampledata::kSampleScreenWidths[w];
+        const int height = width * 3 / 4;
+        // The login background's glade, where the sparks show through its second pass.
+        const int gladeX = 1 + width * 27 / 100, gladeY = 1 + height * 55 / 100, gladeR = width * 18 / 100 + 4;
         for (const std::string stem : {"QRL_", "Tidewater_", "LoginBG_", "BrightmeadowDesktop03_"}) {
             const std::string name = "Texture/" + stem + std::to_string(width) + ".txb";
             Decoded picture;
             ASSERT_TRUE(Decode(name, D3DFMT_A1R5G5B5, &picture)) << name;
             for (int y = 0; y <= 769; y += 7) {
                 for (int x = 0; x <= width + 1; x += 7) {
+                    const int dx = x - gladeX, dy = y - gladeY;
+                    if (stem == std::string("LoginBG_") && dx * dx + dy * dy <= gladeR * gladeR) continue;
                     ASSERT_NE(picture.At(x, y) & 0x8000u, 0u) << name << " at " << x << ", " << y;
                 }
             }
         }
+    }
+}
+
+TEST_F(SamplePicturesTest, TheLoginBackgroundLetsTheSparksShowWhereTheyRise) {
+    // The six spark points of the 800-pixel login screen (drawn from source (1, 1)).
+    static const int kSparkPoints[6][2] = {{196, 291}, {335, 263}, {94, 270}, {194, 397}, {89, 352}, {340, 340}};
+    Decoded picture;
+    ASSERT_TRUE(Decode("Texture/LoginBG_800.txb", D3DFMT_A1R5G5B5, &picture));
+    for (const auto& p : kSparkPoints) {
+        EXPECT_EQ(picture.At(p[0] + 1, p[1] + 1) & 0x8000u, 0u) << p[0] << ", " << p[1];
     }
 }
 

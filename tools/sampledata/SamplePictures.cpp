@@ -102,6 +102,11 @@ Canvas LoginBackground(int width) {
         const int x = 1 + (i * 97) % width, y = horizon + 20 + (i * 53) % (height - horizon - 30);
         c.Disc(x, y, 2, i % 3 == 0 ? 0xFFF0E060 : (i % 3 == 1 ? 0xFFF0F0F0 : 0xFFE08090));
     }
+    // A dark glade around the points where the login screen lets its sparks rise and fall: its
+    // texels are see-through, so the background's second pass leaves the sparks showing there.
+    const int gladeX = 1 + width * 27 / 100, gladeY = 1 + height * 55 / 100, gladeR = width * 18 / 100;
+    c.Disc(gladeX, gladeY, gladeR + 4, 0xFF1C3414);
+    c.Disc(gladeX, gladeY, gladeR, kTransparent);
     return c;
 }
 

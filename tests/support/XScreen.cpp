@@ -1,0 +1,96 @@
+// Reading windows from the X server the way a screenshot tool does.
+#include "tests/support/XScreen.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xscreen {
+
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+// A window gone between listing and reading makes the server answer with an error; the default
+// handler would end the program.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+int WindowPid(Display* display, Window window, Atom pidAtom) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (type == XA_CARDINAL && format == 32 && count == 1) pid = static_cast<int>(*reinterpret_cast<long*>(data));
+    }
+    if (data) XFree(data);
+    return pid;
+}
+
+Window Search(Display* display, Window parent, Atom pidAtom, int pid, int width, int height, int depth) {
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        if (attributes.map_state == IsViewable && attributes.width == width && attributes.height == height &&
+            WindowPid(display, children[i], pidAtom) == pid) {
+            found = children[i];
+        } else if (depth < 3) {
+            found = Search(display, children[i], pidAtom, pid, width, height, depth + 1);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+Screen::Screen() {
+    XSetErrorHandler(IgnoreErrors);
+    Display* display = XOpenDisplay(nullptr);
+    m_display = display;
+    if (display) m_pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+}
+
+Screen::~Screen() {
+    if (m_display) XCloseDisplay(Dpy(m_display));
+}
+
+unsigned long Screen::FindWindow(int pid, int width, int height) {
+    if (!m_display) return 0;
+    Display* display = Dpy(m_display);
+    return Search(display, DefaultRootWindow(display), m_pidAtom, pid, width, height, 0);
+}
+
+bool Screen::Grab(unsigned long window, Picture* out) {
+    if (!m_display || !window) return false;
+    Display* display = Dpy(m_display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return false;
+    out->width = attributes.width;
+    out->height = attributes.height;
+    out->pixels.resize(static_cast<size_t>(out->width) * out->height);
+    const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                      image->blue_mask == 0xFF;
+    for (int y = 0; y < out->height; ++y) {
+        for (int x = 0; x < out->width; ++x) {
+            unsigned long p = fast ? reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                                         image->bytes_per_line)[x]
+                                   : XGetPixel(image, x, y);
+            out->pixels[static_cast<size_t>(y) * out->width + x] = static_cast<uint32_t>(p & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+}  // namespace xscreen
