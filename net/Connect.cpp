@@ -68,7 +68,7 @@ static int ConnectTo(const char* dotted, WORD port, int peer, UINT notice) {
     g_iRecvLen = 0;
     if (g_SocketSet.m_nCount < MAX_LINK_SOCKETS) g_SocketSet.m_aSockets[g_SocketSet.m_nCount++] = s;
     UnlockFrame();
-    if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_USER + 7, 0, 0);
+    if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_NET_SOCKETS_CHANGED, 0, 0);
     return 0;
 }
 
@@ -76,7 +76,7 @@ int ConnectLoginServer() {
     if (g_iLoginServer < 0 || g_iLoginServer > 2) return 2;
     char dotted[64];
     snprintf(dotted, sizeof dotted, "%s", g_aszLoginServerIp[g_iLoginServer]);
-    return ConnectTo(dotted, (WORD)(g_aiLoginServerPort[g_iLoginServer] & 0xFFFF), 0, WM_USER + 2);
+    return ConnectTo(dotted, (WORD)(g_aiLoginServerPort[g_iLoginServer] & 0xFFFF), 0, WM_LOGIN_SOCKET_EVENT);
 }
 
 int ConnectGameServer() {
@@ -86,7 +86,7 @@ int ConnectGameServer() {
     char dotted[sizeof server.m_szIp + 1];
     memcpy(dotted, server.m_szIp, sizeof server.m_szIp);
     dotted[sizeof server.m_szIp] = '\0';
-    return ConnectTo(dotted, server.m_wPort, 1, WM_USER + 3);
+    return ConnectTo(dotted, server.m_wPort, 1, WM_GAME_SOCKET_EVENT);
 }
 
 void CloseLinkSocket(SOCKET s) {

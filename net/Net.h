@@ -2,6 +2,7 @@
 // thread and the values the frame function polls.
 #pragma once
 #include "platform/win32/Types.h"
+#include "platform/win32/Window.h"
 #include "platform/win32/Threads.h"
 #include "platform/winsock/WinSock.h"
 
@@ -49,6 +50,14 @@ static_assert(sizeof(CharSlot) == 84, "CharSlot is 84 bytes on the wire");
 #define MESSAGE_BUF_BYTES 65535
 #define RECV_BUF_BYTES 65535
 #define RECV_SHIFT_BUF_BYTES 65535
+
+// The link's private messages. Socket events of the login and the game link go to the main
+// window; the receive thread takes the rest: a new socket to wait on, and its end.
+constexpr UINT WM_LOGIN_SOCKET_EVENT = WM_USER + 2;
+constexpr UINT WM_GAME_SOCKET_EVENT = WM_USER + 3;
+constexpr UINT WM_NET_THREAD_FIRST = WM_USER + 6;
+constexpr UINT WM_NET_SOCKETS_CHANGED = WM_USER + 7;
+constexpr UINT WM_NET_THREAD_STOP = WM_USER + 8;
 
 // WinSock and local addresses.
 extern BOOL g_bWinSockReady;

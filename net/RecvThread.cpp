@@ -1,6 +1,6 @@
 // The network receive thread, the only reader of the socket: it waits for the link's socket,
 // reads, deframes and parses what arrived inside the frame lock, drains stale sockets of
-// earlier links, and ends as soon as it is asked (stop event or thread message WM_USER+8).
+// earlier links, and ends as soon as it is asked (stop event or its stop message).
 #include <cstring>
 
 #include "net/Net.h"
@@ -146,14 +146,14 @@ DWORD WinSockRecvBlockThreadProc(LPVOID parameter) {
         // only the end is taken.
         UINT last = 0;
         if (g_SocketSet.m_nCount == 0) {
-            if (!PeekMessageA(&msg, NULL, WM_USER + 6, WM_USER + 8, PM_NOREMOVE)) {
+            if (!PeekMessageA(&msg, NULL, WM_NET_THREAD_FIRST, WM_NET_THREAD_STOP, PM_NOREMOVE)) {
                 WaitMessage();
             } else {
                 BOOL got = GetMessageA(&msg, NULL, 0, 0);
                 if (got <= 0) break;
                 last = msg.message;
             }
-        } else if (PeekMessageA(&msg, NULL, WM_USER + 8, WM_USER + 8, PM_REMOVE)) {
+        } else if (PeekMessageA(&msg, NULL, WM_NET_THREAD_STOP, WM_NET_THREAD_STOP, PM_REMOVE)) {
             last = msg.message;
         }
         // 2.
@@ -173,7 +173,7 @@ DWORD WinSockRecvBlockThreadProc(LPVOID parameter) {
             }
         }
         // 4.
-        if (last == WM_USER + 8) break;
+        if (last == WM_NET_THREAD_STOP) break;
         // 5.
         if (ready > 0) {
             for (UINT i = 0; i < g_SelectSet.fd_count; ++i) {

@@ -1,4 +1,4 @@
-// The frame timer: a periodic multimedia timer that posts the frame tick (WM_USER) only when the
+// The frame timer: a periodic multimedia timer that posts the frame tick only when the
 // previous tick has been consumed, and the frames-per-second counter.
 #include "shell/FrameTimer.h"
 
@@ -48,7 +48,7 @@ void FrameTimerProc(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserv
     (void)reserved1;
     (void)reserved2;
     // Taking the flag and clearing it is one step, so at most one tick is ever queued.
-    if (InterlockedExchange(&g_bFrameTickDone, 0) == 1) PostMessageA(g_hMainWnd, WM_USER, 0, 0);
+    if (InterlockedExchange(&g_bFrameTickDone, 0) == 1) PostMessageA(g_hMainWnd, WM_FRAME_TICK, 0, 0);
 }
 
 void CountFps() {

@@ -269,7 +269,7 @@ int CreateEngineObjects() {
 int CreateBgmPlayer() {
     if ((g_pBgmPlayer = NewEngineObject<CBgmPlayer>("CBgmPlayer")) == NULL) return 0;
     // The window procedure hands this message on to CBgmPlayer::OnGraphEvent.
-    g_pBgmPlayer->SetNotifyMessage(WM_USER + 4);
+    g_pBgmPlayer->SetNotifyMessage(WM_BGM_GRAPH_EVENT);
     if (g_pd3dDevice != NULL) g_pd3dDevice->ShowCursor(FALSE);
     return 1;
 }

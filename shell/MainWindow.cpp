@@ -168,9 +168,8 @@ void RequestQuit() {
 
 // Focus loss in full screen ends the client; it changes game state, so it runs in the frame lock.
 static void FocusLossQuit() {
-    LockFrame();
+    FrameLockGuard frameLock;
     RequestQuit();
-    UnlockFrame();
 }
 
 void OnFrameTick() {
@@ -192,9 +191,10 @@ void OnFrameTick() {
         }
     }
 
-    LockFrame();
-    RunFrame();
-    UnlockFrame();
+    {
+        FrameLockGuard frameLock;
+        RunFrame();
+    }
 
     InterlockedExchange(&g_bFrameTickDone, 1);
 }
@@ -235,9 +235,10 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // and the network thread stopped as on every other way out; that state closes the window
         // again once it has run (state 96), and that close destroys it.
         if (g_bFrameTimerOn == 1 && g_iGameState != 96) {
-            LockFrame();
-            RequestQuit();
-            UnlockFrame();
+            {
+                FrameLockGuard frameLock;
+                RequestQuit();
+            }
             return 0;
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -258,17 +259,17 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_SETFOCUS:
         if (g_bFrameTimerOn == 1) {
-            LockFrame();
+            FrameLockGuard frameLock;
             RenderByPhase();
-            UnlockFrame();
         }
         return 0;
 
     case WM_KILLFOCUS:
         // Keys released elsewhere never send their key-up here.
-        LockFrame();
-        ClearInputState();
-        UnlockFrame();
+        {
+            FrameLockGuard frameLock;
+            ClearInputState();
+        }
         if (g_bFullScreen == 1) FocusLossQuit();
         return 0;
 
@@ -277,9 +278,8 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         BeginPaint(hwnd, &paint);
         EndPaint(hwnd, &paint);
         if (g_bFrameTimerOn == 1) {
-            LockFrame();
+            FrameLockGuard frameLock;
             RenderByPhase();
-            UnlockFrame();
         }
         return 0;
     }
@@ -303,34 +303,30 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_INPUTLANGCHANGE:
         if (g_bFullScreen == 1) {
-            LockFrame();
+            FrameLockGuard frameLock;
             GetKeyboardLayoutText();
             OnInputLangChange();
-            UnlockFrame();
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
 
     case WM_KEYDOWN:
         if (IsImeComposing() == 0) {
-            LockFrame();
+            FrameLockGuard frameLock;
             OnKeyDown(wParam);
-            UnlockFrame();
         }
         return 0;
 
     case WM_KEYUP:
         if (IsImeComposing() == 0) {
-            LockFrame();
+            FrameLockGuard frameLock;
             OnKeyUp(wParam);
-            UnlockFrame();
         }
         return 0;
 
     case WM_CHAR:
         if (g_iGameState >= 13 && (g_dwLastKeyDown == VK_PROCESSKEY || g_bCtrlDown == 0)) {
-            LockFrame();
+            FrameLockGuard frameLock;
             OnChar(wParam);
-            UnlockFrame();
         }
         return 0;
 
@@ -346,15 +342,16 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_ENDCOMPOSITION:
     case WM_IME_COMPOSITION:
         if (ClientDrawsIme()) {
-            LockFrame();
-            if (message == WM_IME_STARTCOMPOSITION) {
-                OnImeStartComposition(wParam, lParam);
-            } else if (message == WM_IME_ENDCOMPOSITION) {
-                OnImeEndComposition(wParam, lParam);
-            } else {
-                OnImeComposition(wParam, lParam);
+            {
+                FrameLockGuard frameLock;
+                if (message == WM_IME_STARTCOMPOSITION) {
+                    OnImeStartComposition(wParam, lParam);
+                } else if (message == WM_IME_ENDCOMPOSITION) {
+                    OnImeEndComposition(wParam, lParam);
+                } else {
+                    OnImeComposition(wParam, lParam);
+                }
             }
-            UnlockFrame();
             return 0;
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -366,17 +363,18 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-        LockFrame();
-        switch (message) {
-        case WM_MOUSEMOVE: OnMouseMove(lParam); break;
-        case WM_LBUTTONDOWN: OnLButtonDown(lParam); break;
-        case WM_LBUTTONUP: OnLButtonUp(lParam); break;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk(lParam); break;
-        case WM_RBUTTONDOWN: OnRButtonDown(lParam); break;
-        case WM_RBUTTONUP: OnRButtonUp(lParam); break;
-        default: OnRButtonDblClk(lParam); break;
+        {
+            FrameLockGuard frameLock;
+            switch (message) {
+            case WM_MOUSEMOVE: OnMouseMove(lParam); break;
+            case WM_LBUTTONDOWN: OnLButtonDown(lParam); break;
+            case WM_LBUTTONUP: OnLButtonUp(lParam); break;
+            case WM_LBUTTONDBLCLK: OnLButtonDblClk(lParam); break;
+            case WM_RBUTTONDOWN: OnRButtonDown(lParam); break;
+            case WM_RBUTTONUP: OnRButtonUp(lParam); break;
+            default: OnRButtonDblClk(lParam); break;
+            }
         }
-        UnlockFrame();
         return 0;
 
     case WM_MBUTTONDOWN:
@@ -385,9 +383,10 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_MOUSEWHEEL:
-        LockFrame();
-        OnMouseWheel(wParam, lParam);
-        UnlockFrame();
+        {
+            FrameLockGuard frameLock;
+            OnMouseWheel(wParam, lParam);
+        }
         return 0;
 
     case WM_MOVING:
@@ -403,9 +402,11 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_IME_NOTIFY:
         if (g_bFullScreen == 1) {
-            LockFrame();
-            int handled = OnImeNotify(wParam, lParam);
-            UnlockFrame();
+            int handled;
+            {
+                FrameLockGuard frameLock;
+                handled = OnImeNotify(wParam, lParam);
+            }
             if (handled == 0) return DefWindowProcA(hwnd, message, wParam, lParam);
             return 0;
         }
@@ -418,24 +419,25 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (g_bFullScreen == 1) return 0;
         return DefWindowProcA(hwnd, message, wParam, lParam);
 
-    case WM_USER:
+    case WM_FRAME_TICK:
         OnFrameTick();
         return 0;
 
-    case WM_USER + 2:
+    case WM_LOGIN_SOCKET_EVENT:
         OnLoginSocketEvent(wParam, lParam);
         return 0;
 
-    case WM_USER + 3:
+    case WM_GAME_SOCKET_EVENT:
         OnGameSocketEvent(wParam, lParam);
         return 0;
 
-    case WM_USER + 4:
+    case WM_BGM_GRAPH_EVENT:
         // Inside the frame lock: the receive thread may change the music (and release the graph)
         // while it holds the lock.
-        LockFrame();
-        if (g_pBgmPlayer != NULL) g_pBgmPlayer->OnGraphEvent();
-        UnlockFrame();
+        {
+            FrameLockGuard frameLock;
+            if (g_pBgmPlayer != NULL) g_pBgmPlayer->OnGraphEvent();
+        }
         return 0;
 
     default:

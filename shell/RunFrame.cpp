@@ -65,7 +65,7 @@ static void RetakeFrameLock(int depth) {
 void StopNetThread() {
     if (g_hNetStopEvent != NULL) SetEvent(g_hNetStopEvent);
     if (g_hNetThread != NULL) {
-        if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_USER + 8, 0, 0);
+        if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_NET_THREAD_STOP, 0, 0);
         if (WaitForSingleObject(g_hNetThread, 1000) == WAIT_TIMEOUT) {
             // The thread is never ended by force: it ends whenever it is asked, only perhaps
             // later. It may be waiting for the frame lock, so the wait gives the lock up.
@@ -92,21 +92,6 @@ void RunQuitState() {
     // The window procedure lets the close in state 96 destroy the window.
     g_iGameState = 96;
     PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
-}
-
-// The camera of the logos and the world-group screen: at the origin looking along y, so that the
-// login sparks are placed and culled.
-static void ResetPreGameCamera() {
-    g_vCameraEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    g_vViewDir = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    g_vCameraSide = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
-    if (g_pCamera == NULL) return;
-    g_pCamera->SetProjection(&g_matProjection);
-    g_pCamera->SetWorld(&g_matWorld);
-    g_pCamera->SetVectors(&g_vCameraEye.x, &g_vViewDir.x, &g_vCameraSide.x);
-    g_pCamera->UpdateView(&g_matView, &g_matViewInverse);
-    g_pCamera->UpdateFrustum();
-    if (g_pEffectManager != NULL) g_pEffectManager->SetViewPlanes(g_pCamera->m_Frustum);
 }
 
 // The set-up of each publisher logo: the previous screen's pictures go, the logo picture of the

@@ -23,6 +23,14 @@ void RunFrame();
 // give the lock up while it waits.
 void LockFrame();
 void UnlockFrame();
+// LockFrame for a scope: taken when made, given back when it goes.
+class FrameLockGuard {
+public:
+    FrameLockGuard() { LockFrame(); }
+    ~FrameLockGuard() { UnlockFrame(); }
+    FrameLockGuard(const FrameLockGuard&) = delete;
+    FrameLockGuard& operator=(const FrameLockGuard&) = delete;
+};
 // The quitting state 99.95: stops the network thread, the music and WinSock, saves the settings
 // and closes the window.
 void RunQuitState();

@@ -60,10 +60,7 @@ int g_iCreateBody;
 int g_iCreateColour;
 int g_bCreateReady;
 
-// The camera of the login screen: at the origin looking along y, so that the sparks are placed in
-// front of it and culled by its planes.
-static void SetLoginCamera() {
-    g_fCameraRoll = 1.5705f;
+void ResetPreGameCamera() {
     g_vCameraEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     g_vViewDir = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
     g_vCameraSide = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
@@ -74,6 +71,12 @@ static void SetLoginCamera() {
     g_pCamera->UpdateView(&g_matView, &g_matViewInverse);
     g_pCamera->UpdateFrustum();
     if (g_pEffectManager != NULL) g_pEffectManager->SetViewPlanes(g_pCamera->m_Frustum);
+}
+
+// The camera of the login screen, turned as the logos' is.
+static void SetLoginCamera() {
+    g_fCameraRoll = 1.5705f;
+    ResetPreGameCamera();
 }
 
 void SetPreGameRenderStates() {

@@ -77,6 +77,9 @@ extern float g_fLoadProgress;
 
 // The render states of the two-dimensional pre-game screens (the logos and the login screen).
 void SetPreGameRenderStates();
+// The camera of the logos and the login screen: at the origin looking along y, so that the login
+// sparks are placed in front of it and culled by its planes.
+void ResetPreGameCamera();
 // Connects to the chosen game server: the wait page (2.18) with the server's name, or the
 // message box (2.14) with the connection-failure text.
 void ConnectChosenServer();

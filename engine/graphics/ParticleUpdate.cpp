@@ -15,12 +15,6 @@ const float kHalfTurn = 3.14159f;
 const float kFullTurn = 6.28319f;
 const float kSnap = 0.001f;
 
-float WrapOnce(float a) {
-    if (a > kFullTurn) return a - kFullTurn;
-    if (a < 0.0f) return a + kFullTurn;
-    return a;
-}
-
 float Snap(float a) { return (a > -kSnap && a < kSnap) ? 0.0f : a; }
 
 // One colour channel in a vertex colour: the product truncated, kept within its byte so that a
@@ -46,17 +40,6 @@ bool PassesPlanes(const D3DXPLANE* planes, const D3DXVECTOR3& p, float fMargin) 
     for (int i = 0; i < 4; ++i)
         if (PlaneDistance(planes[i], p) < fMargin) return false;
     return true;
-}
-
-// RotX(angle) then the orbit rotations, each only when its angle is not 0.
-D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o) {
-    D3DXMATRIX r, m;
-    D3DXMatrixIdentity(&r);
-    if (fAngle != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, fAngle));
-    if (o.x != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, o.x));
-    if (o.y != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationY(&m, o.y));
-    if (o.z != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationZ(&m, o.z));
-    return r;
 }
 
 void TurnOrbit(ParticleSlot* p) {

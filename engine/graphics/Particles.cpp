@@ -42,24 +42,6 @@ float RandomBetween(float a, float b) {
     return lo + GetRandomFloat() * (hi - lo);
 }
 
-// Brings an angle back into [0, one turn) by at most one step, as the engine does everywhere.
-float WrapOnce(float a) {
-    if (a > kFullTurn) return a - kFullTurn;
-    if (a < 0.0f) return a + kFullTurn;
-    return a;
-}
-
-// RotX(angle) then the orbit rotations about x, y and z, each only when its angle is not 0.
-D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o) {
-    D3DXMATRIX r, m;
-    D3DXMatrixIdentity(&r);
-    if (fAngle != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, fAngle));
-    if (o.x != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, o.x));
-    if (o.y != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationY(&m, o.y));
-    if (o.z != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationZ(&m, o.z));
-    return r;
-}
-
 // Whether a descriptor names a texture and frame the tables have and the texture is loaded.
 bool DescUsable(const CEffectManager* m, const EmitterDesc* d) {
     if (d == NULL) return false;
@@ -355,6 +337,22 @@ void ReleaseParticleTexture(CEffectManager* m, int iTexture) {
 }
 
 }  // namespace
+
+float WrapOnce(float a) {
+    if (a > kFullTurn) return a - kFullTurn;
+    if (a < 0.0f) return a + kFullTurn;
+    return a;
+}
+
+D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o) {
+    D3DXMATRIX r, m;
+    D3DXMatrixIdentity(&r);
+    if (fAngle != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, fAngle));
+    if (o.x != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, o.x));
+    if (o.y != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationY(&m, o.y));
+    if (o.z != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationZ(&m, o.z));
+    return r;
+}
 
 CEffectManager::CEffectManager(IDirect3DDevice8* device) {
     m_pDevice = device;

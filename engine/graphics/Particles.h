@@ -244,6 +244,12 @@ public:
     D3DPOOL m_Pool;
 };
 
+// Shared by the spawn and the update code. WrapOnce brings an angle back into [0, one turn) by at
+// most one step, as the engine does everywhere; OrbitRotation is RotX(angle) then the orbit
+// rotations about x, y and z, each only when its angle is not 0.
+float WrapOnce(float a);
+D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o);
+
 // The one particle system, made by CreateEngineObjects.
 extern CEffectManager* g_pEffectManager;
 // The shared descriptor every particle spawner clears, fills and hands on.

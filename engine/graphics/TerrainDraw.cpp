@@ -173,6 +173,16 @@ static void DisableStage(IDirect3DDevice8* pDevice, DWORD stage) {
     pDevice->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 }
 
+// The plain stage and blend states the object and alpha passes leave behind: the texture
+// modulated by the light in colour and alpha, the second stage off, ordinary alpha blending.
+static void RestorePlainStates(IDirect3DDevice8* pDevice) {
+    ModulateColour(pDevice, 0);
+    ModulateAlpha(pDevice, 0);
+    DisableStage(pDevice, 1);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
 // What a pass last set, so that it calls the device only for a change.
 struct TerrainPassState {
     int iTexture;                    // -1: not known
@@ -346,11 +356,7 @@ DWORD CTerrain::DrawObjects() {
         dwTriangles += pMesh->m_wFaceNum;
     }
 
-    ModulateColour(d, 0);
-    ModulateAlpha(d, 0);
-    DisableStage(d, 1);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    RestorePlainStates(d);
     d->SetRenderState(D3DRS_SPECULARENABLE, 0);
     d->SetTexture(1, NULL);
     d->SetVertexShader(TERRAIN_REST_FVF);
@@ -425,11 +431,7 @@ DWORD CTerrain::DrawAlphaObjects() {
     }
 
     d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
-    ModulateColour(d, 0);
-    ModulateAlpha(d, 0);
-    DisableStage(d, 1);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    RestorePlainStates(d);
     d->SetTexture(1, NULL);
     d->SetRenderState(D3DRS_SPECULARENABLE, 0);
     d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);

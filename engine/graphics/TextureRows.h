@@ -1,11 +1,33 @@
-// Row converters shared by the TXB and TGA decoders: one call converts one row of source pixels
-// into one destination row, so the choice of conversion is made once per file, not per pixel.
+// What the TXB and TGA decoders share: the reading of a file's first bytes, little-endian words,
+// and row converters: one call converts one row of source pixels into one destination row, so
+// the choice of conversion is made once per file, not per pixel.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/d3d8/D3D8.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Types.h"
+
+// Both header readers look at the first 20 bytes of the file; a shorter file leaves the rest 0.
+#define TEXTURE_FILE_START_BYTES 20
+
+// Reads the first bytes of a picture file; 0 when it cannot be opened.
+inline int ReadTextureFileStart(const char* path, BYTE (&bytes)[TEXTURE_FILE_START_BYTES]) {
+    memset(bytes, 0, sizeof bytes);
+    FILE* file = FileOpen(path, "rb");
+    if (!file) return 0;
+    size_t got = fread(bytes, 1, sizeof bytes, file);
+    (void)got;  // a short file leaves the rest 0
+    fclose(file);
+    return 1;
+}
+
+inline WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+
+// Widens a 5-bit channel to 8 bits by repeating its top bits, so 31 becomes 255.
+inline DWORD Widen5(DWORD c) { return (c << 3) | (c >> 2); }
 
 // Converts width pixels from src into dst; table is the converter's look-up table, if any.
 typedef void (*TextureRowConverter)(const BYTE* src, BYTE* dst, UINT width, const void* table);

@@ -9,10 +9,6 @@
 
 namespace {
 
-WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-inline DWORD Widen5(DWORD c) { return (c << 3) | (c >> 2); }
-
 void ZeroRow16(const BYTE*, BYTE* dst, UINT width, const void*) { memset(dst, 0, 2 * static_cast<size_t>(width)); }
 void ZeroRow32(const BYTE*, BYTE* dst, UINT width, const void*) { memset(dst, 0, 4 * static_cast<size_t>(width)); }
 
@@ -174,13 +170,8 @@ int DecodeTgaBytes(const BYTE* data, size_t size, const TgaHeader* header, void*
 int ReadTGAHeader(const char* path, TgaHeader* header) {
     if (!header) return 0;
     memset(header, 0, sizeof *header);
-    FILE* file = FileOpen(path, "rb");
-    if (!file) return 0;
-    BYTE bytes[20];
-    memset(bytes, 0, sizeof bytes);
-    size_t got = fread(bytes, 1, sizeof bytes, file);
-    (void)got;  // a short file leaves the rest 0
-    fclose(file);
+    BYTE bytes[TEXTURE_FILE_START_BYTES];
+    if (!ReadTextureFileStart(path, bytes)) return 0;
     header->byIdLength = bytes[0];
     header->byColorMapType = bytes[1];
     header->byImageType = bytes[2];

@@ -12,11 +12,6 @@
 
 namespace {
 
-WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-// Widens a 5-bit channel to 8 bits by repeating its top bits, so 31 becomes 255.
-inline DWORD Widen5(DWORD c) { return (c << 3) | (c >> 2); }
-
 // 1-5-5-5 pixels into A8R8G8B8: alpha 255 when bit 15 is set, else 0, as the same pixel reads in
 // D3DFMT_A1R5G5B5.
 void Txb16To8888Row(const BYTE* src, BYTE* dst, UINT width, const void*) {
@@ -107,13 +102,8 @@ void BuildPaletteTable(const BYTE* palette, D3DFORMAT format, DWORD* table32, WO
 int ReadTXBHeader(const char* path, TxbHeader* header) {
     if (!header) return 0;
     memset(header, 0, sizeof *header);
-    FILE* file = FileOpen(path, "rb");
-    if (!file) return 0;
-    BYTE bytes[20];
-    memset(bytes, 0, sizeof bytes);
-    size_t got = fread(bytes, 1, sizeof bytes, file);
-    (void)got;  // a short file leaves the rest 0
-    fclose(file);
+    BYTE bytes[TEXTURE_FILE_START_BYTES];
+    if (!ReadTextureFileStart(path, bytes)) return 0;
     memcpy(header->szMagic, bytes, 4);
     header->wWidth = ReadU16(bytes + 4);
     header->wHeight = ReadU16(bytes + 6);

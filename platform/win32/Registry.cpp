@@ -426,6 +426,19 @@ HKEY NewHandle(int root, const std::vector<std::string>& path, REGSAM access) {
     return reinterpret_cast<HKEY>(handle);
 }
 
+// The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
+// needs checked (0: none), the sub-key path split when one is given (ERROR_INVALID_PARAMETER), and
+// the handle's own key found in its loaded root (ERROR_KEY_DELETED). Registry lock held.
+LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
+              std::vector<std::string>* path, RegKey** base) {
+    REGSAM access;
+    if (!Resolve(key, root, path, &access)) return ERROR_INVALID_HANDLE;
+    if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
+    if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
+    *base = FindKey(&LoadedRoot(*root).top, *path);
+    return *base ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* result) {
@@ -433,15 +446,11 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path;
-    REGSAM baseAccess;
-    if (!Resolve(rootKey, &root, &path, &baseAccess)) return ERROR_INVALID_HANDLE;
-    std::vector<std::string> parts;
-    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
-    RootStore& store = LoadedRoot(root);
-    if (!FindKey(&store.top, path)) return ERROR_KEY_DELETED;
+    std::vector<std::string> path, parts;
+    RegKey* base;
+    if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
     path.insert(path.end(), parts.begin(), parts.end());
-    if (!FindKey(&store.top, path)) return ERROR_FILE_NOT_FOUND;
+    if (!FindKey(&LoadedRoot(root).top, path)) return ERROR_FILE_NOT_FOUND;
     *result = NewHandle(root, path, access);
     return ERROR_SUCCESS;
 }
@@ -452,15 +461,10 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path;
-    REGSAM baseAccess;
-    if (!Resolve(rootKey, &root, &path, &baseAccess)) return ERROR_INVALID_HANDLE;
-    if (!(baseAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    std::vector<std::string> parts;
-    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> path, parts;
+    RegKey* base;
+    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &path, &base)) return error;
     RootStore& store = LoadedRoot(root);
-    RegKey* base = FindKey(&store.top, path);
-    if (!base) return ERROR_KEY_DELETED;
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;
     CreatePath(base, parts, &firstNewParent, &firstNewName);
@@ -479,11 +483,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
     std::vector<std::string> path;
-    REGSAM access;
-    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    RegKey* found = FindKey(&LoadedRoot(root).top, path);
-    if (!found) return ERROR_KEY_DELETED;
+    RegKey* found;
+    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
     auto it = found->values.find(Fold(valueName ? valueName : ""));
     if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
     const RegValue& value = it->second;
@@ -507,12 +508,9 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
     std::vector<std::string> path;
-    REGSAM access;
-    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    RegKey* found;
+    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
-    RegKey* found = FindKey(&store.top, path);
-    if (!found) return ERROR_KEY_DELETED;
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
     const bool hadOld = old != found->values.end();
@@ -537,13 +535,10 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path;
-    REGSAM access;
-    if (!Resolve(key, &root, &path, &access)) return ERROR_INVALID_HANDLE;
-    std::vector<std::string> parts;
-    if (!SplitPath(subKey, &parts)) return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> path, parts;
+    RegKey* base;
+    if (LONG error = OpenBase(key, 0, subKey, &parts, &root, &path, &base)) return error;
     RootStore& store = LoadedRoot(root);
-    if (!FindKey(&store.top, path)) return ERROR_KEY_DELETED;
     path.insert(path.end(), parts.begin(), parts.end());
     std::vector<std::string> parentPath(path.begin(), path.end() - 1);
     RegKey* parent = FindKey(&store.top, parentPath);

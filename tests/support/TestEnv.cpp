@@ -73,15 +73,12 @@ static std::string DrainFd(int fd) {
     return out;
 }
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& workDir, const std::map<std::string, std::string>& env,
-                         int timeoutMs) {
-    ProcessResult result;
-    TempDir io;
-    std::string outPath = io / "out";
-    std::string errPath = io / "err";
+// Forks and runs the program in the folder with its output and errors in the two files and no
+// input; the child's pid, or -1.
+static pid_t StartChild(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                        const std::map<std::string, std::string>& env, const std::string& outPath,
+                        const std::string& errPath) {
     pid_t pid = fork();
-    if (pid < 0) return result;
     if (pid == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -98,6 +95,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir, const std::map<std::string, std::string>& env,
+                         int timeoutMs) {
+    ProcessResult result;
+    TempDir io;
+    std::string outPath = io / "out";
+    std::string errPath = io / "err";
+    const pid_t pid = StartChild(program, args, workDir, env, outPath, errPath);
+    if (pid < 0) return result;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     for (;;) {
@@ -133,24 +142,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
                            const std::string& workDir, const std::map<std::string, std::string>& env) {
     std::string outPath = m_io / "out";
     std::string errPath = m_io / "err";
-    pid_t pid = fork();
+    const pid_t pid = StartChild(program, args, workDir, env, outPath, errPath);
     if (pid < 0) return;
-    if (pid == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        if (out >= 0) dup2(out, 1);
-        if (err >= 0) dup2(err, 2);
-        if (in >= 0) dup2(in, 0);
-        if (chdir(workDir.c_str()) != 0) _exit(126);
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
     m_pid = pid;
 }
 
