@@ -309,16 +309,6 @@ protected:
         }
     }
 
-    bool ClientRunning() const {
-        return m_client && m_client->started() && kill(m_client->pid(), 0) == 0 && !ClientGone();
-    }
-    bool ClientGone() const {
-        // A zombie still answers kill(0): look at its state.
-        std::string stat = testenv::ReadFile("/proc/" + std::to_string(m_client->pid()) + "/stat");
-        size_t close = stat.rfind(')');
-        return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
-    }
-
     // F11 and the capture file it writes: the client takes the first free number, and the
     // file is read once it has its whole length. One press is one capture.
     bool Capture(Shot& shot) {
