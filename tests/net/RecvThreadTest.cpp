@@ -148,9 +148,12 @@ TEST_F(RecvThreadTest, EndsWhenAskedWhateverItWaitsIn) {
             g_hNetThread = CreateThread(nullptr, 0, WinSockRecvBlockThreadProc, nullptr, 0, &id);
             g_dwNetThreadId = threadId = id;
             Connect(1);
-            // The thread is known to wait on the link once it has read a frame from it.
-            ASSERT_TRUE(loopback::WriteAll(peers.back(), ServerFrame(U32(1), 1, 0)));
+            // The thread is known to wait on the link once it has read a frame from it. The flag
+            // is up before the frame leaves, so the thread cannot answer it first.
+            LockFrame();
             g_bPingPending = 1;
+            UnlockFrame();
+            ASSERT_TRUE(loopback::WriteAll(peers.back(), ServerFrame(U32(1), 1, 0)));
             ASSERT_TRUE(WaitFor([] { return g_bPingPending == 0; }));
         }
         StopThread();
