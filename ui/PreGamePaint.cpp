@@ -418,6 +418,10 @@ static void DrawLogoPage() {
 }
 
 static void DrawWorldGroupPage() {
+    // The sparks move on this page only, and the background lets them show through its clear
+    // parts: without a clear, each frame's sparks would stay in the picture as trails and in the
+    // depth buffer, where they hide the sparks that come after them.
+    ClearScreen();
     DrawLoginOverlay();
     DrawDialogFrame();
     DrawOkButton(25.36f);

@@ -112,6 +112,20 @@ protected:
         return false;
     }
 
+    // Waits (real time, bounded) for the link to reach a state. A close is handled whole inside
+    // the frame lock, so the state is read under it too: what comes with the state (the link-lost
+    // text) is then already there.
+    bool WaitForSocketState(int state) {
+        for (int i = 0; i < 4000; ++i) {
+            LockFrame();
+            const bool reached = g_iSocketState == state;
+            UnlockFrame();
+            if (reached) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
     // Types the id and password and lets the login state connect.
     void StartLogin(const char* id, const char* password) {
         for (int box : {EDITBOX_LOGIN_ID, EDITBOX_PASSWORD}) g_apEditBox[box]->Clear();
@@ -387,8 +401,7 @@ TEST_F(TestServerRoadTest, PeerCloseGivesOneLinkLostText) {
     LogIn();
     ChooseServer(0);
     Frame();  // asks for the list; the server answers and closes
-    for (int i = 0; i < 4000 && g_iSocketState != 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(g_iSocketState, 3);
+    ASSERT_TRUE(WaitForSocketState(3));
     EXPECT_EQ(g_bLinkLostShown, 1);
     EXPECT_STREQ(g_szErrorWindowText, CatalogueLine(78));
     EXPECT_EQ(g_aWindowState[CnltErrorMessage].m_bOpen, 1);

@@ -30,6 +30,11 @@ const double kSlackSeconds = 1.5;
 // The sparks move every frame; a picture that stays the same this long has stopped.
 const double kLongestStillSeconds = 0.5;
 
+// The list's last fade steps and first sparks settle within this; the liveliness of the sparks
+// is compared after it, on watches long enough to have thirds of a few seconds.
+const double kSettleSeconds = 2.0;
+const double kLivelyWatchSeconds = 10.0;
+
 // The colour of a point near the top edge on each screen, fully faded in (clear of the cursor).
 const uint32_t kFirstLogo = 0x101828;
 const uint32_t kSecondLogo = 0x0C2A30;
@@ -57,6 +62,10 @@ struct StartRecord {
     double watched = 0.0;
     double longestStill = 0.0;
     int changes = 0;
+    // The pixels each new picture changed, summed over the first and the last third of the watch
+    // after the settling time.
+    long earlyPixels = 0, latePixels = 0;
+    int earlyChanges = 0, lateChanges = 0;
     std::string errors;
 };
 
@@ -154,12 +163,29 @@ protected:
             if (picture == last) {
                 if (Seconds(now - lastChange) > run->longestStill) run->longestStill = Seconds(now - lastChange);
             } else {
+                const long changed = ChangedPixels(picture, last);
+                const double into = Seconds(now - listAt) - kSettleSeconds;
+                const double third = (watchSeconds - kSettleSeconds) / 3;
+                if (into >= 0.0 && into < third) {
+                    run->earlyPixels += changed;
+                    ++run->earlyChanges;
+                } else if (into > 2 * third) {
+                    run->latePixels += changed;
+                    ++run->lateChanges;
+                }
                 ++run->changes;
                 lastChange = now;
                 last = picture;
             }
         }
         run->watched = Seconds(Clock::now() - listAt);
+    }
+
+    static long ChangedPixels(const xscreen::Picture& a, const xscreen::Picture& b) {
+        if (a.pixels.size() != b.pixels.size()) return static_cast<long>(a.pixels.size());
+        long n = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+        return n;
     }
 
     static void WriteScreenSize(const std::string& configHome) {
@@ -184,6 +210,17 @@ protected:
         EXPECT_GE(run.watched, watchSeconds);
         EXPECT_LT(run.longestStill, kLongestStillSeconds) << "the picture stood still";
         EXPECT_GE(run.changes, static_cast<int>(watchSeconds * 5)) << "too few new pictures";
+        // The sparks stay as lively as they started: a picture drawn over the last one keeps
+        // old sparks as trails and in the depth buffer, and fewer and fewer pixels change.
+        if (watchSeconds >= kLivelyWatchSeconds) {
+            ASSERT_GT(run.earlyChanges, 0);
+            ASSERT_GT(run.lateChanges, 0);
+            const double early = static_cast<double>(run.earlyPixels) / run.earlyChanges;
+            const double late = static_cast<double>(run.latePixels) / run.lateChanges;
+            std::printf("[ start %2d ] pixels changed per new picture: %.0f at first, %.0f at last\n", index, early,
+                        late);
+            EXPECT_GT(late, early / 2) << "the sparks fade from the picture";
+        }
         // Without a sound device nothing is complained about.
         EXPECT_EQ(run.errors, "");
     }

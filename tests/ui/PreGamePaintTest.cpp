@@ -4,6 +4,8 @@
 // out of range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -531,6 +533,17 @@ TEST_F(PreGamePaintTest, LoginSparksOnlyAt800PixelsWide) {
         int sparks = 0;
         for (const Command& draw : Recorded(CommandType::DrawPrimitive)) sparks += draw.stride == sizeof(SpriteVertex);
         EXPECT_EQ(sparks, width == 800 ? 1 : 0);
+        // Every frame starts from a cleared picture and depth buffer, or the moving sparks would
+        // leave trails and hide behind their own earlier depths.
+        const std::vector<Command>& commands = d3d8::RecordedCommands();
+        auto clear = std::find_if(commands.begin(), commands.end(),
+                                  [](const Command& c) { return c.type == CommandType::Clear; });
+        auto draw = std::find_if(commands.begin(), commands.end(),
+                                 [](const Command& c) { return c.type == CommandType::DrawPrimitive; });
+        ASSERT_NE(clear, commands.end()) << "the page is drawn over the last frame";
+        EXPECT_LT(clear - commands.begin(), draw - commands.begin());
+        EXPECT_EQ(clear->value, (DWORD)(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
+        EXPECT_TRUE(clear->rects.empty());
         EXPECT_EQ(Count(Quads(), "back"), 2) << "the background is drawn again over the sparks";
         // The pictures after the sparks are drawn as screen quads again.
         std::vector<Command> shaders = Recorded(CommandType::VertexShader);
