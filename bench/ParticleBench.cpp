@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/Random.h"
 #include "engine/graphics/Particles.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // flicker glow) does nothing while particles are disabled (g_bEnableParticle 0); each clears the
 // whole descriptor before it fills the fields of its row, and never reports a result.
 #pragma once
-#include "engine/graphics/ParticleNeeds.h"
+#include "effects/MapAmbient.h"
 
 // Every third call each of six fixed screen points sheds one spark over the login screen; the
 // points are paced by g_aAmbientTimers[0] to [5]. No particle-option gate.

@@ -3,8 +3,8 @@
 // fresh record and the own actor kept across a map change.
 #include <cstring>
 
+#include "common/Catalogue.h"
 #include "net/Net.h"
-#include "shell/Catalogue.h"
 #include "world/Actors.h"
 
 Actor g_SavedOwnActor;

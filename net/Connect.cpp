@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/FrameLock.h"
+#include "common/Settings.h"
+#include "net/LinkListener.h"
 #include "net/Net.h"
 #include "platform/win32/Window.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "ui/WindowManager.h"
 
 // Makes a non-blocking socket and starts connecting it. 0 connecting, 1 no socket, 2 set-up
 // or connect failed.
@@ -120,7 +120,7 @@ static void ShowLinkLost() {
     if (g_bLinkLostShown) return;
     g_bLinkLostShown = 1;
     snprintf(g_szErrorWindowText, sizeof g_szErrorWindowText, "%s", CatalogueLine(78));
-    OpenWindow(CnltErrorMessage);
+    if (LinkListener* listener = GetLinkListener()) listener->ShowLinkError();
 }
 
 void OnLoginSocketClose(SOCKET s) {
@@ -150,8 +150,7 @@ void CloseGameSocket() {
     // Leaving the world on purpose closes the link without a word.
     if (g_iGameState != 61) {
         if (g_iGameState == 60) {
-            SaveCharacterSettings();
-            SaveWindowLayout();
+            if (LinkListener* listener = GetLinkListener()) listener->LeavingWorld();
         }
         ShowLinkLost();
     }

@@ -2,8 +2,8 @@
 // received stream back into unscrambled payloads.
 #include <cstring>
 
+#include "common/Random.h"
 #include "net/Net.h"
-#include "shell/Random.h"
 
 int g_iRecvLen;
 int g_iMessageLen;

@@ -2,8 +2,8 @@
 // while it stays unanswered, and the link dropped after 3600.
 #include <cstring>
 
+#include "common/Settings.h"
 #include "net/Net.h"
-#include "shell/Settings.h"
 
 void SendKeepAlive() {
     // Loading the world or a map: the frames do not run at their pace, so silence means nothing.

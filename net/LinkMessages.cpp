@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Catalogue.h"
+#include "common/Patcher.h"
+#include "common/Settings.h"
+#include "net/LinkListener.h"
 #include "net/Net.h"
-#include "shell/Catalogue.h"
-#include "shell/Patcher.h"
-#include "shell/Settings.h"
-#include "ui/PreGame.h"
-#include "ui/WindowManager.h"
 
 char g_szServerErrorText[1024];
 
@@ -104,12 +103,7 @@ static int OnServerList(const BYTE* data, int available) {
     CloseLoginSocket();
     g_hSocket = NO_SOCKET;
     g_iSocketState = 3;
-    g_iServerListScrollMax = n - 5;
-    g_iServerListScroll = 0;
-    g_iServerListThumbPos = 0;
-    g_bServerListThumbDrag = 0;
-    g_iServerListThumbRange = 53;
-    g_fServerListScrollStep = n > 5 ? (float)(n - 5) / 53.0f : 0.0f;
+    if (LinkListener* listener = GetLinkListener()) listener->ServerListArrived(n);
     g_iNetResult = 99;
     return END_PASS;
 }
@@ -219,7 +213,7 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
     if (const GameRefusal* refusal = FindGameRefusal(code)) {
         g_bLinkLostShown = 1;
         snprintf(g_szErrorWindowText, sizeof g_szErrorWindowText, "%s", CatalogueLine(refusal->m_iLine));
-        OpenWindow(CnltErrorMessage);
+        if (LinkListener* listener = GetLinkListener()) listener->ShowLinkError();
         g_iNetResult = refusal->m_iResult;
         CloseGameSocket();
         return END_PASS;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Files.h"
-#include "shell/Settings.h"
 
 BYTE g_abyLoginKey[LOGIN_KEY_BYTES];
 BYTE g_abyGameKey[GAME_KEY_BYTES];

@@ -3,9 +3,9 @@
 // earlier links, and ends as soon as it is asked (stop event or its stop message).
 #include <cstring>
 
+#include "common/FrameLock.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/RunFrame.h"
 
 HANDLE g_hNetStopEvent;
 HANDLE g_hNetThread;

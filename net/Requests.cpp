@@ -1,7 +1,7 @@
 // The requests the window procedure sends when the client quits in play: the trade cancel and
 // the refusals of open invitations.
+#include "common/Settings.h"
 #include "net/Net.h"
-#include "shell/Settings.h"
 
 // Every in-game request is sent only in play and once the own character is known.
 static bool CanSendGameRequest() {

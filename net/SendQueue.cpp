@@ -2,9 +2,9 @@
 // back, serialised between the user interface thread and the network receive thread.
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/FrameLock.h"
 #include "net/Net.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
 
 BYTE* g_pSendQueue;
 int g_iSendQueueLen;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
 #include "net/Net.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
 
 BOOL g_bWinSockReady;
 char g_aszLocalIp[10][256];

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "effects/Missiles.h"
 #include "engine/graphics/Billboard.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
@@ -19,17 +22,15 @@
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/ErrorLog.h"
 #include "shell/GameInitNeeds.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
+#include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
@@ -72,17 +73,8 @@ COLORREF g_crTextPink;
 D3DCOLOR g_adwDecalColor[DECAL_COLOURS];
 float g_aStatusTint[STATUS_TINTS][4];
 SpriteVertex g_GroundCursorQuad[4];
-int g_iMouseTex = -1;
-int g_iSystemImeTex = -1;
-int g_iInterfaceTex = -1;
 
-int g_iStartupAllocCount;
-int g_iStartupAllocFailAt;
 
-int StartupAllocAllowed() {
-    ++g_iStartupAllocCount;
-    return g_iStartupAllocFailAt <= 0 || g_iStartupAllocCount != g_iStartupAllocFailAt;
-}
 
 static const COLORREF s_acrItemClassText[4] = {0xFAFAFA, 0xFA965A, 0x46FA5D, 0x0AFAFA};
 static const D3DCOLOR s_adwDecalColor[DECAL_COLOURS] = {0xFF7F7F7F, 0xFF0066FF, 0xFFFF0000, 0xFF8400FF,
@@ -111,12 +103,6 @@ static const float s_avMissileCorner[4][3] = {
 #define CAMERA_START_TILT 0.26175f
 #define CAMERA_TILT_LIMIT 0.91275f
 
-float g_fAspect;
-D3DXMATRIX g_matProjection;
-D3DXMATRIX g_matWorld;
-D3DLIGHT8 g_FillLight;
-D3DMATERIAL8 g_UIMaterial;
-D3DMATERIAL8 g_WhiteMaterial;
 
 static D3DCOLORVALUE ColourValue(float r, float g, float b, float a) {
     D3DCOLORVALUE colour;

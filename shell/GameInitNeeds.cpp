@@ -2,7 +2,6 @@
 // not there yet; each goes when its own code defines the name.
 #include "shell/GameInitNeeds.h"
 
-void InitMissiles() {}
 void InitItemIconSprites() {}
 void InitSkillIconSprites() {}
 
@@ -13,7 +12,6 @@ float g_fCameraTiltLimit;
 int g_iBgmOffset;
 int g_iDayPhase;
 int g_iPhaseSteps;
-float g_avMissileCorner[4][3];
 int g_iFrameCounter720;
 int g_abMainPanelShow[2];
 int g_bImeTextAccepted;

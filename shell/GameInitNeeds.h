@@ -7,7 +7,6 @@
 #include "world/SpriteSets.h"
 
 // Start-up loaders.
-void InitMissiles();
 void InitItemIconSprites();
 void InitSkillIconSprites();
 
@@ -24,7 +23,6 @@ extern int g_iBgmOffset;
 // corner vectors of the missile quads.
 extern int g_iDayPhase;
 extern int g_iPhaseSteps;
-extern float g_avMissileCorner[4][3];
 // The play frame's 720-frame counter.
 extern int g_iFrameCounter720;
 // Interface: the two show switches of the main panel's pictures, the accepted-composition flag

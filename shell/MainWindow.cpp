@@ -2,18 +2,19 @@
 // window procedure with the frame tick, the quit on focus loss or close, and the last teardown.
 #include "shell/MainWindow.h"
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "engine/graphics/D3DWrapper.h"
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
-#include "engine/graphics/D3DWrapper.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "shell/WinMain.h"
+#include "ui/CharacterSettings.h"
 #include "ui/Input.h"
 #include "ui/WindowManager.h"
 
@@ -25,19 +26,6 @@
 #define IME_PROP_SPECIAL_UI 0x00020000u
 #endif
 
-HWND g_hMainWnd;
-RECT g_rcClient;
-RECT g_rcPresentDest;
-RECT g_rcPresentSource;
-HFONT g_hFont12;
-HFONT g_hFont10;
-HFONT g_hFont20;
-int g_iFont12Width;
-int g_iFont12Height;
-int g_iFont20Width;
-int g_iFont20Height;
-BYTE g_bAppActive;
-DWORD g_dwTickTime;
 BOOL g_bStartupDone;
 
 // The outer size of the windowed form whose client area is exactly the screen size.

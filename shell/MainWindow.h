@@ -1,21 +1,9 @@
 // The main window, its fonts and its window procedure.
 #pragma once
+#include "common/AppWindow.h"
 #include "platform/win32/Types.h"
 #include "platform/win32/Window.h"
 
-extern HWND g_hMainWnd;
-extern RECT g_rcClient;
-extern RECT g_rcPresentDest;
-extern RECT g_rcPresentSource;
-extern HFONT g_hFont12;
-extern HFONT g_hFont10;
-extern HFONT g_hFont20;
-extern int g_iFont12Width;
-extern int g_iFont12Height;
-extern int g_iFont20Width;
-extern int g_iFont20Height;
-extern BYTE g_bAppActive;
-extern DWORD g_dwTickTime;
 // 1 once the start-up has finished and the message loop runs; until then the window's
 // destruction tears nothing down (WinMain does it after its log lines).
 extern BOOL g_bStartupDone;

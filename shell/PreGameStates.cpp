@@ -4,63 +4,31 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Catalogue.h"
+#include "common/Random.h"
+#include "common/Registry.h"
+#include "common/Settings.h"
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Particles.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
+#include "shell/Config.h"
 #include "shell/MainWindow.h"
-#include "shell/Random.h"
-#include "shell/Registry.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "shell/WinMain.h"
+#include "ui/CharacterSettings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameNeeds.h"
+#include "ui/UISprites.h"
 #include "ui/WindowManager.h"
+#include "world/SpriteSets.h"
 
 // Longest login id and password the login boxes take.
 #define LOGIN_TEXT_LIMIT 32
-
-void SetMessageBoxText(const char* szText) {
-    if (szText == NULL) szText = "";
-    // Texts from the servers and the catalogues are shown as they stand: copied, never formatted.
-    size_t n = strnlen(szText, sizeof g_szMessageBoxText - 1);
-    memcpy(g_szMessageBoxText, szText, n);
-    g_szMessageBoxText[n] = '\0';
-}
-
-void ShowMessageBox(int iLine, int iState) {
-    SetMessageBoxText(CatalogueLine(iLine));
-    g_iPressedButton = 0;
-    g_iGameState = iState;
-}
-
-void RefreshMouse() {
-    PostMessageA(g_hMainWnd, WM_MOUSEMOVE, 0, MAKELPARAM(g_iMouseX, g_iMouseY));
-}
-
-void DialogFadeOut() {
-    g_iDialogAlpha = g_iDialogAlpha <= 5 ? 0 : g_iDialogAlpha - 5;
-}
-
-void DialogFadeIn() {
-    g_iDialogAlpha = g_iDialogAlpha < 250 ? g_iDialogAlpha + 5 : 255;
-}
-
-void ScreenFadeIn() {
-    g_dwFade = g_dwFade <= 5 ? 0 : g_dwFade - 5;
-}
-
-// Catalogue lines of the refusals 1 to 10 of the login and the game server.
-static const int s_aiRefusalLine[10] = {67, 68, 69, 70, 71, 72, 73, 74, 75, 150};
-
-int RefusalLine(int iResult) {
-    if (iResult < 1 || iResult > 10) return 0;
-    return s_aiRefusalLine[iResult - 1];
-}
 
 // Copies a text into a fixed field, cut to fit and always ended.
 static void CopyField(char* szField, size_t size, const char* szText) {

@@ -6,61 +6,28 @@
 #include <atomic>
 #include <cstdio>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "effects/ParticlePresets.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/Particles.h"
 #include "engine/graphics/ScreenCapture.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/ErrorLog.h"
+#include "shell/Config.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameNeeds.h"
+#include "ui/UISprites.h"
+#include "world/SpriteSets.h"
 
-CRITICAL_SECTION g_csFrame;
-BOOL g_bFrameLockCreated;
-DWORD g_dwFade;
-int g_iWaitFrames;
-int g_iFrameCounter;
-char g_szMessageBoxText[1024];
-
-// Which thread holds g_csFrame through LockFrame, and how deep.
-static std::atomic<DWORD> s_dwFrameLockOwner{0};
-static std::atomic<int> s_iFrameLockDepth{0};
-
-void LockFrame() {
-    if (!g_bFrameLockCreated) return;
-    EnterCriticalSection(&g_csFrame);
-    s_dwFrameLockOwner = GetCurrentThreadId();
-    ++s_iFrameLockDepth;
-}
-
-void UnlockFrame() {
-    if (!g_bFrameLockCreated) return;
-    if (--s_iFrameLockDepth == 0) s_dwFrameLockOwner = 0;
-    LeaveCriticalSection(&g_csFrame);
-}
-
-// Gives up every level of g_csFrame that this thread holds and returns how many it held.
-static int ReleaseFrameLockForWait() {
-    if (!g_bFrameLockCreated || s_dwFrameLockOwner != GetCurrentThreadId()) return 0;
-    int depth = s_iFrameLockDepth;
-    s_iFrameLockDepth = 0;
-    s_dwFrameLockOwner = 0;
-    for (int i = 0; i < depth; ++i) LeaveCriticalSection(&g_csFrame);
-    return depth;
-}
-
-static void RetakeFrameLock(int depth) {
-    for (int i = 0; i < depth; ++i) LockFrame();
-}
 
 void StopNetThread() {
     if (g_hNetStopEvent != NULL) SetEvent(g_hNetStopEvent);

@@ -5,19 +5,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Patcher.h"
+#include "common/Settings.h"
+#include "effects/EffectSlots.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
+#include "shell/Config.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Patcher.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "ui/Input.h"
+#include "ui/Listeners.h"
+#include "ui/UISprites.h"
 
 HINSTANCE g_hInstance;
 char g_szCmdLineId[256];
@@ -91,6 +94,8 @@ int InitGame() {
     g_iMouseY = g_iScreenHeight / 2;
     g_iMousePrevY = g_iScreenHeight / 2;
 
+    InstallInterfaceListeners();
+    InstallEffectQueries();
     SetupRenderStates();
     if (!CreateUISprites()) return 0;
     if (!CreateEngineObjects()) return 0;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
-#include "shell/Catalogue.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 
 ChatLine g_aChatLine[CHAT_LINES];

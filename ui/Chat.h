@@ -3,8 +3,8 @@
 #pragma once
 #include <ctime>
 
+#include "common/Settings.h"
 #include "platform/win32/Types.h"
-#include "shell/Settings.h"
 #include "ui/ChatNeeds.h"
 
 #define CHAT_LINES 256

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "common/Settings.h"
 #include "net/Net.h"
-#include "shell/Settings.h"
 #include "ui/Chat.h"
 
 int g_iLineHeight = 12;

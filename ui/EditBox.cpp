@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "common/AppWindow.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
-#include "shell/MainWindow.h"
 #include "ui/Ime.h"
 
 CEditBox* g_apEditBox[EDITBOX_COUNT] = {};

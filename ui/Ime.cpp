@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Imm.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Window.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 
 char g_szCompStr[IME_TEXT_SIZE];

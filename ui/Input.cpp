@@ -4,10 +4,9 @@
 
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Settings.h"
 #include "platform/win32/Window.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/PreGame.h"
 

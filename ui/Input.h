@@ -18,6 +18,8 @@ extern int g_iMouseX;
 extern int g_iMouseY;
 extern int g_iMousePrevX;
 extern int g_iMousePrevY;
+// The kind of thing under the cursor, 0 nothing.
+extern int g_iCursorTargetKind;
 // The edit box (0 to 5) whose text a left-button drag selects, -1 none.
 extern int g_iDragTarget;
 // Left-button hold: 0 while up, 1 on a press, counted up each frame while held; the move

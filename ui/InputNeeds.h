@@ -3,8 +3,8 @@
 // Each name declared here either has a least stand-in in InputNeeds.cpp or is defined by another
 // part's stand-in (marked "elsewhere").
 #pragma once
-#include "ui/PreGame.h"
 #include "platform/win32/Types.h"
+#include "ui/PreGame.h"
 
 // Camera control: distance with its limits, tilt with its limits, the spin the frame turns into
 // heading, and the heading itself (elsewhere).
@@ -19,7 +19,6 @@ extern float g_fCameraRoll;  // elsewhere
 
 // The cursor pick: the kind under the cursor (elsewhere), its actor slot and server id, whether the
 // picked ground point is walkable.
-extern int g_iCursorTargetKind;
 extern WORD g_wCursorTargetSlot;
 extern WORD g_wCursorTargetId;
 extern BOOL g_bPickPointValid;

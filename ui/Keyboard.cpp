@@ -2,23 +2,24 @@
 // the Shift and Ctrl state, the chat line's send, recall and mode keys.
 #include <cstdio>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ScreenCapture.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/win32/Imm.h"
 #include "platform/win32/Window.h"
-#include "shell/Catalogue.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
+#include "ui/UISprites.h"
 #include "ui/WindowManager.h"
+#include "world/SpriteSets.h"
 
 BYTE g_abKeyOnce[256];
 BOOL g_bShiftDown;
@@ -369,7 +370,7 @@ void OnKeyDown(WPARAM virtualKey) {
     case VK_F11:
         // The capture works on every screen, before the login too.
         if (TakeKeyOnce(vk)) {
-            DrawCaptureStamp();
+            DrawCaptureStamp(g_iEffectAtlasTex, g_pImageBlank);
             CapScreen();
         }
         return;

@@ -3,13 +3,12 @@
 // dispatch of presses by game phase and state, and the per-frame repeat of a held left button.
 #include <cstdio>
 
+#include "common/AppWindow.h"
+#include "common/Settings.h"
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/win32/Window.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
@@ -21,6 +20,7 @@ int g_iMouseX;
 int g_iMouseY;
 int g_iMousePrevX;
 int g_iMousePrevY;
+int g_iCursorTargetKind;
 int g_iDragTarget = -1;
 int g_iLButtonHeldFrames;
 int g_iMoveRepeatFrames;

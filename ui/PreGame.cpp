@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Settings.h"
 #include "effects/ParticlePresets.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Particles.h"
+#include "engine/graphics/RenderStates.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
-#include "shell/GameInit.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "ui/Chat.h"
-#include "ui/PreGameNeeds.h"
+#include "ui/Input.h"
+#include "ui/UISprites.h"
+#include "world/SpriteSets.h"
 
 int g_iWorldGroupScroll;
 int g_iWorldGroupThumbPos;

@@ -1,6 +1,7 @@
 // The pre-game screens: the logos, the world-group list, the login dialog and its message box,
 // the game-server list and the character screens, their painters, set-ups and click handlers.
 #pragma once
+#include "platform/win32/Types.h"
 
 extern int g_iWorldGroupScroll;
 extern int g_iWorldGroupThumbPos;
@@ -112,3 +113,23 @@ void CharMessageLButtonUp();
 void CharCreateMessageLButtonUp();
 void CharCreateLButtonDown();
 void CharCreateLButtonUp();
+
+// The fade of the pre-game screens (0 clear, 255 and above black), the frames a wait has
+// lasted, the frames a screen has been up, and the text of the message box and the waits.
+extern DWORD g_dwFade;
+extern int g_iWaitFrames;
+extern int g_iFrameCounter;
+extern char g_szMessageBoxText[1024];
+
+// Steps the pre-game states share.
+// Copies a text into the message box as plain text (never as a format), cut to the box.
+void SetMessageBoxText(const char* szText);
+// The message box text from catalogue line n, the pressed button cleared, the state given.
+void ShowMessageBox(int iLine, int iState);
+// Posts the last mouse position so the hover state of a new screen is computed.
+void RefreshMouse();
+void DialogFadeOut();
+void DialogFadeIn();
+void ScreenFadeIn();
+// The catalogue line of a refusal code 1 to 10 of the login and game servers, 0 for other codes.
+int RefusalLine(int iResult);

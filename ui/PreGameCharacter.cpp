@@ -2,18 +2,22 @@
 // their click handlers, and the requests they send.
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/Settings.h"
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Particles.h"
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
-#include "shell/Catalogue.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
+#include "ui/CharacterSettings.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/PreGameCharacterNeeds.h"
-#include "ui/PreGameNeeds.h"
+#include "ui/UISprites.h"
+#include "world/SpriteSets.h"
 
 int g_iCreatePointsLeft;
 int g_iCreateHeldControl;

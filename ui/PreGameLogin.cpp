@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Window.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/MainWindow.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"

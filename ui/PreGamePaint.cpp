@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/Patcher.h"
+#include "common/Settings.h"
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Particles.h"
@@ -12,19 +18,12 @@
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "net/Net.h"
-#include "shell/Catalogue.h"
-#include "shell/GameInit.h"
-#include "shell/MainWindow.h"
-#include "shell/Patcher.h"
-#include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "ui/UISprites.h"
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
@@ -82,15 +81,6 @@ static void DrawPlain(int iStyle, int iX, int iY, COLORREF crText, COLORREF crSe
 }
 
 static void DrawGrey(int iX, int iY, const char* szText) { DrawPlain(1, iX, iY, s_crLightGrey, s_crDarkGrey, szText); }
-
-// A fixed field of a record copied with its bound, so that a field without its terminator ends
-// at the field.
-static void CopyField(char* szOut, size_t outSize, const char* pField, size_t fieldSize) {
-    size_t n = strnlen(pField, fieldSize);
-    if (n > outSize - 1) n = outSize - 1;
-    memcpy(szOut, pField, n);
-    szOut[n] = '\0';
-}
 
 // A number centred on x, style 1, light grey.
 static void DrawNumberCentred(int iCentreX, int iY, int iValue) {

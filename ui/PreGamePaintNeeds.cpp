@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Settings.h"
 #include "engine/graphics/UITextures.h"
-#include "shell/Settings.h"
 #include "ui/PreGame.h"
 
 void DrawChatInput() {}

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/Registry.h"
+#include "common/Settings.h"
 #include "platform/win32/Window.h"
-#include "shell/MainWindow.h"
-#include "shell/Registry.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/WindowsNeeds.h"

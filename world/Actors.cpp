@@ -4,9 +4,6 @@
 
 #include <cstring>
 
-#include "ui/InputNeeds.h"
-#include "ui/WindowManager.h"
-#include "world/ActorsNeeds.h"
 
 Actor* g_pActors;
 WORD* g_pActorSlotById;
@@ -23,21 +20,30 @@ WORD FindActorByServerId(WORD id) {
     return slot;
 }
 
+static ActorAimQuery* s_pAimQuery = nullptr;
+
+void SetActorAimQuery(ActorAimQuery* query) { s_pAimQuery = query; }
+
 int IsActorReferenced(WORD slot) {
     if (!g_pActors || slot == 0 || slot >= MAX_ACTORS) return 0;
     const Actor& a = g_pActors[slot];
     for (const ActorHitPopup& popup : a.m_aHitPopup) {
         if (popup.m_iDelay > 0) return 1;
     }
-    if (IsMissileAimedAt(slot)) return 1;
-    if (IsEffectAimedAt(slot)) return 1;
+    if (s_pAimQuery != nullptr && s_pAimQuery->IsMissileAimedAt(slot)) return 1;
+    if (s_pAimQuery != nullptr && s_pAimQuery->IsEffectAimedAt(slot)) return 1;
     return 0;
 }
 
+static ActorListener* s_pActorListener = nullptr;
+
+void SetActorListener(ActorListener* listener) { s_pActorListener = listener; }
+ActorListener* GetActorListener() { return s_pActorListener; }
+
 void DespawnActor(WORD slot) {
     if (!g_pActors || slot == 0 || slot >= MAX_ACTORS) return;
-    // 1. The player information window follows the actor it shows.
-    if (g_aWindowState[CnltPlayerInfo].m_bOpen && g_wSelectedActorSlot == slot) CloseWindow(CnltPlayerInfo);
+    // 1. The windows that show the actor follow it.
+    if (ActorListener* listener = GetActorListener()) listener->ActorLeaving(slot);
 
     // 2. Presence, movement, cast, circle, gauge, flash, move clock, emotion, status box and
     // balloon end; the fade-out starts from the tint's alpha.

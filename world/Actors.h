@@ -1,7 +1,7 @@
 // The actor table: one record per thing that stands in the world (player characters, NPCs,
 // monsters), the server-id map, the own actor's slot, and the per-frame ground decals.
 #pragma once
-#include "engine/graphics/ParticleNeeds.h"
+#include "engine/graphics/SpriteVertex.h"
 #include "platform/win32/Types.h"
 
 #define MAX_ACTORS 5600
@@ -163,6 +163,27 @@ WORD FindActorByServerId(WORD id);
 int IsActorReferenced(WORD slot);
 // Ends an actor's presence without freeing its slot; the sprite pass fades it out and frees it.
 void DespawnActor(WORD slot);
+
+// What the actor table tells the floors above it: the interface implements it and installs it
+// at start-up (windows that show an actor follow it). Without a listener nothing is told.
+class ActorListener {
+public:
+    virtual ~ActorListener() = default;
+    // The actor in the slot starts to leave (DespawnActor), before its record changes.
+    virtual void ActorLeaving(WORD slot) = 0;
+};
+void SetActorListener(ActorListener* listener);
+ActorListener* GetActorListener();
+
+// What the actor table asks the effects: whether a live missile or skill effect still aims at an
+// actor. The effects install it at start-up; without it nothing aims at anyone.
+class ActorAimQuery {
+public:
+    virtual ~ActorAimQuery() = default;
+    virtual int IsMissileAimedAt(WORD slot) = 0;
+    virtual int IsEffectAimedAt(WORD slot) = 0;
+};
+void SetActorAimQuery(ActorAimQuery* query);
 // The lowest free slot from 1 upward, NO_ACTOR when all 5,599 are taken.
 WORD FindFreeActorSlot();
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 
 char g_aszItemCode[ITEM_ROWS][ITEM_CODE_BYTES];
 char g_aszItemName[ITEM_ROWS][ITEM_NAME_BYTES];

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "engine/graphics/Camera.h"
 #include "platform/d3d8/D3DX8.h"
-#include "ui/PreGameNeeds.h"
 
 GroundItem* g_pGroundItems;
 WORD* g_pGroundItemSlotById;

@@ -3,7 +3,7 @@
 // placing and removing the ground-item messages do, and the per-frame fall, blink and draw list.
 #pragma once
 #include "platform/win32/Types.h"
-#include "world/PlayerLayersNeeds.h"
+#include "world/SpritePass.h"
 #include "world/SpriteQuad.h"
 
 #define MAX_GROUND_ITEMS 400

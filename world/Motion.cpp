@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "common/AppWindow.h"
 #include "engine/sound/Sound.h"
 #include "world/Actors.h"
-#include "world/MotionNeeds.h"
 #include "world/SpriteSets.h"
+
+int g_iMoveMarkerTime = 0;
 
 // The sound the own character's death plays.
 #define DEATH_SOUND 4

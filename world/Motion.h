@@ -64,3 +64,6 @@ int GetMonsterMotionHitFrames(WORD slot, int motion);
 int GetAttackDuration(WORD slot);
 // Recomputes m_fAttackSpeedFactor from m_iAttackSpeed (player characters and monsters).
 void UpdateAttackSpeedFactor(WORD slot);
+
+// The move-target marker's timer; 0 hides the marker.
+extern int g_iMoveMarkerTime;

@@ -3,7 +3,7 @@
 // sprite pass that chooses, places and builds a player character's layers, dye and badges.
 #pragma once
 #include "platform/win32/Types.h"
-#include "world/PlayerLayersNeeds.h"
+#include "world/SpritePass.h"
 #include "world/SpriteSets.h"
 
 // Part codes of a layer, as the layer-order table and m_abyLayerPart hold them.

@@ -1,19 +1,10 @@
 // The sprite quad builder: one frame record of a sprite set at a time inside the frame becomes
 // four vertices of a textured quad in the sprite's own flat frame.
 #pragma once
+#include "engine/graphics/SpriteVertex.h"
 #include "platform/d3d8/D3D8.h"
 #include "world/SpriteSets.h"
 
-// One corner of a world quad (sprites, effects, particles, popups, water): position, normal,
-// diffuse colour and one texture coordinate pair; 36 bytes, drawn with D3DFVF_SPRITEVERTEX.
-struct SpriteVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    D3DCOLOR color;
-    float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 36, "a sprite vertex is 36 bytes");
-#define D3DFVF_SPRITEVERTEX (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1)
 
 // The parameter block of BuildSpriteQuad. A quad's vertices are in the order top-right,
 // top-left, bottom-right, bottom-left, drawn as a strip of two triangles.

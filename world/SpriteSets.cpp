@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/UITextures.h"
 #include "platform/win32/Files.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 
 // ---------------------------------------------------------------------------------------------
 // Built-in tables.

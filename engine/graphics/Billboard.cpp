@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/Random.h"
+#include "common/Random.h"
 
 CBillboard* g_pBillboard = NULL;
 BillboardDesc g_BillboardDesc;

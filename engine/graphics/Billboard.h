@@ -1,7 +1,7 @@
 // The number and picture popups of the world (damage and healing numbers, special results): the
 // popup descriptor, the 128 popup slots and the object that advances, culls, sorts and draws them.
 #pragma once
-#include "engine/graphics/ParticleNeeds.h"
+#include "engine/graphics/SpriteVertex.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 

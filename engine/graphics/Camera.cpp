@@ -7,6 +7,12 @@
 #include "engine/graphics/D3DWrapper.h"
 
 CCamera* g_pCamera;
+D3DXVECTOR3 g_vCameraEye;
+D3DXVECTOR3 g_vViewDir;
+D3DXVECTOR3 g_vCameraSide;
+float g_fCameraRoll;
+D3DXMATRIX g_matView;
+D3DXMATRIX g_matViewInverse;
 
 namespace {
 

@@ -48,3 +48,12 @@ public:
 };
 
 extern CCamera* g_pCamera;
+
+// Camera control: the eye, the view direction, the side vector, the heading and the view
+// matrices the scene is drawn with.
+extern D3DXVECTOR3 g_vCameraEye;
+extern D3DXVECTOR3 g_vViewDir;
+extern D3DXVECTOR3 g_vCameraSide;
+extern float g_fCameraRoll;
+extern D3DXMATRIX g_matView;
+extern D3DXMATRIX g_matViewInverse;

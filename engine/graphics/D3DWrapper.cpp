@@ -5,12 +5,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/AppWindow.h"
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Random.h"
+#include "common/Settings.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/MainWindow.h"
-#include "shell/Random.h"
-#include "shell/Settings.h"
 
 CD3DWrapper* g_pD3DWrapper;
 LPDIRECT3DDEVICE8 g_pd3dDevice;

@@ -2,8 +2,8 @@
 // pre-transformed vertices (top-right, top-left, bottom-right, bottom-left) as a strip.
 #include "engine/graphics/Image.h"
 
+#include "common/Settings.h"
 #include "platform/d3d8/D3DX8.h"
-#include "shell/Settings.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/Random.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/Particles.h"
-#include "shell/Random.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/Random.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/TextureFile.h"
 #include "platform/win32/Files.h"
-#include "shell/Random.h"
 
 CEffectManager* g_pEffectManager = NULL;
 EmitterDesc g_EmitterDesc;

@@ -1,7 +1,7 @@
 // The particle system: the emission descriptor, the particle and emitter slots, and the effect
 // manager that spawns, updates, culls, sorts and draws short-lived textured quads in the world.
 #pragma once
-#include "engine/graphics/ParticleNeeds.h"
+#include "engine/graphics/SpriteVertex.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 

@@ -8,14 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/UITextures.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
-#include "world/SpriteSets.h"
 
 CScreenCapture* g_pScreenCapture;
 
@@ -297,7 +295,7 @@ int WriteCaptureBmp(FILE* file, const BYTE* pixels, int pitch, UINT width, UINT 
     return 1;
 }
 
-void DrawCaptureStamp() {
+void DrawCaptureStamp(int iTexture, CImage* pBlank) {
     IDirect3DDevice8* device = g_pd3dDevice;
     if (device == NULL || FAILED(device->BeginScene())) return;
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -334,9 +332,9 @@ void DrawCaptureStamp() {
     device->SetVertexShader(D3DFVF_IMAGEVERTEX);
     if (g_pUITextures != NULL) {
         g_pUITextures->m_iLastBound = -1;
-        g_pUITextures->SetTexture(0, g_iEffectAtlasTex);
+        g_pUITextures->SetTexture(0, iTexture);
     }
-    if (g_pImageBlank != NULL) g_pImageBlank->Draw();
+    if (pBlank != NULL) pBlank->Draw();
     device->EndScene();
 }
 

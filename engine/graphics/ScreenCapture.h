@@ -63,8 +63,9 @@ extern CScreenCapture* g_pScreenCapture;
 // Writes the back buffer as the next free "%s\Cap\Cap%d.bmp" (24-bit BMP).
 void CapScreen();
 // One scene that puts the device into the interface's two-dimensional state before a screen shot;
-// it adds nothing visible to the frame.
-void DrawCaptureStamp();
+// it adds nothing visible to the frame: the blank image drawn with the given interface texture.
+class CImage;
+void DrawCaptureStamp(int iTexture, CImage* pBlank);
 // Writes the pixels of a locked 16-bit (pixel modes 1 and 2) or 32-bit (mode 3) picture as a
 // 24-bit BMP file, rows bottom-up; 1, or 0 for a mode without a conversion or a failed write.
 int WriteCaptureBmp(FILE* file, const BYTE* pixels, int pitch, UINT width, UINT height, int pixelMode);

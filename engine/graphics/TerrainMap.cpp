@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ErrorLog.h"
 #include "engine/graphics/Terrain.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/AppWindow.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
 
 CTextRenderer* g_pTextRenderer = nullptr;
 

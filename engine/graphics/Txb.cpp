@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/ErrorLog.h"
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/TextureRows.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/Random.h"
 #include "engine/graphics/TextureFile.h"
-#include "shell/Random.h"
 
 CWater* g_pWater = NULL;
 

@@ -1,7 +1,7 @@
 // The water of a map: one small square tile of 3 x 3 vertices drawn at every water position,
 // with travelling waves and an animated texture of up to 32 frames.
 #pragma once
-#include "engine/graphics/ParticleNeeds.h"
+#include "engine/graphics/SpriteVertex.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Types.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "common/AppWindow.h"
+#include "common/Settings.h"
 
 BOOL g_bMusicDevice = 1;
 int g_iCurrentBgm = -1;

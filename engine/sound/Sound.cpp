@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "platform/dsound/Mmio.h"
 #include "platform/win32/Files.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 
 BOOL g_bSoundDevice = 1;
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/Random.h"
 #include "engine/graphics/Billboard.h"
 #include "platform/d3d8/Recorder.h"
-#include "shell/Random.h"
 #include "tests/support/DeviceFixture.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Settings.h"
 #include "engine/graphics/Image.h"
 #include "platform/d3d8/Recorder.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "common/Random.h"
+#include "common/Settings.h"
 #include "effects/ParticlePresets.h"
 #include "engine/graphics/Particles.h"
 #include "platform/d3d8/Recorder.h"
-#include "shell/Random.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 
 namespace {

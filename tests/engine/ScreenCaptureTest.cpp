@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/ScreenCapture.h"
 #include "platform/d3d8/Recorder.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
+#include "ui/UISprites.h"
+#include "world/SpriteSets.h"
 
 namespace {
 
@@ -550,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SixteenBitCaptureTest, testing::Values(1, 2));
 // states behind, draws the blank image (no area) and presents nothing.
 TEST_F(CaptureTest, StampIsOneSceneWithTheInterfaceStatesAndNothingVisible) {
     ASSERT_EQ(CreateUISprites(), 1);
-    DrawCaptureStamp();
+    DrawCaptureStamp(g_iEffectAtlasTex, g_pImageBlank);
     EXPECT_EQ(devicefixture::Recorded(d3d8::CommandType::BeginScene).size(), 1u);
     EXPECT_EQ(devicefixture::Recorded(d3d8::CommandType::EndScene).size(), 1u);
     EXPECT_TRUE(devicefixture::Recorded(d3d8::CommandType::Present).empty());

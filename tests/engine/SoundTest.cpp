@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "platform/dsound/MixerInternal.h"
 #include "platform/win32/Win32.h"
-#include "shell/ErrorLog.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WaveFixtures.h"
 #include "tools/sampledata/SampleFolder.h"

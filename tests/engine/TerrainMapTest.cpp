@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/TextureFile.h"
-#include "shell/ErrorLog.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"

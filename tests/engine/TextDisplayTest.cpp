@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/TestDevice.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
-#include "shell/ErrorLog.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"

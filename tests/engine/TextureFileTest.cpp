@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
 #include "engine/graphics/TextureFile.h"
-#include "shell/ErrorLog.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"

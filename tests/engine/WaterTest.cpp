@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Random.h"
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/Water.h"
 #include "platform/d3d8/Recorder.h"
-#include "shell/Random.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"

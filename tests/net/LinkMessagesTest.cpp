@@ -3,7 +3,7 @@
 // slots, creation and deletion answers and server errors.
 #include <gtest/gtest.h>
 
-#include "shell/Patcher.h"
+#include "common/Patcher.h"
 #include "tests/net/NetFixture.h"
 #include "ui/PreGame.h"
 

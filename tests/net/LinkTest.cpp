@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
+#include "common/Registry.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Window.h"
-#include "shell/Registry.h"
 #include "tests/net/NetFixture.h"
 
 namespace {

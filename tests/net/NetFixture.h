@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Window.h"
-#include "shell/Catalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
+#include "ui/Listeners.h"
 #include "ui/WindowManager.h"
 
 namespace nettest {
@@ -71,6 +72,8 @@ class LinkFixture : public testenv::WorkDirTest {
 protected:
     void SetUp() override {
         testenv::WorkDirTest::SetUp();
+        // The link tells the interface what it shows, as in the client.
+        InstallInterfaceListeners();
         unsetenv("BRIGHTMEADOW_WINSOCK_FAIL");
         WSADATA data;
         ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/Patcher.h"
 #include "platform/win32/Window.h"
-#include "shell/Patcher.h"
 #include "tests/net/NetFixture.h"
 #include "tools/sampledata/SampleFolder.h"
 #include "ui/EditBox.h"

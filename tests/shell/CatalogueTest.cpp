@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "platform/win32/Files.h"
-#include "shell/Catalogue.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
 

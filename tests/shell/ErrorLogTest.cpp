@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
 

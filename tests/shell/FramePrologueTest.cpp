@@ -2,10 +2,10 @@
 // with both, the last-bound slot is forgotten and the text pictures age before the states run.
 #include <gtest/gtest.h>
 
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 
 namespace {
 

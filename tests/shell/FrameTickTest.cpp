@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "net/Net.h"
@@ -12,7 +13,7 @@
 #include "shell/FrameTimer.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
+#include "ui/PreGame.h"
 
 namespace {
 

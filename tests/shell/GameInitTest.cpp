@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "effects/Missiles.h"
 #include "engine/graphics/Billboard.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
@@ -22,14 +25,11 @@
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/ErrorLog.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/GameInitNeeds.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "shell/WinMain.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
@@ -38,6 +38,7 @@
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
+#include "ui/UISprites.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Patcher.h"
+#include "common/Settings.h"
 #include "platform/win32/TestHooks.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Patcher.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
 

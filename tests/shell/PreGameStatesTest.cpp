@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Registry.h"
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "net/Net.h"
 #include "platform/win32/TestHooks.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
 #include "shell/MainWindow.h"
-#include "shell/Registry.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "shell/WinMain.h"
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/SampleCatalogue.h"

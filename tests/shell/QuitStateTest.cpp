@@ -2,6 +2,7 @@
 // the network receive thread before anything it uses is freed.
 #include <gtest/gtest.h>
 
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "net/Net.h"
@@ -10,7 +11,6 @@
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/Random.h"
+#include "common/Random.h"
 
 namespace {
 

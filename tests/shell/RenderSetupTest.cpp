@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "platform/d3d8/D3DX8.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/Registry.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryInternal.h"
-#include "shell/Registry.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <set>
 #include <string>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
-#include "shell/ErrorLog.h"
 #include "shell/GameInit.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "tests/support/DeviceFixture.h"
+#include "ui/UISprites.h"
 
 namespace {
 

@@ -5,15 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "common/Registry.h"
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/FrameTimer.h"
 #include "shell/MainWindow.h"
-#include "shell/Registry.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
+#include "ui/CharacterSettings.h"
 #include "ui/Input.h"
+#include "ui/PreGame.h"
 #include "ui/WindowManager.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/TextureFile.h"
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "engine/graphics/Image.h"
-#include "shell/Catalogue.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
+#include "engine/graphics/TextureFile.h"
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/PictureLayout.h"
 #include "tools/sampledata/SampleFolder.h"
 #include "tools/sampledata/SamplePictures.h"
+#include "ui/UISprites.h"
 
 namespace {
 

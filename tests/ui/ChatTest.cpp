@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "engine/graphics/TextRenderer.h"
 #include "net/Net.h"
 #include "platform/win32/CodePage.h"
-#include "shell/Catalogue.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Imm.h"
 #include "platform/win32/Window.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/Ime.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "common/Settings.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/WindowManager.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"

@@ -7,11 +7,11 @@
 
 #include <cstring>
 
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Settings.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "tests/net/NetFixture.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/MixerInternal.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/Settings.h"
 #include "effects/ParticlePresets.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
@@ -13,14 +14,14 @@
 #include "engine/graphics/Particles.h"
 #include "engine/graphics/UITextures.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
 #include "ui/Chat.h"
+#include "ui/Input.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameNeeds.h"
+#include "ui/UISprites.h"
+#include "world/SpriteSets.h"
 
 namespace {
 

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/Patcher.h"
+#include "common/Settings.h"
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Particles.h"
@@ -20,13 +25,9 @@
 #include "net/Net.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
-#include "shell/Catalogue.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
-#include "shell/Patcher.h"
 #include "shell/RunFrame.h"
-#include "shell/Settings.h"
-#include "shell/UISprites.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tools/datawriters/DataWriters.h"
@@ -34,8 +35,8 @@
 #include "ui/Input.h"
 #include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameNeeds.h"
 #include "ui/PreGamePaintNeeds.h"
+#include "ui/UISprites.h"
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Registry.h"
+#include "common/Settings.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryInternal.h"
 #include "platform/win32/Window.h"
 #include "shell/MainWindow.h"
-#include "shell/Registry.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"

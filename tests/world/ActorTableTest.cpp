@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/InputNeeds.h"
+#include "ui/Listeners.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 
@@ -20,6 +21,7 @@ protected:
         g_pActors = (Actor*)calloc(MAX_ACTORS, sizeof(Actor));
         g_pActorSlotById = (WORD*)calloc(MAX_ACTORS, sizeof(WORD));
         ResetWindowStates();
+        InstallInterfaceListeners();
         g_wSelectedActorSlot = NO_ACTOR;
     }
     void TearDown() override {

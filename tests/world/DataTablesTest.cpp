@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "platform/win32/CodePage.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/SampleFolder.h"

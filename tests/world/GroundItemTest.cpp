@@ -5,8 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/PreGameNeeds.h"
+#include "effects/ParticlePresets.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Particles.h"
+#include "ui/Input.h"
+#include "ui/UISprites.h"
 #include "world/GroundItems.h"
+#include "world/SpriteSets.h"
 
 namespace {
 

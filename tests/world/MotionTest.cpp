@@ -10,11 +10,11 @@
 #include <limits>
 #include <vector>
 
+#include "common/AppWindow.h"
 #include "ui/InputNeeds.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/Motion.h"
-#include "world/MotionNeeds.h"
 #include "world/SpriteSets.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/UITextures.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/SampleFolder.h"

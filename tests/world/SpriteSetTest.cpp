@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "engine/graphics/UITextures.h"
 #include "platform/win32/Files.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TextureFixtures.h"

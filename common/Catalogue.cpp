@@ -1,14 +1,14 @@
 // The message catalogues: loading "Data\Message.cat" and "Data\Message2.cat" (one zlib stream
 // each), splitting them into numbered lines and looking a line up by its number.
-#include "shell/Catalogue.h"
+#include "common/Catalogue.h"
 
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "common/Settings.h"
 #include "platform/win32/Files.h"
-#include "shell/Settings.h"
 
 char* g_pMessageText = nullptr;
 char* g_pMessage2Text = nullptr;

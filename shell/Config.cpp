@@ -1,90 +1,33 @@
-// The client's configuration: start values, the global settings under "Software\Orba\Brightmeadow",
-// the per-character settings below it, and the web address and world groups of "IPData.ini".
-#include "shell/Settings.h"
+// The client's start-up configuration: start values, the global settings under
+// "Software\Orba\Brightmeadow", and the web address and world groups of "IPData.ini".
+#include "shell/Config.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "common/Catalogue.h"
+#include "common/Registry.h"
+#include "common/Settings.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
 #include "platform/win32/Files.h"
-#include "platform/win32/Registry.h"
-#include "shell/Catalogue.h"
 #include "shell/FrameTimer.h"
 #include "shell/MainWindow.h"
-#include "shell/Registry.h"
 #include "shell/RunFrame.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
-#include "ui/Shortcut.h"
-
-char g_szCurrentDir[260];
-char g_szClassName[256];
-char g_szCaption[256];
-char g_szTexExt[8] = "txb";
-char g_szIniName[32] = "IPData.ini";
-
-BOOL g_bFullScreen = 0;
-BOOL g_bEnableLightMap = 1;
-BOOL g_bEnableWave = 1;
-BOOL g_bEnableFog = 1;
-BOOL g_bEnableParticle = 1;
-BOOL g_bEnableBumpMap = 1;
-BOOL g_bEnableLowPerformance = 0;
-BOOL g_bEnableMusic = 1;
-BOOL g_bEnableSound = 1;
-int g_iMouseVolumeSetting = 102;
-int g_iSoundVolumeSetting = 102;
-int g_iMusicVolume = 0;
-int g_iSoundVolumeDb = 0;
-float g_fCameraRotateSpeed = 15.0f;
-int g_iScreenWidth = 1024;
-int g_iScreenHeight = 768;
-float g_fScreenWidth = 1024.0f;
-float g_fScreenHeight = 768.0f;
-float g_fScaleX = 1.0f;
-float g_fScaleY = 1.0f;
-char g_szUserId[36];
-char g_szPassword[36];
-int g_iRaidaMapMode = 3;
-
-char g_szWebSite[64];
-int g_nWorldGroups = 0;
-char g_aszWorldGroupName[MAX_WORLD_GROUPS][64];
-
-char g_aWhisperName[WHISPER_NAMES][WHISPER_NAME_BYTES];
-int g_aiSkillLevel[SKILL_LEVELS];
-
-int g_iGamePhase = 0;
-int g_iGameState = 0;
 
 namespace {
 
 // The address the web button opens when "IPData.ini" names none.
 const char kDefaultWebSite[] = "http://127.0.0.1/";
 const float kDefaultCameraRotateSpeed = 15.0f;
-const int kShortcutSlotsPerPage = 8;
 const int kWorldGroupRowsShown = 5;
 const int kWorldGroupThumbRange = 53;
-
-int ReadSetting(DWORD* value, const char* name) {
-    return ReadRegDword(value, HKEY_CURRENT_USER, REG_SETTINGS_PATH, name);
-}
-
-// A flag or number of the settings key, or its default when it cannot be read.
-DWORD SettingOr(const char* name, DWORD defaultValue) {
-    DWORD value = 0;
-    return ReadSetting(&value, name) == 1 ? value : defaultValue;
-}
-
-void WriteSetting(const char* name, DWORD value) {
-    WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, name, value, sizeof value);
-}
 
 // Slider 0 to 102 into hundredths of a decibel (102 gives 0, 0 gives -4080). The slider is not
 // clamped; the arithmetic is widened so that a wild stored value cannot overflow.
@@ -208,14 +151,6 @@ void ReadGlobalSettings() {
     g_iScreenHeight = static_cast<int>(SettingOr("ScreenHeight", 768));
 }
 
-// Copies at most limit bytes of a fixed field that need not hold a NUL.
-void CopyField(char* out, size_t size, const char* field, size_t limit) {
-    size_t length = strnlen(field, limit);
-    if (length >= size) length = size - 1;
-    memcpy(out, field, length);
-    out[length] = '\0';
-}
-
 }  // namespace
 
 void ApplyScreenSize() {
@@ -294,111 +229,4 @@ void SaveUserSettings() {
         whole = static_cast<DWORD>(static_cast<long long>(speed));
     }
     WriteSetting("CamerRotateSpeed", whole);
-}
-
-void BuildCharacterKeyPath(char* out, size_t size, bool readerForm) {
-    if (!out || size == 0) return;
-    out[0] = '\0';
-    // Without a valid selection there is no character key; callers then keep their defaults.
-    if (g_iSelectedServer < 0 || g_iSelectedServer >= MAX_GAME_SERVERS) return;
-    if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) return;
-    char server[sizeof g_aGameServers[0].m_szName];
-    char character[sizeof g_aCharSlots[0].m_szName + 1];
-    CopyField(server, sizeof server, g_aGameServers[g_iSelectedServer].m_szName, sizeof server - 1);
-    CopyField(character, sizeof character, g_aCharSlots[g_iSelectedCharSlot].m_szName,
-              sizeof g_aCharSlots[0].m_szName);
-    // Names come from the server: escaped, each stays one key of its own, whatever it holds.
-    std::string serverKey = EscapeRegKeyName(server);
-    std::string characterKey = EscapeRegKeyName(character);
-    int written = snprintf(out, size, "%s\\%s\\%s", readerForm ? REG_SETTINGS_PATH : REG_SETTINGS_SUBKEY,
-                           serverKey.c_str(), characterKey.c_str());
-    // A cut path would name another key: none rather than that.
-    if (written < 0 || static_cast<size_t>(written) >= size) out[0] = '\0';
-}
-
-void LoadCharacterSettings() {
-    char path[512];
-    BuildCharacterKeyPath(path, sizeof path, true);
-    char name[64];
-    for (int n = 1; n <= WHISPER_NAMES; ++n) {
-        snprintf(name, sizeof name, "SecretIDList%d", n);
-        char text[256];
-        text[0] = '\0';
-        if (path[0] && ReadRegString(text, HKEY_CURRENT_USER, path, name) == 1) {
-            // The field holds 15 bytes: a longer name keeps 14 characters and its NUL.
-            memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
-            CopyField(g_aWhisperName[n - 1], WHISPER_NAME_BYTES, text, sizeof text);
-        } else {
-            memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
-        }
-    }
-    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
-    for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
-        for (int page = 0; page < 2; ++page) {
-            ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
-            entry.m_iClass = 0;
-            entry.m_iNumber = 0;
-            entry.m_iItemNum = 0;
-            entry.m_iLevel = 0;
-            entry.m_iCount = 0;
-        }
-        for (int page = 0; page < 2; ++page) {
-            ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
-            int* values[4] = {&entry.m_iClass, &entry.m_iNumber, &entry.m_iItemNum, &entry.m_iLevel};
-            for (int f = 0; f < 4; ++f) {
-                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
-                DWORD value = 0;
-                if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
-                    *values[f] = static_cast<int>(value);
-                } else {
-                    *values[f] = 0;
-                }
-            }
-        }
-    }
-    for (int n = 1; n <= SKILL_LEVELS; ++n) {
-        snprintf(name, sizeof name, "SkillLevel%d", n);
-        DWORD value = 0;
-        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
-            g_aiSkillLevel[n - 1] = static_cast<int>(value);
-        } else {
-            g_aiSkillLevel[n - 1] = 1;
-        }
-    }
-}
-
-void SaveCharacterSettings() {
-    char subKey[512];
-    BuildCharacterKeyPath(subKey, sizeof subKey, false);
-    if (!subKey[0]) return;
-    char name[64];
-    for (int n = 1; n <= WHISPER_NAMES; ++n) {
-        snprintf(name, sizeof name, "SecretIDList%d", n);
-        WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, g_aWhisperName[n - 1],
-                       WHISPER_NAME_BYTES);
-    }
-    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
-    for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
-        for (int page = 0; page < 2; ++page) {
-            const ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
-            const int values[4] = {entry.m_iClass, entry.m_iNumber, entry.m_iItemNum, entry.m_iLevel};
-            for (int f = 0; f < 4; ++f) {
-                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
-                WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(values[f]),
-                              sizeof(DWORD));
-            }
-        }
-    }
-    for (int n = 1; n <= SKILL_LEVELS; ++n) {
-        snprintf(name, sizeof name, "SkillLevel%d", n);
-        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(g_aiSkillLevel[n - 1]),
-                      sizeof(DWORD));
-    }
-}
-
-void DeleteCharacterSettings() {
-    char subKey[512];
-    BuildCharacterKeyPath(subKey, sizeof subKey, false);
-    if (!subKey[0]) return;
-    DeleteRegKey(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey);
 }

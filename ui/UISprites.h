@@ -148,3 +148,8 @@ extern const int g_nUISpriteRows;
 int CreateUISprites();
 // Deletes every image that exists and sets its pointer to null.
 void DeleteUISprites();
+
+// The three interface pictures loaded at start-up (interface-texture slots, -1 when missing).
+extern int g_iMouseTex;
+extern int g_iSystemImeTex;
+extern int g_iInterfaceTex;

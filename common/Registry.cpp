@@ -1,6 +1,6 @@
 // The five registry functions of the game: reading a DWORD or a text from a full key path,
 // writing one below "root\key\subkey" (created when missing), and deleting a subkey.
-#include "shell/Registry.h"
+#include "common/Registry.h"
 
 #include <cstring>
 

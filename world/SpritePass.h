@@ -1,6 +1,5 @@
-// What the player-character layers and the ground items use from parts of the client that are
-// not there yet: the steps the actor sprite pass shares between its kinds, the billboard turn of
-// the camera and the draw-list entry. Each has the least form here until its own code replaces it.
+// The steps the actor sprite pass shares between its kinds (the player-character layers and the
+// ground items among them), the billboard turn of the camera and the draw-list entry.
 #pragma once
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Types.h"

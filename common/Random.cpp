@@ -1,6 +1,6 @@
 // The shared R250 generator: a ring of 250 16-bit words with the taps 250 and 103, filled at
 // seeding by a small linear congruential generator. Each step runs under the generator's own lock.
-#include "shell/Random.h"
+#include "common/Random.h"
 
 #include <mutex>
 

@@ -1,15 +1,15 @@
 // Replacing the patcher with the new copy that waits in "Patch\Patch.new", and reading the client
 // version bytes from "Patch.ver".
-#include "shell/Patcher.h"
+#include "common/Patcher.h"
 
 #include <cstdio>
 
+#include "common/Catalogue.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Window.h"
-#include "shell/Catalogue.h"
-#include "shell/ErrorLog.h"
-#include "shell/Settings.h"
 
 BYTE g_byPatchVer0 = 0;
 BYTE g_byPatchVer1 = 0;

@@ -1,6 +1,9 @@
-// The client's configuration: fixed start values, the settings under the registry key
-// "Software\Orba\Brightmeadow", the per-character settings below it and "IPData.ini".
+// The client's configuration values every floor reads: the global settings under the registry
+// key "Software\Orba\Brightmeadow", the per-character values below it, "IPData.ini", and the
+// game phase and state; with the reads and writes of single values of the settings key.
 #pragma once
+#include <cstddef>
+
 #include "platform/win32/Types.h"
 
 #define MAX_WORLD_GROUPS 20
@@ -53,16 +56,10 @@ extern int g_aiSkillLevel[SKILL_LEVELS];
 extern int g_iGamePhase;
 extern int g_iGameState;
 
-int LoadConfig();
-void LoadUserSettings();
-void SaveUserSettings();
-void LoadCharacterSettings();
-void SaveCharacterSettings();
-void DeleteCharacterSettings();
-
-// The per-character key path "Software\Orba\Brightmeadow\<server>\<character>" (reader form)
-// or the subkey "Orba\Brightmeadow\<server>\<character>" (writer form) for the selected server
-// and character; both names are escaped so that they stay one key level each.
-void BuildCharacterKeyPath(char* out, size_t size, bool readerForm);
-// Clamps the screen size and derives the float size, the scales and the display size.
-void ApplyScreenSize();
+// One value of the settings key: 1 when it could be read.
+int ReadSetting(DWORD* value, const char* name);
+// A flag or number of the settings key, or its default when it cannot be read.
+DWORD SettingOr(const char* name, DWORD defaultValue);
+void WriteSetting(const char* name, DWORD value);
+// Copies at most limit bytes of a fixed field that need not hold a NUL.
+void CopyField(char* out, size_t size, const char* field, size_t limit);

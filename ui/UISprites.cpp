@@ -1,15 +1,19 @@
 // The interface image table: every screen-space image of the interface, made once at start-up
 // and deleted at exit, so drawing never allocates.
-#include "shell/UISprites.h"
+#include "ui/UISprites.h"
 
 #include <cstdio>
 #include <new>
 
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "common/StartupAlloc.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
-#include "shell/ErrorLog.h"
-#include "shell/GameInit.h"
-#include "shell/Settings.h"
+
+int g_iMouseTex = -1;
+int g_iSystemImeTex = -1;
+int g_iInterfaceTex = -1;
 
 CImage* g_pImageBlank;
 CImage* g_pImagePreGameBack;

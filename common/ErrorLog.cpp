@@ -1,13 +1,13 @@
 // "Error.Log": created afresh at start with a time-stamped first line, then one time-stamped line
 // per event, each written, flushed and closed at once.
-#include "shell/ErrorLog.h"
+#include "common/ErrorLog.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "common/Catalogue.h"
 #include "platform/win32/Files.h"
-#include "shell/Catalogue.h"
 
 char g_szErrorLogPath[512];
 

@@ -1,6 +1,6 @@
-// Least stand-ins for the sprite pass's shared steps, the billboard turn and the draw-list entry
-// that the player-character layers and the ground items use; each goes when its own code arrives.
-#include "world/PlayerLayersNeeds.h"
+// The sprite pass's shared steps, the billboard turn and the draw-list entry that the
+// player-character layers and the ground items use.
+#include "world/SpritePass.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // success and 0 for failure. Readers take the full key path; writers take a key and a subkey
 // below it and create the subkey when missing.
 #pragma once
-#include "platform/win32/Types.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/Types.h"
 
 // The global settings key, as readers and as writers name it.
 #define REG_SETTINGS_PATH "Software\\Orba\\Brightmeadow"

@@ -1,0 +1,24 @@
+// The skill-effect slots are not built yet: none is live, so none aims at anyone.
+#include "effects/EffectSlots.h"
+
+#include "effects/Missiles.h"
+#include "world/Actors.h"
+
+int IsEffectAimedAt(WORD slot) {
+    (void)slot;
+    return 0;
+}
+
+namespace {
+
+class EffectAimQuery : public ActorAimQuery {
+public:
+    int IsMissileAimedAt(WORD slot) override { return ::IsMissileAimedAt(slot); }
+    int IsEffectAimedAt(WORD slot) override { return ::IsEffectAimedAt(slot); }
+};
+
+EffectAimQuery s_aimQuery;
+
+}  // namespace
+
+void InstallEffectQueries() { SetActorAimQuery(&s_aimQuery); }

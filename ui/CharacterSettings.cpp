@@ -1,0 +1,126 @@
+// The per-character settings of the selected character.
+#include "ui/CharacterSettings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/Registry.h"
+#include "common/Settings.h"
+#include "net/Net.h"
+#include "platform/win32/Registry.h"
+#include "ui/PreGame.h"
+#include "ui/Shortcut.h"
+
+namespace {
+
+const int kShortcutSlotsPerPage = 8;
+
+}  // namespace
+
+void BuildCharacterKeyPath(char* out, size_t size, bool readerForm) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    // Without a valid selection there is no character key; callers then keep their defaults.
+    if (g_iSelectedServer < 0 || g_iSelectedServer >= MAX_GAME_SERVERS) return;
+    if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) return;
+    char server[sizeof g_aGameServers[0].m_szName];
+    char character[sizeof g_aCharSlots[0].m_szName + 1];
+    CopyField(server, sizeof server, g_aGameServers[g_iSelectedServer].m_szName, sizeof server - 1);
+    CopyField(character, sizeof character, g_aCharSlots[g_iSelectedCharSlot].m_szName,
+              sizeof g_aCharSlots[0].m_szName);
+    // Names come from the server: escaped, each stays one key of its own, whatever it holds.
+    std::string serverKey = EscapeRegKeyName(server);
+    std::string characterKey = EscapeRegKeyName(character);
+    int written = snprintf(out, size, "%s\\%s\\%s", readerForm ? REG_SETTINGS_PATH : REG_SETTINGS_SUBKEY,
+                           serverKey.c_str(), characterKey.c_str());
+    // A cut path would name another key: none rather than that.
+    if (written < 0 || static_cast<size_t>(written) >= size) out[0] = '\0';
+}
+
+void LoadCharacterSettings() {
+    char path[512];
+    BuildCharacterKeyPath(path, sizeof path, true);
+    char name[64];
+    for (int n = 1; n <= WHISPER_NAMES; ++n) {
+        snprintf(name, sizeof name, "SecretIDList%d", n);
+        char text[256];
+        text[0] = '\0';
+        if (path[0] && ReadRegString(text, HKEY_CURRENT_USER, path, name) == 1) {
+            // The field holds 15 bytes: a longer name keeps 14 characters and its NUL.
+            memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
+            CopyField(g_aWhisperName[n - 1], WHISPER_NAME_BYTES, text, sizeof text);
+        } else {
+            memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
+        }
+    }
+    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
+    for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
+        for (int page = 0; page < 2; ++page) {
+            ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
+            entry.m_iClass = 0;
+            entry.m_iNumber = 0;
+            entry.m_iItemNum = 0;
+            entry.m_iLevel = 0;
+            entry.m_iCount = 0;
+        }
+        for (int page = 0; page < 2; ++page) {
+            ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
+            int* values[4] = {&entry.m_iClass, &entry.m_iNumber, &entry.m_iItemNum, &entry.m_iLevel};
+            for (int f = 0; f < 4; ++f) {
+                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
+                DWORD value = 0;
+                if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
+                    *values[f] = static_cast<int>(value);
+                } else {
+                    *values[f] = 0;
+                }
+            }
+        }
+    }
+    for (int n = 1; n <= SKILL_LEVELS; ++n) {
+        snprintf(name, sizeof name, "SkillLevel%d", n);
+        DWORD value = 0;
+        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
+            g_aiSkillLevel[n - 1] = static_cast<int>(value);
+        } else {
+            g_aiSkillLevel[n - 1] = 1;
+        }
+    }
+}
+
+void SaveCharacterSettings() {
+    char subKey[512];
+    BuildCharacterKeyPath(subKey, sizeof subKey, false);
+    if (!subKey[0]) return;
+    char name[64];
+    for (int n = 1; n <= WHISPER_NAMES; ++n) {
+        snprintf(name, sizeof name, "SecretIDList%d", n);
+        WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, g_aWhisperName[n - 1],
+                       WHISPER_NAME_BYTES);
+    }
+    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
+    for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
+        for (int page = 0; page < 2; ++page) {
+            const ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
+            const int values[4] = {entry.m_iClass, entry.m_iNumber, entry.m_iItemNum, entry.m_iLevel};
+            for (int f = 0; f < 4; ++f) {
+                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
+                WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(values[f]),
+                              sizeof(DWORD));
+            }
+        }
+    }
+    for (int n = 1; n <= SKILL_LEVELS; ++n) {
+        snprintf(name, sizeof name, "SkillLevel%d", n);
+        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(g_aiSkillLevel[n - 1]),
+                      sizeof(DWORD));
+    }
+}
+
+void DeleteCharacterSettings() {
+    char subKey[512];
+    BuildCharacterKeyPath(subKey, sizeof subKey, false);
+    if (!subKey[0]) return;
+    DeleteRegKey(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey);
+}
