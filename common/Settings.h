@@ -56,6 +56,51 @@ extern int g_aiSkillLevel[SKILL_LEVELS];
 extern int g_iGamePhase;
 extern int g_iGameState;
 
+// The phases. Their numbers are the game's own: stored settings and tests use them.
+constexpr int PHASE_LOGOS = 0;
+constexpr int PHASE_WORLD_GROUPS = 1;
+constexpr int PHASE_LOGIN = 2;
+constexpr int PHASE_CHARACTERS = 3;
+constexpr int PHASE_LOADING = 5;
+constexpr int PHASE_PLAY = 6;
+constexpr int PHASE_QUIT = 99;
+
+// The states, numbered through all phases.
+constexpr int STATE_FIRST_LOGO_LOAD = 0;
+constexpr int STATE_FIRST_LOGO = 1;
+constexpr int STATE_FIRST_LOGO_END = 2;
+constexpr int STATE_SECOND_LOGO_LOAD = 3;
+constexpr int STATE_SECOND_LOGO = 4;
+constexpr int STATE_SECOND_LOGO_END = 5;
+constexpr int STATE_WORLD_GROUPS_LOAD = 6;
+constexpr int STATE_WORLD_GROUPS = 7;
+constexpr int STATE_LOGIN_START = 10;          // the stored account read, or the command line's
+constexpr int STATE_LOGIN_LOAD = 11;           // the login screen and its boxes set up
+constexpr int STATE_LOGIN_FADE = 12;           // the screen fades in
+constexpr int STATE_LOGIN_DIALOG = 13;         // the id and password are typed
+constexpr int STATE_LOGIN_MESSAGE = 14;        // the message box over the login screen
+constexpr int STATE_LOGIN_CONNECT = 15;        // the login server is called
+constexpr int STATE_LOGIN_WAIT = 16;           // waiting for the login server's answer
+constexpr int STATE_SERVER_LIST = 17;          // the game-server list
+constexpr int STATE_SERVER_WAIT = 18;          // waiting for the game server's answer
+constexpr int STATE_SERVER_CONNECT = 19;       // the game server is called
+constexpr int STATE_CHAR_LIST_WAIT = 30;       // waiting for the character list
+constexpr int STATE_CHAR_SELECT = 31;
+constexpr int STATE_CHAR_DELETE_QUESTION = 32;
+constexpr int STATE_CHAR_DELETE_WAIT = 33;
+constexpr int STATE_CHAR_MESSAGE = 34;         // a message on the select screen
+constexpr int STATE_CHAR_CREATE_MESSAGE = 35;  // a message on the creation screen
+constexpr int STATE_CHAR_CREATE = 40;
+constexpr int STATE_CHAR_CREATE_WAIT = 41;
+constexpr int STATE_WORLD_ENTRY_LOAD = 50;     // the world entry's loading after the choice
+constexpr int STATE_WORLD_ENTRY = 51;          // the world entry's parts asked for and received
+constexpr int STATE_MAP_CHANGE_LOAD = 52;
+constexpr int STATE_MAP_CHANGE = 53;
+constexpr int STATE_PLAY = 60;
+constexpr int STATE_LEAVE_WORLD = 61;
+constexpr int STATE_QUIT = 95;
+constexpr int STATE_QUIT_DONE = 96;          // the window may now be destroyed
+
 // One value of the settings key: 1 when it could be read.
 int ReadSetting(DWORD* value, const char* name);
 // A flag or number of the settings key, or its default when it cannot be read.

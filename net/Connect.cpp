@@ -148,8 +148,8 @@ void CloseGameSocket() {
     CloseLinkSocket(g_hSocket);
     g_bWorldEntered = 0;
     // Leaving the world on purpose closes the link without a word.
-    if (g_iGameState != 61) {
-        if (g_iGameState == 60) {
+    if (g_iGameState != STATE_LEAVE_WORLD) {
+        if (g_iGameState == STATE_PLAY) {
             if (LinkListener* listener = GetLinkListener()) listener->LeavingWorld();
         }
         ShowLinkLost();

@@ -7,7 +7,7 @@
 
 void SendKeepAlive() {
     // Loading the world or a map: the frames do not run at their pace, so silence means nothing.
-    if (g_iGameState == 50 || g_iGameState == 52) return;
+    if (g_iGameState == STATE_WORLD_ENTRY_LOAD || g_iGameState == STATE_MAP_CHANGE_LOAD) return;
     if (g_pRequestBuf == NULL) return;
     const DWORD ping = 0;  // NetMsgPing
     memcpy(g_pRequestBuf, &ping, sizeof ping);

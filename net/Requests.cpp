@@ -5,7 +5,7 @@
 
 // Every in-game request is sent only in play and once the own character is known.
 static bool CanSendGameRequest() {
-    return g_iGameState == 60 && g_wMyServerId != 0xFFFF;
+    return g_iGameState == STATE_PLAY && g_wMyServerId != 0xFFFF;
 }
 
 void RequestTradeCancel() {

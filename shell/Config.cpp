@@ -90,8 +90,8 @@ void SetStartValues() {
     snprintf(g_szCaption, sizeof g_szCaption, "%s", CatalogueLine(2));
     snprintf(g_szTexExt, sizeof g_szTexExt, "%s", "txb");
     snprintf(g_szIniName, sizeof g_szIniName, "%s", "IPData.ini");
-    g_iGamePhase = 0;
-    g_iGameState = 0;
+    g_iGamePhase = PHASE_LOGOS;
+    g_iGameState = STATE_FIRST_LOGO_LOAD;
     g_fTargetFps = 60.0f;
     g_hSocket = NO_SOCKET;
     g_iCurrentBgm = -1;

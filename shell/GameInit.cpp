@@ -344,8 +344,8 @@ int InitGameData() {
     g_dwGroundItemColor = 0xFFF24C4C;
     for (int i = 0; i < MAX_DECALS; ++i) SetQuadCorners(g_pDecals[i].m_aQuad, 0xFF9F9F9F, s_afDecalUV);
     memset(g_szItemDescText, 0, sizeof g_szItemDescText);
-    g_iGamePhase = 0;
-    g_iGameState = 0;
+    g_iGamePhase = PHASE_LOGOS;
+    g_iGameState = STATE_FIRST_LOGO_LOAD;
     g_iFrameCounter = 0;
     g_iFrameCounter720 = 0;
     g_iDayPhase = 0;

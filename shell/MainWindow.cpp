@@ -141,8 +141,8 @@ int ShutdownApp() {
 
 void RequestQuit() {
     // The quit sequence has been asked for or has run already: asking again would only repeat it.
-    if (g_iGamePhase == 99) return;
-    if (g_iGameState == 60) {
+    if (g_iGamePhase == PHASE_QUIT) return;
+    if (g_iGameState == STATE_PLAY) {
         if (g_aWindowState[CnltTradeLeft].m_bOpen) RequestTradeCancel();
         if (g_aWindowState[CnltInviteParty].m_bOpen) RequestPartyInviteReply(0);
         if (g_aWindowState[CnltInviteGuild].m_bOpen) RequestGuildInviteReply(0);
@@ -150,8 +150,8 @@ void RequestQuit() {
         SaveCharacterSettings();
         SaveWindowLayout();
     }
-    g_iGamePhase = 99;
-    g_iGameState = 95;
+    g_iGamePhase = PHASE_QUIT;
+    g_iGameState = STATE_QUIT;
 }
 
 // Focus loss in full screen ends the client; it changes game state, so it runs in the frame lock.
@@ -222,7 +222,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         // While frames run, closing goes through the quitting state, so the settings are saved
         // and the network thread stopped as on every other way out; that state closes the window
         // again once it has run (state 96), and that close destroys it.
-        if (g_bFrameTimerOn == 1 && g_iGameState != 96) {
+        if (g_bFrameTimerOn == 1 && g_iGameState != STATE_QUIT_DONE) {
             {
                 FrameLockGuard frameLock;
                 RequestQuit();
@@ -312,7 +312,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_CHAR:
-        if (g_iGameState >= 13 && (g_dwLastKeyDown == VK_PROCESSKEY || g_bCtrlDown == 0)) {
+        if (g_iGameState >= STATE_LOGIN_DIALOG && (g_dwLastKeyDown == VK_PROCESSKEY || g_bCtrlDown == 0)) {
             FrameLockGuard frameLock;
             OnChar(wParam);
         }

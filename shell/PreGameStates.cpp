@@ -66,7 +66,7 @@ static void LoginSetUp() {
     memset(g_szPassword, 0, sizeof g_szPassword);
     g_iSelectedCharSlot = 0;
     LoadUserSettings();
-    g_iGameState = 11;
+    g_iGameState = STATE_LOGIN_LOAD;
     if (g_szCmdLineId[0] == '\0' || g_szCmdLinePassword[0] == '\0') return;
 
     // An id and a password on the command line log in at once, without the dialog.
@@ -82,7 +82,7 @@ static void LoginSetUp() {
     SetMessageBoxText(CatalogueLine(58));
     g_bTextInputOn = 0;
     g_iLoginDialogFrames = 0;
-    g_iGameState = 15;
+    g_iGameState = STATE_LOGIN_CONNECT;
 }
 
 static void LoginScreen() {
@@ -100,7 +100,7 @@ static void LoginScreen() {
     g_bTextInputOn = 1;
     memset(g_szPassword, 0, sizeof g_szPassword);
     ClearInputState();
-    g_iGameState = 12;
+    g_iGameState = STATE_LOGIN_FADE;
 }
 
 static void LoginDialogFadingIn() {
@@ -123,7 +123,7 @@ static void LoginDialogFadingIn() {
         g_iActiveEditBox = EDITBOX_PASSWORD;
     }
     g_bTextInputOn = 1;
-    g_iGameState = 13;
+    g_iGameState = STATE_LOGIN_DIALOG;
     g_iPressedButton = 0;
     RefreshMouse();
     Draw();
@@ -143,9 +143,9 @@ static void ConnectToLoginServer() {
         // No box is shown while waiting: the text is the waiting caption.
         SetMessageBoxText(CatalogueLine(58));
         g_iPressedButton = 0;
-        g_iGameState = 16;
+        g_iGameState = STATE_LOGIN_WAIT;
     } else {
-        ShowMessageBox(60, 14);
+        ShowMessageBox(60, STATE_LOGIN_MESSAGE);
     }
 }
 
@@ -157,22 +157,22 @@ static void WaitForLoginServer() {
         if (nServers >= 1 && nServers <= MAX_GAME_SERVERS) {
             if (g_iSelectedServer < 0 || g_iSelectedServer >= nServers) g_iSelectedServer = 0;
             g_iPressedButton = 0;
-            g_iGameState = 17;
+            g_iGameState = STATE_SERVER_LIST;
         } else {
-            ShowMessageBox(66, 14);
+            ShowMessageBox(66, STATE_LOGIN_MESSAGE);
         }
     } else if (iResult >= 1 && iResult <= 10) {
         ShowMessageBox(RefusalLine(iResult), 14);
         // Only a wrong password or account makes the typed password go.
         if (iResult == 1 || iResult == 3) memset(g_szPassword, 0, sizeof g_szPassword);
     } else if (g_iSocketState == 3) {
-        ShowMessageBox(76, 14);
+        ShowMessageBox(76, STATE_LOGIN_MESSAGE);
     } else {
         ++g_iWaitFrames;
         if (g_iWaitFrames >= LOGIN_WAIT_FRAMES) {
             CloseLoginSocket();
-            ShowMessageBox(77, 14);
-            g_iGamePhase = 2;
+            ShowMessageBox(77, STATE_LOGIN_MESSAGE);
+            g_iGamePhase = PHASE_LOGIN;
             RefreshMouse();
         } else {
             Draw();
@@ -187,16 +187,16 @@ static void WaitForGameServer() {
         SetMessageBoxText(CatalogueLine(61));
         g_iPressedButton = 0;
         if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) g_iSelectedCharSlot = 0;
-        g_iGamePhase = 3;
+        g_iGamePhase = PHASE_CHARACTERS;
         g_iNetResult = 0;
         g_iWaitFrames = 0;
-        g_iGameState = 30;
+        g_iGameState = STATE_CHAR_LIST_WAIT;
     } else if (g_iSocketState != 3) {
         ++g_iWaitFrames;
         if (g_iWaitFrames >= SERVER_WAIT_FRAMES) {
             CloseGameSocket();
-            ShowMessageBox(77, 14);
-            g_iGamePhase = 2;
+            ShowMessageBox(77, STATE_LOGIN_MESSAGE);
+            g_iGamePhase = PHASE_LOGIN;
             RefreshMouse();
         } else {
             Draw();
@@ -210,45 +210,45 @@ static void WaitForGameServer() {
             SetMessageBoxText(CatalogueLine(60));
         }
         g_iPressedButton = 0;
-        g_iGameState = 14;
+        g_iGameState = STATE_LOGIN_MESSAGE;
     }
 }
 
 void RunLoginPhase() {
     switch (g_iGameState) {
-    case 10:
+    case STATE_LOGIN_START:
         LoginSetUp();
         break;
-    case 11:
+    case STATE_LOGIN_LOAD:
         LoginScreen();
         break;
-    case 12:
+    case STATE_LOGIN_FADE:
         LoginDialogFadingIn();
         break;
-    case 13:
+    case STATE_LOGIN_DIALOG:
         if (g_iLoginDialogFrames < 100) ++g_iLoginDialogFrames;
         DialogFadeIn();
         Draw();
         break;
-    case 14:
+    case STATE_LOGIN_MESSAGE:
         if (g_iLoginDialogFrames < 100) ++g_iLoginDialogFrames;
         DialogFadeOut();
         Draw();
         break;
-    case 15:
+    case STATE_LOGIN_CONNECT:
         ConnectToLoginServer();
         break;
-    case 16:
+    case STATE_LOGIN_WAIT:
         WaitForLoginServer();
         break;
-    case 17:
+    case STATE_SERVER_LIST:
         DialogFadeOut();
         Draw();
         break;
-    case 18:
+    case STATE_SERVER_WAIT:
         WaitForGameServer();
         break;
-    case 19:
+    case STATE_SERVER_CONNECT:
         // Back from the world to the same game server: the login screen behind the wait.
         LoadLoginScreen();
         PlayBgm(0);
@@ -276,8 +276,8 @@ static void CharacterList() {
         ++g_iWaitFrames;
         if (g_iWaitFrames >= CHAR_WAIT_FRAMES) {
             CloseGameSocket();
-            ShowMessageBox(77, 14);
-            g_iGamePhase = 2;
+            ShowMessageBox(77, STATE_LOGIN_MESSAGE);
+            g_iGamePhase = PHASE_LOGIN;
         } else if (g_iWaitFrames % CHAR_LIST_ASK_FRAMES == 0) {
             AskForCharacterList();
         } else {
@@ -295,7 +295,7 @@ static void CharacterList() {
         for (int& iTex : g_aiClassTex) iTex = -1;
         g_bPingPending = 0;
         g_iNetIdleFrames = 0;
-        g_iGameState = 31;
+        g_iGameState = STATE_CHAR_SELECT;
         break;
     default:
         break;
@@ -317,7 +317,7 @@ static void WaitForDeletion() {
     } else {
         return;
     }
-    g_iGameState = 30;
+    g_iGameState = STATE_CHAR_LIST_WAIT;
     g_iNetResult = 0;
     g_iWaitFrames = 0;
     g_iPressedButton = 0;
@@ -371,8 +371,8 @@ static void WaitForCreation() {
         return;
     }
     CloseGameSocket();
-    ShowMessageBox(77, 14);
-    g_iGamePhase = 2;
+    ShowMessageBox(77, STATE_LOGIN_MESSAGE);
+    g_iGamePhase = PHASE_LOGIN;
     RefreshMouse();
 }
 
@@ -386,30 +386,30 @@ void RunCharacterPhase() {
             SetMessageBoxText(CatalogueLine(78));
         }
         g_iPressedButton = 0;
-        g_iGamePhase = 2;
-        g_iGameState = 14;
+        g_iGamePhase = PHASE_LOGIN;
+        g_iGameState = STATE_LOGIN_MESSAGE;
         return;
     }
     switch (g_iGameState) {
-    case 30:
+    case STATE_CHAR_LIST_WAIT:
         CharacterList();
         break;
-    case 31:
-    case 32:
+    case STATE_CHAR_SELECT:
+    case STATE_CHAR_DELETE_QUESTION:
         Draw();
         UpdateKeepAlive();
         break;
-    case 33:
+    case STATE_CHAR_DELETE_WAIT:
         WaitForDeletion();
         break;
-    case 34:
-    case 35:
+    case STATE_CHAR_MESSAGE:
+    case STATE_CHAR_CREATE_MESSAGE:
         Draw();
         break;
-    case 40:
+    case STATE_CHAR_CREATE:
         CharacterCreation();
         break;
-    case 41:
+    case STATE_CHAR_CREATE_WAIT:
         WaitForCreation();
         break;
     default:
@@ -429,24 +429,24 @@ void RunLoadingPhase() {
             SetMessageBoxText(g_szErrorWindowText);
         }
         LoadLoginScreen();
-        g_iGamePhase = 3;
+        g_iGamePhase = PHASE_CHARACTERS;
         g_iPressedButton = 0;
-        g_iGameState = 34;
+        g_iGameState = STATE_CHAR_MESSAGE;
         g_dwLastSendFlush = g_dwTickTime;
         return;
     }
     // Loading the world and the map change wait here until their loading is built.
     switch (g_iGameState) {
-    case 50:
-        g_iGameState = 51;
+    case STATE_WORLD_ENTRY_LOAD:
+        g_iGameState = STATE_WORLD_ENTRY;
         break;
-    case 51:
+    case STATE_WORLD_ENTRY:
         DrawLoadingScreen(0.0f);
         break;
-    case 52:
-        g_iGameState = 53;
+    case STATE_MAP_CHANGE_LOAD:
+        g_iGameState = STATE_MAP_CHANGE;
         break;
-    case 53:
+    case STATE_MAP_CHANGE:
         DrawMapChangeScreen(0.0f);
         break;
     default:
@@ -461,8 +461,8 @@ void RunPlayPhase() {
         SaveWindowLayout();
         g_bWorldEntered = 0;
         PlayBgm(-1);
-        g_iGamePhase = 2;
-        g_iGameState = 11;
+        g_iGamePhase = PHASE_LOGIN;
+        g_iGameState = STATE_LOGIN_LOAD;
         return;
     }
     // With the error window open play goes on until the player closes it. The play frame

@@ -57,7 +57,7 @@ void RunQuitState() {
     WinSockCleanup();
     SaveUserSettings();
     // The window procedure lets the close in state 96 destroy the window.
-    g_iGameState = 96;
+    g_iGameState = STATE_QUIT_DONE;
     PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
 }
 
@@ -95,37 +95,37 @@ static void SetUpLogo(int iSecond) {
 
 static void RunLogoPhase() {
     switch (g_iGameState) {
-    case 0:
+    case STATE_FIRST_LOGO_LOAD:
         if (g_nWorldGroups < 1) {
-            g_iGamePhase = 99;
-            g_iGameState = 95;
+            g_iGamePhase = PHASE_QUIT;
+            g_iGameState = STATE_QUIT;
             return;
         }
         SetUpLogo(0);
-        g_iGameState = 1;
+        g_iGameState = STATE_FIRST_LOGO;
         break;
-    case 1:
-    case 4:
+    case STATE_FIRST_LOGO:
+    case STATE_SECOND_LOGO:
         g_dwFade = g_dwFade < 21 ? 0 : g_dwFade - 20;
         ++g_iWaitFrames;
         if (g_iWaitFrames > 120) {
             g_dwFade = 0;
-            g_iGameState = g_iGameState == 1 ? 2 : 5;
+            g_iGameState = g_iGameState == STATE_FIRST_LOGO ? 2 : 5;
         }
         DrawPreGameScreen();
         break;
-    case 2:
+    case STATE_FIRST_LOGO_END:
         g_iFrameCounter = 0;
-        g_iGameState = 3;
+        g_iGameState = STATE_SECOND_LOGO_LOAD;
         break;
-    case 3:
+    case STATE_SECOND_LOGO_LOAD:
         SetUpLogo(1);
-        g_iGameState = 4;
+        g_iGameState = STATE_SECOND_LOGO;
         break;
-    case 5:
-        g_iGamePhase = 1;
+    case STATE_SECOND_LOGO_END:
+        g_iGamePhase = PHASE_WORLD_GROUPS;
         g_iFrameCounter = 0;
-        g_iGameState = 6;
+        g_iGameState = STATE_WORLD_GROUPS_LOAD;
         break;
     default:
         break;
@@ -134,14 +134,14 @@ static void RunLogoPhase() {
 
 static void RunWorldGroupPhase() {
     switch (g_iGameState) {
-    case 6:
+    case STATE_WORLD_GROUPS_LOAD:
         LoadLoginScreen();
         PlayBgm(0);
         RefreshMouse();
         ClearInputState();
-        g_iGameState = 7;
+        g_iGameState = STATE_WORLD_GROUPS;
         break;
-    case 7:
+    case STATE_WORLD_GROUPS:
         // Choosing a group or leaving is the list's click handlers' business.
         SpawnLoginSparks();
         if (g_pEffectManager != NULL) g_pEffectManager->Update(g_fCameraRoll, 0.0f, &g_vViewDir);
@@ -168,26 +168,26 @@ void RunFrame() {
 
     // No phase 4 exists; a phase or state not known does nothing beyond the prologue.
     switch (g_iGamePhase) {
-    case 0:
+    case PHASE_LOGOS:
         RunLogoPhase();
         break;
-    case 1:
+    case PHASE_WORLD_GROUPS:
         RunWorldGroupPhase();
         break;
-    case 2:
+    case PHASE_LOGIN:
         RunLoginPhase();
         break;
-    case 3:
+    case PHASE_CHARACTERS:
         RunCharacterPhase();
         break;
-    case 5:
+    case PHASE_LOADING:
         RunLoadingPhase();
         break;
-    case 6:
+    case PHASE_PLAY:
         RunPlayPhase();
         break;
-    case 99:
-        if (g_iGameState == 95) RunQuitState();
+    case PHASE_QUIT:
+        if (g_iGameState == STATE_QUIT) RunQuitState();
         break;
     default:
         break;

@@ -42,7 +42,7 @@ bool IsSaveChatCommand(const char* line) {
 }  // namespace
 
 void RequestChat(const char* text, int n) {
-    if (g_iGameState != 60 || g_wMyServerId == 0xFFFF) return;
+    if (g_iGameState != STATE_PLAY || g_wMyServerId == 0xFFFF) return;
     if (!text || n <= 0 || n > CHAT_REQUEST_MAX_BYTES) return;
     char line[CHAT_REQUEST_MAX_BYTES + 1];
     size_t length = strnlen(text, (size_t)n);

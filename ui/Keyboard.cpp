@@ -176,22 +176,22 @@ static void StepSelectedServer(int down) {
 // Return on a pre-game screen presses its first button.
 static void PressReturnOnScreen() {
     switch (g_iGameState) {
-    case 7: case 13: case 14: case 17: case 31: case 34: case 35: case 40: break;
+    case STATE_WORLD_GROUPS: case STATE_LOGIN_DIALOG: case STATE_LOGIN_MESSAGE: case STATE_SERVER_LIST: case STATE_CHAR_SELECT: case STATE_CHAR_MESSAGE: case STATE_CHAR_CREATE_MESSAGE: case STATE_CHAR_CREATE: break;
     default: return;
     }
     g_iPressedButton = 1;
     PlaySoundEffect(0, 0);
     switch (g_iGameState) {
-    case 7: WorldGroupListLButtonUp(); break;
-    case 13:
+    case STATE_WORLD_GROUPS: WorldGroupListLButtonUp(); break;
+    case STATE_LOGIN_DIALOG:
         g_bTextInputOn = 0;
         LoginDialogLButtonUp();
         break;
-    case 14: MessageBoxLButtonUp(); break;
-    case 17: ServerListLButtonUp(); break;
-    case 31: CharSelectLButtonUp(); break;
-    case 34: CharMessageLButtonUp(); break;
-    case 35: CharCreateMessageLButtonUp(); break;
+    case STATE_LOGIN_MESSAGE: MessageBoxLButtonUp(); break;
+    case STATE_SERVER_LIST: ServerListLButtonUp(); break;
+    case STATE_CHAR_SELECT: CharSelectLButtonUp(); break;
+    case STATE_CHAR_MESSAGE: CharMessageLButtonUp(); break;
+    case STATE_CHAR_CREATE_MESSAGE: CharCreateMessageLButtonUp(); break;
     default: CharCreateLButtonUp(); break;
     }
 }
@@ -337,12 +337,12 @@ void OnKeyDown(WPARAM virtualKey) {
         ForwardKeyDown(vk);
         break;
     case VK_DELETE:
-        if (g_iGameState == 31) {
+        if (g_iGameState == STATE_CHAR_SELECT) {
             if (g_iSelectedCharSlot >= 0 && g_iSelectedCharSlot < CHAR_SLOTS &&
                 g_aCharSlots[g_iSelectedCharSlot].m_szName[0] != '\0') {
                 snprintf(g_szMessageBoxText, sizeof g_szMessageBoxText, "%s", CatalogueLine(43));
                 g_iPressedButton = 0;
-                g_iGameState = 32;
+                g_iGameState = STATE_CHAR_DELETE_QUESTION;
             }
         } else {
             ForwardKeyDown(vk);
@@ -379,27 +379,27 @@ void OnKeyDown(WPARAM virtualKey) {
     }
 
     switch (g_iGameState) {
-    case 1:
+    case STATE_FIRST_LOGO:
         if (vk == VK_RETURN) {
             g_dwFade = 0;
-            g_iGameState = 2;
+            g_iGameState = STATE_FIRST_LOGO_END;
         }
         return;
-    case 13:
+    case STATE_LOGIN_DIALOG:
         if (vk == VK_TAB) {
             g_iActiveEditBox = g_iActiveEditBox == EDITBOX_LOGIN_ID ? EDITBOX_PASSWORD : EDITBOX_LOGIN_ID;
         } else if (vk == VK_RETURN) {
             PressReturnOnScreen();
         }
         return;
-    case 17:
+    case STATE_SERVER_LIST:
         if (vk == VK_UP || vk == VK_DOWN) {
             StepSelectedServer(vk == VK_DOWN);
         } else if (vk == VK_RETURN) {
             PressReturnOnScreen();
         }
         return;
-    case 31:
+    case STATE_CHAR_SELECT:
         if (vk == VK_UP) {
             g_iSelectedCharSlot = g_iSelectedCharSlot <= 0 ? CHAR_SLOTS - 1 : g_iSelectedCharSlot - 1;
         } else if (vk == VK_DOWN) {
@@ -408,7 +408,7 @@ void OnKeyDown(WPARAM virtualKey) {
             PressReturnOnScreen();
         }
         return;
-    case 60:
+    case STATE_PLAY:
         OnKeyDownInPlay(vk);
         return;
     default:

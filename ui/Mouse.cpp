@@ -123,11 +123,11 @@ void OnMouseMove(LPARAM position) {
         return;
     }
 
-    if (g_iGameState != 60) {
-        if (g_iGameState == 7 && g_bWorldGroupThumbDrag) {
+    if (g_iGameState != STATE_PLAY) {
+        if (g_iGameState == STATE_WORLD_GROUPS && g_bWorldGroupThumbDrag) {
             DragPreGameThumb(&g_iWorldGroupThumbPos, g_iWorldGroupThumbRange, &g_iWorldGroupScroll,
                              g_iWorldGroupMaxScroll, g_fWorldGroupRowsPerPixel);
-        } else if (g_iGameState == 17 && g_bServerListThumbDrag) {
+        } else if (g_iGameState == STATE_SERVER_LIST && g_bServerListThumbDrag) {
             DragPreGameThumb(&g_iServerListThumbPos, g_iServerListThumbRange, &g_iServerListScroll,
                              g_iServerListScrollMax, g_fServerListScrollStep);
         }
@@ -179,43 +179,43 @@ void OnLButtonDown(LPARAM position) {
     TakeMousePosition(position);
     StartHold();
     switch (g_iGamePhase) {
-    case 0:
+    case PHASE_LOGOS:
         // A click skips a publisher logo.
-        if (g_iGameState == 1) {
+        if (g_iGameState == STATE_FIRST_LOGO) {
             g_dwFade = 0;
-            g_iGameState = 2;
-        } else if (g_iGameState == 4) {
+            g_iGameState = STATE_FIRST_LOGO_END;
+        } else if (g_iGameState == STATE_SECOND_LOGO) {
             g_dwFade = 0;
-            g_iGameState = 5;
+            g_iGameState = STATE_SECOND_LOGO_END;
         }
         break;
-    case 1:
-        if (g_iGameState == 7) WorldGroupListLButtonDown();
+    case PHASE_WORLD_GROUPS:
+        if (g_iGameState == STATE_WORLD_GROUPS) WorldGroupListLButtonDown();
         break;
-    case 2:
+    case PHASE_LOGIN:
         switch (g_iGameState) {
-        case 12: case 13: LoginDialogLButtonDown(); break;
-        case 14: MessageBoxLButtonDown(); break;
-        case 16: case 18: WaitCancelLButtonDown(); break;
-        case 17:
+        case STATE_LOGIN_FADE: case STATE_LOGIN_DIALOG: LoginDialogLButtonDown(); break;
+        case STATE_LOGIN_MESSAGE: MessageBoxLButtonDown(); break;
+        case STATE_LOGIN_WAIT: case STATE_SERVER_WAIT: WaitCancelLButtonDown(); break;
+        case STATE_SERVER_LIST:
             g_bServerListThumbDrag = 0;
             ServerListLButtonDown();
             break;
         default: break;
         }
         break;
-    case 3:
+    case PHASE_CHARACTERS:
         switch (g_iGameState) {
-        case 30: case 41: WaitCancelLButtonDown(); break;
-        case 31: CharSelectLButtonDown(); break;
-        case 32: DeleteConfirmLButtonDown(); break;
-        case 34: case 35: MessageBoxLButtonDown(); break;
-        case 40: CharCreateLButtonDown(); break;
+        case STATE_CHAR_LIST_WAIT: case STATE_CHAR_CREATE_WAIT: WaitCancelLButtonDown(); break;
+        case STATE_CHAR_SELECT: CharSelectLButtonDown(); break;
+        case STATE_CHAR_DELETE_QUESTION: DeleteConfirmLButtonDown(); break;
+        case STATE_CHAR_MESSAGE: case STATE_CHAR_CREATE_MESSAGE: MessageBoxLButtonDown(); break;
+        case STATE_CHAR_CREATE: CharCreateLButtonDown(); break;
         default: break;
         }
         break;
-    case 6:
-        if (g_iGameState == 60) GameLButtonDown();
+    case PHASE_PLAY:
+        if (g_iGameState == STATE_PLAY) GameLButtonDown();
         break;
     default:
         break;
@@ -225,36 +225,36 @@ void OnLButtonDown(LPARAM position) {
 void OnLButtonUp(LPARAM position) {
     TakeMousePosition(position);
     switch (g_iGamePhase) {
-    case 1:
-        if (g_iGameState == 7) WorldGroupListLButtonUp();
+    case PHASE_WORLD_GROUPS:
+        if (g_iGameState == STATE_WORLD_GROUPS) WorldGroupListLButtonUp();
         break;
-    case 2:
+    case PHASE_LOGIN:
         switch (g_iGameState) {
-        case 13: LoginDialogLButtonUp(); break;
-        case 14: MessageBoxLButtonUp(); break;
-        case 16: LoginWaitLButtonUp(); break;
-        case 17:
+        case STATE_LOGIN_DIALOG: LoginDialogLButtonUp(); break;
+        case STATE_LOGIN_MESSAGE: MessageBoxLButtonUp(); break;
+        case STATE_LOGIN_WAIT: LoginWaitLButtonUp(); break;
+        case STATE_SERVER_LIST:
             g_bServerListThumbDrag = 0;
             ServerListLButtonUp();
             break;
-        case 18: ServerWaitLButtonUp(); break;
+        case STATE_SERVER_WAIT: ServerWaitLButtonUp(); break;
         default: break;
         }
         break;
-    case 3:
+    case PHASE_CHARACTERS:
         switch (g_iGameState) {
-        case 30: CharListWaitLButtonUp(); break;
-        case 31: CharSelectLButtonUp(); break;
-        case 32: DeleteConfirmLButtonUp(); break;
-        case 34: CharMessageLButtonUp(); break;
-        case 35: CharCreateMessageLButtonUp(); break;
-        case 40: CharCreateLButtonUp(); break;
-        case 41: CreateWaitLButtonUp(); break;
+        case STATE_CHAR_LIST_WAIT: CharListWaitLButtonUp(); break;
+        case STATE_CHAR_SELECT: CharSelectLButtonUp(); break;
+        case STATE_CHAR_DELETE_QUESTION: DeleteConfirmLButtonUp(); break;
+        case STATE_CHAR_MESSAGE: CharMessageLButtonUp(); break;
+        case STATE_CHAR_CREATE_MESSAGE: CharCreateMessageLButtonUp(); break;
+        case STATE_CHAR_CREATE: CharCreateLButtonUp(); break;
+        case STATE_CHAR_CREATE_WAIT: CreateWaitLButtonUp(); break;
         default: break;
         }
         break;
-    case 6:
-        if (g_iGameState == 60) GameLButtonUp();
+    case PHASE_PLAY:
+        if (g_iGameState == STATE_PLAY) GameLButtonUp();
         break;
     default:
         break;
@@ -273,14 +273,14 @@ void OnLButtonDblClk(LPARAM position) {
     int x = g_iMouseX;
     int y = g_iMouseY;
     switch (g_iGameState) {
-    case 60: GameLButtonDblClk(); break;
-    case 31: CharSelectLButtonDblClk(); break;
-    case 40:
+    case STATE_PLAY: GameLButtonDblClk(); break;
+    case STATE_CHAR_SELECT: CharSelectLButtonDblClk(); break;
+    case STATE_CHAR_CREATE:
         CharCreateLButtonDown();
         // The name field of the creation screen lies at x 609 to 687.
         if (x >= 609 && x <= 687 && y >= 376 && y <= 388) SelectAllOfBox(EDITBOX_CHAR_NAME);
         break;
-    case 13: {
+    case STATE_LOGIN_DIALOG: {
         int dx = (int)g_fDialogX;
         int dy = (int)g_fDialogY;
         if (x >= dx + 78 && x <= dx + 198) {
@@ -292,7 +292,7 @@ void OnLButtonDblClk(LPARAM position) {
         }
         break;
     }
-    case 17:
+    case STATE_SERVER_LIST:
         g_bServerListThumbDrag = 0;
         ServerListLButtonUp();
         break;
@@ -322,7 +322,7 @@ static void DescribeItem(int operation, int argument, int itemId) {
 void OnRButtonDown(LPARAM position) {
     TakeMousePosition(position);
     g_bRightDragCamera = 1;
-    if (g_iGameState != 60) return;
+    if (g_iGameState != STATE_PLAY) return;
     g_iItemDescSource = 0;
     if (g_iTargetingMode != 0) {
         CancelTargeting();
@@ -367,7 +367,7 @@ void OnRButtonUp(LPARAM position) {
 
 void OnRButtonDblClk(LPARAM position) {
     TakeMousePosition(position);
-    if (g_iGameState != 60) return;
+    if (g_iGameState != STATE_PLAY) return;
     if (g_iTargetingMode != 0) {
         CancelTargeting();
         return;
@@ -401,7 +401,7 @@ void OnRButtonDblClk(LPARAM position) {
 void OnMouseWheel(WPARAM wParam, LPARAM lParam) {
     (void)lParam;
     int n = -(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
-    if (g_iGameState == 60 && n != 0) {
+    if (g_iGameState == STATE_PLAY && n != 0) {
         int id = g_iMouseOverWindow;
         if (id == 0) {
             if (g_iTargetingMode != 0 && g_byTargetSkillLevel != 0) {
@@ -537,14 +537,14 @@ void RepeatHeldMouseButton() {
     }
     if (repeat) {
         g_iLButtonHeldFrames = 1;
-        if (g_iGameState == 40) {
+        if (g_iGameState == STATE_CHAR_CREATE) {
             RepeatCreateAttributeButton();
-        } else if (g_iGameState == 60) {
+        } else if (g_iGameState == STATE_PLAY) {
             RepeatHeldButtonInPlay();
         }
     }
 
-    if (moveDue && g_iGameState == 60 && g_iClickedWindow == 0 && g_iMouseOverWindow == 0 &&
+    if (moveDue && g_iGameState == STATE_PLAY && g_iClickedWindow == 0 && g_iMouseOverWindow == 0 &&
         g_iCursorTargetKind == 0 && g_bPickPointValid) {
         RequestMoveTo();
     }

@@ -168,7 +168,7 @@ static void BackToCharacterList() {
     SetMessageBoxText(CatalogueLine(61));
     g_iNetResult = 0;
     g_iWaitFrames = 0;
-    g_iGameState = 30;
+    g_iGameState = STATE_CHAR_LIST_WAIT;
 }
 
 // ---- The waits for the character list (3.30) and for the creation (3.41) ----
@@ -177,8 +177,8 @@ void CharListWaitLButtonUp() {
     if (g_iPressedButton != 2) return;
     CloseGameSocket();
     // The message box keeps the wait's text.
-    g_iGamePhase = 2;
-    g_iGameState = 14;
+    g_iGamePhase = PHASE_LOGIN;
+    g_iGameState = STATE_LOGIN_MESSAGE;
 }
 
 void CreateWaitLButtonUp() {
@@ -187,8 +187,8 @@ void CreateWaitLButtonUp() {
     // answer the client does not know is treated as no answer yet, so the page keeps a way out.
     if (g_iNetResult >= 0 && g_iNetResult <= 6) return;
     CloseGameSocket();
-    g_iGamePhase = 2;
-    g_iGameState = 14;
+    g_iGamePhase = PHASE_LOGIN;
+    g_iGameState = STATE_LOGIN_MESSAGE;
 }
 
 // ---- Character select (3.31) ----
@@ -239,8 +239,8 @@ static void EnterWorldWithSlot(int iSlot) {
     PlayBgm(-1);
     g_iMapNo = slot.m_byMap > LAST_MAP_NO ? 0 : slot.m_byMap;
     LoadCharacterSettings();
-    g_iGamePhase = 5;
-    g_iGameState = 50;
+    g_iGamePhase = PHASE_LOADING;
+    g_iGameState = STATE_WORLD_ENTRY_LOAD;
     g_dwLastSendFlush = g_dwTickTime;
     g_iNetIdleFrames = 0;
     g_bPingPending = 0;
@@ -264,7 +264,7 @@ static void OpenCreationScreen(int iSlot) {
     g_iCreateHeldControl = 0;
     g_bCreateReady = 0;
     g_fCreateTurntable = 0.0f;
-    g_iGameState = 40;
+    g_iGameState = STATE_CHAR_CREATE;
 }
 
 void CharSelectLButtonUp() {
@@ -285,14 +285,14 @@ void CharSelectLButtonUp() {
         g_dwFade = 0;
         memset(g_szPassword, 0, sizeof g_szPassword);
         if (g_apEditBox[EDITBOX_PASSWORD] != NULL) g_apEditBox[EDITBOX_PASSWORD]->Clear();
-        g_iGamePhase = 2;
-        g_iGameState = 12;
+        g_iGamePhase = PHASE_LOGIN;
+        g_iGameState = STATE_LOGIN_FADE;
         RefreshMouse();
         break;
     case 3:
         if (SlotHoldsCharacter(SelectedSlot())) {
             SetMessageBoxText(CatalogueLine(43));
-            g_iGameState = 32;
+            g_iGameState = STATE_CHAR_DELETE_QUESTION;
         }
         break;
     default:
@@ -331,15 +331,15 @@ void DeleteConfirmLButtonUp() {
         // Only a slot that holds a character is asked about; a selection moved meanwhile is not
         // deleted by mistake.
         if (!SlotHoldsCharacter(SelectedSlot())) {
-            g_iGameState = 31;
+            g_iGameState = STATE_CHAR_SELECT;
             return;
         }
         NetRequestDeleteCharacter(g_iSelectedCharSlot);
         g_iNetResult = 0;
         SetMessageBoxText(CatalogueLine(62));
-        g_iGameState = 33;
+        g_iGameState = STATE_CHAR_DELETE_WAIT;
     } else if (g_iPressedButton == 2) {
-        g_iGameState = 31;
+        g_iGameState = STATE_CHAR_SELECT;
     }
 }
 
@@ -356,7 +356,7 @@ void CharCreateMessageLButtonUp() {
     ClearClassHighlights();
     g_fCreateTurntable = 0.0f;
     ResetNameBox();
-    g_iGameState = 40;
+    g_iGameState = STATE_CHAR_CREATE;
     RefreshMouse();
     ClickSound();
 }
@@ -556,10 +556,10 @@ void CharCreateLButtonUp() {
             SetMessageBoxText(CatalogueLine(63));
             g_iNetResult = 99;
             g_iWaitFrames = 0;
-            g_iGameState = 41;
+            g_iGameState = STATE_CHAR_CREATE_WAIT;
         } else {
             SetMessageBoxText(CatalogueLine(64));
-            g_iGameState = 34;
+            g_iGameState = STATE_CHAR_MESSAGE;
         }
     } else if (g_iPressedButton == 2) {
         BackToCharacterList();

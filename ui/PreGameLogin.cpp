@@ -39,8 +39,8 @@ static int InsideI(int iLeft, int iRight, int iTop, int iBottom) {
 static void Click() { PlaySoundEffect(0, 0); }
 
 static void Quit() {
-    g_iGamePhase = 99;
-    g_iGameState = 95;
+    g_iGamePhase = PHASE_QUIT;
+    g_iGameState = STATE_QUIT;
 }
 
 // The number of world groups the name table can hold, whatever the settings' count says.
@@ -188,8 +188,8 @@ void WorldGroupListLButtonUp() {
             g_aiLoginServerPort[d - 1] = (DWORD)atoi(szPort);
         }
         g_iLoginServer = 1;
-        g_iGamePhase = 2;
-        g_iGameState = 10;
+        g_iGamePhase = PHASE_LOGIN;
+        g_iGameState = STATE_LOGIN_START;
     } else if (g_iPressedButton == 2) {
         g_dwFade = 0;
         Quit();
@@ -244,7 +244,7 @@ static int LoginBoxEmpty(int iBox) {
 
 // A refused login: the reason in the message box, with a click.
 static void RefuseLogin(int iLine) {
-    ShowMessageBox(iLine, 14);
+    ShowMessageBox(iLine, STATE_LOGIN_MESSAGE);
     Click();
 }
 
@@ -271,7 +271,7 @@ void LoginDialogLButtonUp() {
             SetMessageBoxText(CatalogueLine(58));
             g_bTextInputOn = 0;
             g_iLoginDialogFrames = 0;
-            g_iGameState = 15;
+            g_iGameState = STATE_LOGIN_CONNECT;
         }
         break;
     case 2:
@@ -297,7 +297,7 @@ void MessageBoxLButtonDown() {
 
 void MessageBoxLButtonUp() {
     if (g_iPressedButton != 1) return;
-    g_iGameState = 12;
+    g_iGameState = STATE_LOGIN_FADE;
     g_dwFade = 0;
     RefreshMouse();
 }
@@ -316,14 +316,14 @@ void LoginWaitLButtonUp() {
     if (g_iPressedButton != 2 || g_iNetResult != 0) return;
     CloseLoginSocket();
     g_dwFade = 0;
-    g_iGameState = 12;
+    g_iGameState = STATE_LOGIN_FADE;
 }
 
 void ServerWaitLButtonUp() {
     if (g_iPressedButton != 2 || g_iNetResult != 0) return;
     CloseGameSocket();
     g_dwFade = 0;
-    g_iGameState = 12;
+    g_iGameState = STATE_LOGIN_FADE;
 }
 
 void ServerListLButtonDown() {
@@ -353,14 +353,14 @@ void ConnectChosenServer() {
     g_iNetResult = 0;
     g_iWaitFrames = 0;
     if (nServers < 1) {
-        ShowMessageBox(60, 14);
+        ShowMessageBox(60, STATE_LOGIN_MESSAGE);
         return;
     }
     // The selection may come from the registry or from a longer list before: it is kept on the
     // list.
     if (g_iSelectedServer < 0 || g_iSelectedServer >= nServers) g_iSelectedServer = 0;
     if (ConnectGameServer() != 0) {
-        ShowMessageBox(60, 14);
+        ShowMessageBox(60, STATE_LOGIN_MESSAGE);
         return;
     }
     // The server's name came from the wire: its field need not be ended.
@@ -370,7 +370,7 @@ void ConnectChosenServer() {
     szName[sizeof server.m_szName] = '\0';
     snprintf(g_szMessageBoxText, sizeof g_szMessageBoxText, CatalogueFormat(59, "s", "%s"), szName);
     g_iPressedButton = 0;
-    g_iGameState = 18;
+    g_iGameState = STATE_SERVER_WAIT;
 }
 
 void ServerListLButtonUp() {
@@ -378,6 +378,6 @@ void ServerListLButtonUp() {
         ConnectChosenServer();
     } else if (g_iPressedButton == 2) {
         g_dwFade = 0;
-        g_iGameState = 12;
+        g_iGameState = STATE_LOGIN_FADE;
     }
 }

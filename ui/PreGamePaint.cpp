@@ -576,17 +576,17 @@ static void DrawCreatePage() {
 static void DrawPage() {
     const int iState = g_iGameState;
     switch (g_iGamePhase) {
-    case 0:
+    case PHASE_LOGOS:
         if (iState == 1 || iState == 2 || iState == 4 || iState == 5) {
             DrawLogoPage();
         } else if (iState == 0 || iState == 3) {
             ClearScreen();
         }
         break;
-    case 1:
+    case PHASE_WORLD_GROUPS:
         if (iState == 7) DrawWorldGroupPage();
         break;
-    case 2:
+    case PHASE_LOGIN:
         switch (iState) {
         case 12:
         case 13:
@@ -606,7 +606,7 @@ static void DrawPage() {
             break;
         }
         break;
-    case 3:
+    case PHASE_CHARACTERS:
         ClearScreen();
         switch (iState) {
         case 30:
@@ -633,7 +633,7 @@ static void DrawPage() {
             break;
         }
         break;
-    case 99:
+    case PHASE_QUIT:
         ClearScreen();
         break;
     default:
