@@ -22,3 +22,6 @@ extern DWORD g_dwTickTime;
 // float; the play frame's time step sets them.
 extern int g_iFrameSteps;
 extern float g_fFrameSteps;
+
+// The play frame's 720-frame counter.
+extern int g_iFrameCounter720;

@@ -1,9 +1,9 @@
 // The network link: WinSock start-up, the one TCP link at a time, the send queue, the receive
 // thread and the values the frame function polls.
 #pragma once
+#include "platform/win32/Threads.h"
 #include "platform/win32/Types.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/Threads.h"
 #include "platform/winsock/WinSock.h"
 
 #pragma pack(push, 1)
@@ -112,11 +112,6 @@ DWORD WinSockRecvBlockThreadProc(LPVOID parameter);
 void OnLoginSocketEvent(WPARAM socket, LPARAM event);
 void OnGameSocketEvent(WPARAM socket, LPARAM event);
 
-// Requests the window procedure sends when the client quits in play.
-void RequestTradeCancel();
-void RequestPartyInviteReply(int answer);
-void RequestGuildInviteReply(int answer);
-void RequestTradeInviteReply(int answer);
 
 // The protocol texts of "IPData.ini" [Protocol]: the two scramble keys, the greetings and the
 // server tag. They are the servers' and come only from the settings; a missing or malformed

@@ -1,5 +1,7 @@
-// The requests the window procedure sends when the client quits in play: the trade cancel and
-// the refusals of open invitations.
+// The in-game requests. Those the window procedure sends when the client quits in play (the trade
+// cancel and the refusals of open invitations) check the state; the others are not built yet.
+#include "net/Requests.h"
+
 #include "common/Settings.h"
 #include "net/Net.h"
 
@@ -30,3 +32,16 @@ void RequestTradeInviteReply(int answer) {
     if (!CanSendGameRequest()) return;
     // Request 125 is built with the in-game requests.
 }
+
+void RequestKeyCommand150() {}
+void RequestQuickCommand(int n) { (void)n; }
+void RequestQuestList(WORD serverId) { (void)serverId; }
+void RequestItemAction(int operation, int argument) {
+    (void)operation;
+    (void)argument;
+}
+void RequestMoveTo() {}
+void RequestActorContext(WORD serverId) { (void)serverId; }
+void RequestOnlineShop(int) {}
+void ConfirmDragAmount() {}
+void UseShortcutSlot(int slot) { (void)slot; }

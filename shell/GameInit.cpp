@@ -7,8 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "common/AppWindow.h"
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
+#include "effects/DayNight.h"
 #include "effects/Missiles.h"
 #include "engine/graphics/Billboard.h"
 #include "engine/graphics/Camera.h"
@@ -21,13 +23,17 @@
 #include "engine/graphics/Water.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
+#include "net/OwnCharacter.h"
 #include "platform/win32/Win32.h"
-#include "shell/GameInitNeeds.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
+#include "ui/CameraControl.h"
+#include "ui/Chat.h"
 #include "ui/EditBox.h"
+#include "ui/Hud.h"
+#include "ui/Ime.h"
 #include "ui/Input.h"
-#include "ui/InputNeeds.h"
+#include "ui/ItemWindows.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
 #include "ui/UISprites.h"
@@ -35,6 +41,7 @@
 #include "world/Actors.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"
+#include "world/MapState.h"
 
 // The work buffers in the order they are allocated, each zero-filled.
 struct WorkBuffer {

@@ -9,6 +9,7 @@
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
+#include "net/Requests.h"
 #include "platform/win32/Win32.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"

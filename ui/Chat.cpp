@@ -355,3 +355,8 @@ int SaveChatLogAt(const struct tm& now) {
     ReportChatLog(30, kSavedFormat, path);
     return 1;
 }
+
+int g_iChatMode = 1;
+int g_iSentLineCursor = -1;
+int g_iWhisperCursor = -1;
+int g_iLineHeight = 12;

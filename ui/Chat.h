@@ -5,7 +5,7 @@
 
 #include "common/Settings.h"
 #include "platform/win32/Types.h"
-#include "ui/ChatNeeds.h"
+#include "world/Actors.h"
 
 #define CHAT_LINES 256
 #define CHAT_LINE_BYTES 256
@@ -80,3 +80,17 @@ int SaveChatLog();
 int SaveChatLogAt(const struct tm& now);
 // The chat-log file name for a date and number into out; 1, or 0 when it does not fit.
 int BuildChatLogPath(char* out, size_t size, int year, int month, int day, int number);
+
+// The chat mode (0 selector open, 1 normal, 2 whisper, 3 party, 4 guild) and the recall cursors.
+extern int g_iChatMode;
+extern int g_iSentLineCursor;
+extern int g_iWhisperCursor;
+// Pixels per line of interface text (12).
+extern int g_iLineHeight;
+
+// Request 100, the chat line on Return: "/savechat" (any letter case) saves the chat log instead;
+// otherwise the first n bytes (1 to CHAT_REQUEST_MAX_BYTES) are sent, a whisper's partner is
+// remembered and the line joins the sent lines. The muted refusal needs the own actor's status
+// word, which the actor table brings.
+#define CHAT_REQUEST_MAX_BYTES 76
+void RequestChat(const char* text, int n);

@@ -427,3 +427,5 @@ void FormatCandidatePage(const void* list, DWORD size) {
         used += (size_t)n;
     }
 }
+
+int g_bImeTextAccepted;

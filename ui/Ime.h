@@ -79,3 +79,6 @@ void FreeCandidateLists();
 // bytes) into g_szCandPage; entries that do not lie whole inside the block, or that would not fit
 // the page text, are left out.
 void FormatCandidatePage(const void* list, DWORD size);
+
+// 1 once the input method's result has been taken into the active box.
+extern int g_bImeTextAccepted;

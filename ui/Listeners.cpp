@@ -2,7 +2,7 @@
 
 #include "net/LinkListener.h"
 #include "ui/CharacterSettings.h"
-#include "ui/InputNeeds.h"
+#include "ui/CharacterWindows.h"
 #include "ui/PreGame.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"

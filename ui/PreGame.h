@@ -133,3 +133,10 @@ void DialogFadeIn();
 void ScreenFadeIn();
 // The catalogue line of a refusal code 1 to 10 of the login and game servers, 0 for other codes.
 int RefusalLine(int iResult);
+
+// Loads "Texture\class%02d" for class picture index 0 to 5 into g_aiClassTex once; other
+// indices do nothing.
+void LoadClassTexture(int iIndex);
+// The line under the world-entry loading bar, set by the frame code at each loading step.
+#define LOADING_TEXT_BYTES 256
+extern char g_szLoadingText[LOADING_TEXT_BYTES];

@@ -15,8 +15,8 @@
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameCharacterNeeds.h"
 #include "ui/UISprites.h"
+#include "world/MapState.h"
 #include "world/SpriteSets.h"
 
 int g_iCreatePointsLeft;

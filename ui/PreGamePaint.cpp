@@ -19,10 +19,9 @@
 #include "engine/graphics/UITextures.h"
 #include "net/Net.h"
 #include "ui/EditBox.h"
+#include "ui/Hud.h"
 #include "ui/Input.h"
-#include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
-#include "ui/PreGamePaintNeeds.h"
 #include "ui/UISprites.h"
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
@@ -577,29 +576,30 @@ static void DrawPage() {
     const int iState = g_iGameState;
     switch (g_iGamePhase) {
     case PHASE_LOGOS:
-        if (iState == 1 || iState == 2 || iState == 4 || iState == 5) {
+        if (iState == STATE_FIRST_LOGO || iState == STATE_FIRST_LOGO_END || iState == STATE_SECOND_LOGO ||
+            iState == STATE_SECOND_LOGO_END) {
             DrawLogoPage();
-        } else if (iState == 0 || iState == 3) {
+        } else if (iState == STATE_FIRST_LOGO_LOAD || iState == STATE_SECOND_LOGO_LOAD) {
             ClearScreen();
         }
         break;
     case PHASE_WORLD_GROUPS:
-        if (iState == 7) DrawWorldGroupPage();
+        if (iState == STATE_WORLD_GROUPS) DrawWorldGroupPage();
         break;
     case PHASE_LOGIN:
         switch (iState) {
-        case 12:
-        case 13:
+        case STATE_LOGIN_FADE:
+        case STATE_LOGIN_DIALOG:
             DrawLoginDialogPage();
             break;
-        case 14:
+        case STATE_LOGIN_MESSAGE:
             DrawLoginMessagePage();
             break;
-        case 16:
-        case 18:
+        case STATE_LOGIN_WAIT:
+        case STATE_SERVER_WAIT:
             DrawWaitPage();
             break;
-        case 17:
+        case STATE_SERVER_LIST:
             DrawServerListPage();
             break;
         default:
@@ -609,24 +609,24 @@ static void DrawPage() {
     case PHASE_CHARACTERS:
         ClearScreen();
         switch (iState) {
-        case 30:
+        case STATE_CHAR_LIST_WAIT:
             DrawWaitPage();
             break;
-        case 31:
+        case STATE_CHAR_SELECT:
             DrawCharSelectPage();
             break;
-        case 32:
+        case STATE_CHAR_DELETE_QUESTION:
             DrawDeleteQuestionPage();
             break;
-        case 33:
-        case 41:
+        case STATE_CHAR_DELETE_WAIT:
+        case STATE_CHAR_CREATE_WAIT:
             DrawCharWaitPage(0);
             break;
-        case 34:
-        case 35:
+        case STATE_CHAR_MESSAGE:
+        case STATE_CHAR_CREATE_MESSAGE:
             DrawCharWaitPage(1);
             break;
-        case 40:
+        case STATE_CHAR_CREATE:
             DrawCreatePage();
             break;
         default:
@@ -744,27 +744,56 @@ void DrawMapChangeScreen(float fProgress) {
 
 float g_fLoadProgress;
 
+// A page's number: its phase and its state together.
+static constexpr int PreGamePage(int phase, int state) { return phase * 100 + state; }
+
 // WM_PAINT and WM_SETFOCUS: the page of the current phase and state drawn again. Pages that
 // are being set up or that connect are not, nor the world-group list (its sparks move only with
 // the frames).
 void RenderByPhase() {
     if (g_pUITextures == NULL) return;
     g_pUITextures->m_iLastBound = -1;
-    const int page = g_iGamePhase * 100 + g_iGameState;
+    const int page = PreGamePage(g_iGamePhase, g_iGameState);
     switch (page) {
-    case 1: case 2:
-    case 212: case 213: case 214: case 216: case 217: case 218:
-    case 330: case 331: case 332: case 333: case 334: case 335: case 340: case 341:
+    case PreGamePage(PHASE_LOGOS, STATE_FIRST_LOGO):
+    case PreGamePage(PHASE_LOGOS, STATE_FIRST_LOGO_END):
+    case PreGamePage(PHASE_LOGIN, STATE_LOGIN_FADE):
+    case PreGamePage(PHASE_LOGIN, STATE_LOGIN_DIALOG):
+    case PreGamePage(PHASE_LOGIN, STATE_LOGIN_MESSAGE):
+    case PreGamePage(PHASE_LOGIN, STATE_LOGIN_WAIT):
+    case PreGamePage(PHASE_LOGIN, STATE_SERVER_LIST):
+    case PreGamePage(PHASE_LOGIN, STATE_SERVER_WAIT):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_LIST_WAIT):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_SELECT):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_DELETE_QUESTION):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_DELETE_WAIT):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_MESSAGE):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_CREATE_MESSAGE):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_CREATE):
+    case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_CREATE_WAIT):
         DrawPreGameScreen();
         break;
-    case 219: case 550: case 551:
+    case PreGamePage(PHASE_LOGIN, STATE_SERVER_CONNECT):
+    case PreGamePage(PHASE_LOADING, STATE_WORLD_ENTRY_LOAD):
+    case PreGamePage(PHASE_LOADING, STATE_WORLD_ENTRY):
         DrawLoadingScreen(g_fLoadProgress);
         break;
-    case 552: case 553:
+    case PreGamePage(PHASE_LOADING, STATE_MAP_CHANGE_LOAD):
+    case PreGamePage(PHASE_LOADING, STATE_MAP_CHANGE):
         DrawMapChangeScreen(g_fLoadProgress);
         break;
     default:
         // Play (6.60 and 6.62) is repainted with the scene once it is drawn.
         break;
     }
+}
+
+char g_szLoadingText[LOADING_TEXT_BYTES];
+
+void LoadClassTexture(int iIndex) {
+    if (iIndex < 0 || iIndex >= CREATE_CLASS_BUTTONS || g_aiClassTex[iIndex] != -1) return;
+    if (g_pUITextures == NULL) return;
+    char szPath[512];
+    snprintf(szPath, sizeof szPath, "%s\\Texture\\class%02d.%s", g_szCurrentDir, iIndex, g_szTexExt);
+    g_aiClassTex[iIndex] = g_pUITextures->Load(szPath, D3DFMT_A8R8G8B8, 2);
 }

@@ -521,3 +521,6 @@ void DeleteUISprites() {
         }
     }
 }
+
+void InitItemIconSprites() {}
+void InitSkillIconSprites() {}

@@ -153,3 +153,10 @@ void DeleteUISprites();
 extern int g_iMouseTex;
 extern int g_iSystemImeTex;
 extern int g_iInterfaceTex;
+
+// The chosen class's picture on the creation screen, placed; null until the image table makes it.
+extern CImage* g_pImageClassPicture;
+// The start-up's rectangles of the item icons and of the interface, sheet and skill-icon sprites;
+// their tables are not built yet.
+void InitItemIconSprites();
+void InitSkillIconSprites();

@@ -142,3 +142,5 @@ void DeleteBgmPlayer() {
     delete g_pBgmPlayer;
     g_pBgmPlayer = NULL;
 }
+
+int g_iBgmOffset;

@@ -44,3 +44,6 @@ void PlayBgm(int n);
 // The window procedure's handler of the graph-event message.
 void BgmOnGraphEvent();
 void DeleteBgmPlayer();
+
+// The number of a map's music is its map number + this.
+extern int g_iBgmOffset;

@@ -8,14 +8,18 @@
 #include <cstring>
 
 #include "common/Settings.h"
+#include "engine/graphics/Camera.h"
 #include "net/Net.h"
+#include "net/ShopMessages.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
+#include "ui/CameraControl.h"
 #include "ui/EditBox.h"
+#include "ui/GameMouse.h"
 #include "ui/Input.h"
-#include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
+#include "ui/ShopWindows.h"
 #include "ui/WindowManager.h"
 
 namespace {

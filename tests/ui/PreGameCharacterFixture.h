@@ -17,9 +17,8 @@
 #include "tests/net/NetFixture.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
-#include "ui/InputNeeds.h"
 #include "ui/PreGame.h"
-#include "ui/PreGameCharacterNeeds.h"
+#include "world/MapState.h"
 
 namespace chartest {
 

@@ -11,15 +11,23 @@
 
 #include "common/Registry.h"
 #include "common/Settings.h"
+#include "net/EventMessages.h"
+#include "net/ItemMessages.h"
+#include "net/SocialMessages.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryInternal.h"
 #include "platform/win32/Window.h"
 #include "shell/MainWindow.h"
 #include "tests/support/TestEnv.h"
 #include "ui/EditBox.h"
+#include "ui/EventWindows.h"
 #include "ui/Input.h"
+#include "ui/ItemWindows.h"
+#include "ui/PreGame.h"
+#include "ui/SocialWindows.h"
+#include "ui/SystemWindows.h"
 #include "ui/WindowManager.h"
-#include "ui/WindowsNeeds.h"
+#include "world/DataTables.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/InputNeeds.h"
+#include "ui/CharacterWindows.h"
 #include "ui/Listeners.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/AppWindow.h"
-#include "ui/InputNeeds.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/Motion.h"

@@ -1,14 +1,11 @@
-// Stand-ins for what the chat uses from the in-game requests: the chat request is whole but for
-// the muted check.
-#include "ui/ChatNeeds.h"
+// Request 100, the chat line: sent, or the chat log saved; whispers and sent lines remembered.
+#include "ui/Chat.h"
 
 #include <cstring>
 
 #include "common/Settings.h"
 #include "net/Net.h"
-#include "ui/Chat.h"
 
-int g_iLineHeight = 12;
 
 namespace {
 

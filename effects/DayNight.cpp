@@ -1,0 +1,4 @@
+#include "effects/DayNight.h"
+
+int g_iDayPhase;
+int g_iPhaseSteps;

@@ -1,0 +1,10 @@
+#include "ui/CharacterWindows.h"
+
+WORD g_wSelectedActorSlot;
+
+void ResetPlayerInfoCommand() {}
+
+void DrawWndState(int) {}
+void DrawWndSkill(int) {}
+void DrawWndSummon(int) {}
+void DrawWndPlayerInfo(int) {}

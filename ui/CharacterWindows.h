@@ -1,0 +1,14 @@
+// The character, skill, summon and player-information windows. Their painters are not built yet
+// and draw nothing.
+#pragma once
+#include "platform/win32/Types.h"
+
+// The actor shown in the player-information window and that window's command state.
+extern WORD g_wSelectedActorSlot;
+void ResetPlayerInfoCommand();
+
+// The painters; the argument is 1 when the window is not the topmost one.
+void DrawWndState(int notTop);
+void DrawWndSkill(int notTop);
+void DrawWndSummon(int notTop);
+void DrawWndPlayerInfo(int notTop);

@@ -1,0 +1,6 @@
+#include "ui/CompositionWindows.h"
+
+void DrawWndItemComposite(int) {}
+void DrawWndSummonComposite(int) {}
+void DrawWndCompItemReport(int) {}
+void DrawWndCompSummonReport(int) {}

@@ -1,0 +1,14 @@
+#include "ui/SocialWindows.h"
+
+int g_iPartySel = -1;
+int g_iFriendSel = -1;
+
+void DrawWndParty(int) {}
+void DrawWndFriend(int) {}
+void DrawWndGuild(int) {}
+void DrawWndInviteParty(int) {}
+void DrawWndInviteGuild(int) {}
+void DrawWndInviteFriend(int) {}
+void DrawWndInvitePtBattle(int) {}
+void DrawWndAskGuildName(int) {}
+void DrawWndGuildNote(int) {}

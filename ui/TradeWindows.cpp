@@ -1,0 +1,5 @@
+#include "ui/TradeWindows.h"
+
+void DrawWndTradeLeft(int) {}
+void DrawWndTradeRight(int) {}
+void DrawWndInviteTrade(int) {}

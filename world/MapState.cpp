@@ -1,0 +1,4 @@
+#include "world/MapState.h"
+
+int g_iMapNo;
+BYTE* g_pWalkGrid;

@@ -1,0 +1,8 @@
+// The current map: its number and its walk grid.
+#pragma once
+#include "platform/win32/Types.h"
+
+// The current map, 0 to 80.
+extern int g_iMapNo;
+// The walk grid of the current map (a GlobalAlloc block), null before the first map.
+extern BYTE* g_pWalkGrid;
