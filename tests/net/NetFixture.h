@@ -16,6 +16,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Listeners.h"
@@ -100,23 +101,17 @@ protected:
         }
         memcpy(g_abyLoginKey, kLoginKey, LOGIN_KEY_BYTES);
         memcpy(g_abyGameKey, kGameKey, GAME_KEY_BYTES);
+        resets::Link();
         g_bProtocolReady = 1;
-        g_hSocket = NO_SOCKET;
-        g_iSocketState = 0;
-        g_SocketSet.m_nCount = 0;
-        g_bLinkLostShown = 0;
-        g_bWorldEntered = 0;
-        g_iGameState = 31;
+        g_iGameState = STATE_CHAR_SELECT;
         g_iSendQueueLen = 0;
         g_iSendBacklogLen = 0;
         g_iNetIdleFrames = 0;
         g_bPingPending = 0;
         g_iRecvLen = 0;
         g_iMessageLen = 0;
-        g_iNetResult = 0;
         g_dwNetThreadId = 0;
         g_dwTickTime = 12345;
-        g_szErrorWindowText[0] = '\0';
         memset(g_aWindowState, 0, sizeof g_aWindowState);
         ASSERT_TRUE(samplecatalogue::WriteCatalogues(workDir()));
         snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", workDir().c_str());

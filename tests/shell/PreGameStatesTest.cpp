@@ -20,6 +20,7 @@
 #include "shell/RunFrame.h"
 #include "shell/WinMain.h"
 #include "tests/support/LoopbackPeer.h"
+#include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 #include "ui/EditBox.h"
@@ -61,29 +62,12 @@ protected:
         ASSERT_EQ(g_pTextRenderer->Init(), 1);
         for (int i = 0; i < EDITBOX_COUNT; ++i) g_apEditBox[i] = new CEditBox();
         g_hMainWnd = NULL;
-        g_hSocket = NO_SOCKET;
-        g_iSocketState = 0;
-        g_iNetResult = 0;
-        g_SocketSet.m_nCount = 0;
-        g_bProtocolReady = 0;
-        g_bLinkLostShown = 0;
-        g_bWorldEntered = 0;
-        g_szErrorWindowText[0] = '\0';
-        g_szServerErrorText[0] = '\0';
-        g_szMessageBoxText[0] = '\0';
-        g_szCmdLineId[0] = '\0';
-        g_szCmdLinePassword[0] = '\0';
-        g_szUserId[0] = '\0';
-        g_szPassword[0] = '\0';
-        g_nGameServers = 0;
-        g_iSelectedServer = 0;
-        g_iSelectedCharSlot = 0;
-        g_iWaitFrames = 0;
-        g_dwFade = 0;
-        g_iDialogAlpha = 0;
-        g_iPressedButton = 0;
+        resets::Link();
+        resets::Account();
+        resets::PreGamePage();
+        resets::ServerList();
+        resets::Characters();
         memset(g_aWindowState, 0, sizeof g_aWindowState);
-        memset(g_aCharSlots, 0, sizeof g_aCharSlots);
     }
 
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
 #include "tests/net/NetFixture.h"
+#include "tests/support/Resets.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
@@ -40,24 +41,19 @@ protected:
         g_iActiveEditBox = EDITBOX_LOGIN_ID;
         g_bTextInputOn = 0;
         g_hMainWnd = NULL;
+        resets::PreGamePage();
+        resets::ServerList();
+        resets::Characters();
         g_fCharPanelX = (float)kPanelX;
         g_fCharPanelY = (float)kPanelY;
         g_fDialogX = kDialogX;
         g_fDialogY = kDialogY;
-        memset(g_aCharSlots, 0, sizeof g_aCharSlots);
-        memset(g_aGameServers, 0, sizeof g_aGameServers);
         snprintf(g_aGameServers[0].m_szName, sizeof g_aGameServers[0].m_szName, "Meadow");
-        g_iSelectedServer = 0;
-        g_iSelectedCharSlot = 0;
-        g_iPressedButton = 0;
-        g_iGamePhase = 3;
-        g_iGameState = 31;
+        g_iGamePhase = PHASE_CHARACTERS;
+        g_iGameState = STATE_CHAR_SELECT;
         g_iMapNo = 0;
         g_iWaitFrames = 7;
-        g_dwFade = 0;
-        g_iCreatePointsLeft = 0;
         g_iCreateHeldControl = 0;
-        g_szMessageBoxText[0] = '\0';
         ClearInputState();
     }
 

@@ -19,6 +19,7 @@
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
+#include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
@@ -79,37 +80,13 @@ protected:
         g_hMainWnd = NULL;
         ClearInputState();
 
-        g_fDialogX = 390.0f;
-        g_fDialogY = 485.0f;
-        g_iPressedButton = 0;
+        resets::PreGamePage();
+        resets::Link();
+        resets::ServerList();
+        resets::WorldGroupList();
         g_iDragTarget = -1;
         g_dwFade = 100;
         g_iLoginDialogFrames = 100;
-        g_szMessageBoxText[0] = '\0';
-        g_hSocket = NO_SOCKET;
-        g_iSocketState = 0;
-        g_iNetResult = 0;
-        g_SocketSet.m_nCount = 0;
-        g_bProtocolReady = 0;
-        g_iWaitFrames = 0;
-        g_nGameServers = 0;
-        g_iSelectedServer = 0;
-        memset(g_aGameServers, 0, sizeof g_aGameServers);
-        g_iServerListScroll = 0;
-        g_iServerListScrollMax = 0;
-        g_fServerListScrollStep = 0.0f;
-        g_iServerListThumbPos = 0;
-        g_bServerListThumbDrag = 0;
-        g_iServerListThumbRange = 53;
-        g_nWorldGroups = 0;
-        memset(g_aszWorldGroupName, 0, sizeof g_aszWorldGroupName);
-        g_iSelectedWorldGroup = 0;
-        g_iWorldGroupScroll = 0;
-        g_iWorldGroupMaxScroll = 0;
-        g_fWorldGroupRowsPerPixel = 0.0f;
-        g_iWorldGroupThumbPos = 0;
-        g_bWorldGroupThumbDrag = 0;
-        g_iWorldGroupThumbRange = 53;
         snprintf(g_szWebSite, sizeof g_szWebSite, "%s", "http://127.0.0.1/news");
 
         Opener() = OpenerRecord();

@@ -29,6 +29,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tools/datawriters/DataWriters.h"
 #include "ui/EditBox.h"
@@ -146,34 +147,12 @@ protected:
         for (CEditBox*& box : g_apEditBox) box = new CEditBox();
         g_iActiveEditBox = 0;
 
-        g_fDialogX = 390.0f;
-        g_fDialogY = 485.0f;
-        g_fCharPanelX = 362.0f;
-        g_fCharPanelY = 120.0f;
+        resets::PreGamePage();
+        resets::WorldGroupList();
+        resets::ServerList();
+        resets::Characters();
         g_iMouseX = 100;
         g_iMouseY = 200;
-        g_bCursorShown = 0;
-        g_dwFade = 0;
-        g_iDialogAlpha = 0;
-        g_szMessageBoxText[0] = '\0';
-        g_szLoadingText[0] = '\0';
-        g_nWorldGroups = 0;
-        memset(g_aszWorldGroupName, 0, sizeof g_aszWorldGroupName);
-        g_iWorldGroupScroll = 0;
-        g_iSelectedWorldGroup = 0;
-        g_iWorldGroupThumbPos = 0;
-        g_nGameServers = 0;
-        memset(g_aGameServers, 0, sizeof g_aGameServers);
-        g_iServerListScroll = 0;
-        g_iSelectedServer = 0;
-        g_iServerListThumbPos = 0;
-        memset(g_aCharSlots, 0, sizeof g_aCharSlots);
-        g_iSelectedCharSlot = 0;
-        g_iSelectedClass = 0;
-        g_iCreateClassButton = 0;
-        g_iCreatePointsLeft = 0;
-        for (float& h : g_afClassHighlight) h = 0.0f;
-        g_fCreateTurntable = 0.0f;
         g_byPatchVer0 = g_byPatchVer1 = g_byPatchVer2 = 0;
         g_rcPresentSource = {0, 0, 1024, 768};
         g_rcPresentDest = {0, 0, 1024, 768};
