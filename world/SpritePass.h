@@ -4,6 +4,7 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Types.h"
 #include "world/Actors.h"
+#include "world/DrawLists.h"
 #include "world/SpriteQuad.h"
 
 // What the sprite pass has worked out for one actor before its layers: the world matrix W
@@ -42,8 +43,3 @@ DWORD ActorLayerColour(const ActorSpriteState* pState, float fAlpha);
 // The turn that makes sprites face the camera; camera control writes it every play frame.
 extern D3DXMATRIX g_matBillboard;
 
-// One entry of a draw list: the slot and its depth along the view direction.
-struct DrawListEntry {
-    DWORD m_dwSlot;
-    float m_fDepth;
-};
