@@ -11,11 +11,13 @@
 #include "effects/ParticlePresets.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Particles.h"
+#include "engine/graphics/ScreenCapture.h"
 #include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/Config.h"
 #include "shell/MainWindow.h"
+#include "shell/PlayFrame.h"
 #include "shell/RunFrame.h"
 #include "shell/WinMain.h"
 #include "ui/CharacterSettings.h"
@@ -465,6 +467,16 @@ void RunPlayPhase() {
         g_iGameState = STATE_LOGIN_LOAD;
         return;
     }
-    // With the error window open play goes on until the player closes it. The play frame
-    // itself comes with the world.
+    // With the error window open play goes on until the player closes it.
+    // The transition from the previous map: its picture turns and zooms while the fade lasts.
+    if (g_dwFade > 5) {
+        g_dwFade -= 5;
+        if (g_pScreenCapture != NULL) g_pScreenCapture->Rotate();
+    } else {
+        g_dwFade = 0;
+    }
+    AdvanceTimeStep(timeGetTime());
+    AdvanceFrameCounters();
+    // The world's pipeline (update, camera, sprites, effects, sort, pick, scene, motions) comes
+    // with the world.
 }
