@@ -32,13 +32,6 @@
 // Longest login id and password the login boxes take.
 #define LOGIN_TEXT_LIMIT 32
 
-// Copies a text into a fixed field, cut to fit and always ended.
-static void CopyField(char* szField, size_t size, const char* szText) {
-    size_t n = strnlen(szText, size - 1);
-    memcpy(szField, szText, n);
-    szField[n] = '\0';
-}
-
 // Clears a login box and sets its limit; nothing when the box does not exist.
 static void ResetLoginBox(int iBox) {
     if (g_apEditBox[iBox] == NULL) return;
@@ -58,7 +51,7 @@ static void TakeLoginText(int iBox, char* szField, size_t size) {
     memset(szText, 0, sizeof szText);
     g_apEditBox[iBox]->GetText(szText);
     szText[sizeof szText - 1] = '\0';
-    CopyField(szField, size, szText);
+    CopyField(szField, size, szText, size - 1);
 }
 
 static void Draw() { DrawPreGameScreen(); }
@@ -76,8 +69,8 @@ static void LoginSetUp() {
     PlayBgm(0);
     ResetLoginBox(EDITBOX_LOGIN_ID);
     ResetLoginBox(EDITBOX_PASSWORD);
-    CopyField(g_szUserId, sizeof g_szUserId, g_szCmdLineId);
-    CopyField(g_szPassword, sizeof g_szPassword, g_szCmdLinePassword);
+    CopyField(g_szUserId, sizeof g_szUserId, g_szCmdLineId, sizeof g_szUserId - 1);
+    CopyField(g_szPassword, sizeof g_szPassword, g_szCmdLinePassword, sizeof g_szPassword - 1);
     InsertLoginText(EDITBOX_LOGIN_ID, g_szUserId);
     InsertLoginText(EDITBOX_PASSWORD, g_szPassword);
     g_iActiveEditBox = EDITBOX_PASSWORD;
@@ -440,6 +433,8 @@ void RunLoadingPhase() {
     // Loading the world and the map change wait here until their loading is built.
     switch (g_iGameState) {
     case STATE_WORLD_ENTRY_LOAD:
+        // The play frame's clock starts with the entry.
+        StartTimeStep(timeGetTime());
         g_iGameState = STATE_WORLD_ENTRY;
         break;
     case STATE_WORLD_ENTRY:

@@ -15,19 +15,21 @@ int IsActorShopOpen(WORD slot) {
     return 0;
 }
 
-void SumShopListCountTimesPrice() {
+// The listed rows' counts times their buying or selling prices, into the list's total; the count
+// is held to the list's rows.
+static void SumShopList(bool bSelling) {
     int count = g_iShopListCount < 0 ? 0 : (g_iShopListCount > SHOP_LIST_ROWS ? SHOP_LIST_ROWS : g_iShopListCount);
     DWORD total = 0;
-    for (int i = 0; i < count; ++i) total += (DWORD)g_aShopList[i].m_wCount * g_aShopList[i].m_dwPrice;
+    for (int i = 0; i < count; ++i) {
+        const ShopListEntry& row = g_aShopList[i];
+        total += (DWORD)row.m_wCount * (bSelling ? row.m_dwSellPrice : row.m_dwPrice);
+    }
     g_iShopListTotal = (int)total;
 }
 
-void SumShopListCountTimesPrice2() {
-    int count = g_iShopListCount < 0 ? 0 : (g_iShopListCount > SHOP_LIST_ROWS ? SHOP_LIST_ROWS : g_iShopListCount);
-    DWORD total = 0;
-    for (int i = 0; i < count; ++i) total += (DWORD)g_aShopList[i].m_wCount * g_aShopList[i].m_dwSellPrice;
-    g_iShopListTotal = (int)total;
-}
+void SumShopListCountTimesPrice() { SumShopList(false); }
+
+void SumShopListCountTimesPrice2() { SumShopList(true); }
 
 void DrawWndBuyMenu(int) {}
 void DrawWndSellMenu(int) {}
