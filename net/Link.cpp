@@ -20,5 +20,7 @@ int g_iLoginServer;
 char g_szErrorWindowText[1024];
 BOOL g_bLinkLostShown;
 BOOL g_bWorldEntered;
+int g_aiWorldEntryPart[4];
+int g_iWorldEntryFrames;
 int g_iNetIdleFrames;
 BOOL g_bPingPending;

@@ -172,6 +172,10 @@ extern char g_szErrorWindowText[1024];
 extern char g_szServerErrorText[1024];
 extern BOOL g_bLinkLostShown;
 extern BOOL g_bWorldEntered;
+// The four parts of the own character's data on entering the world: 0 not wanted, 1 to ask,
+// 2 asked, 3 received; and the frames spent waiting for them.
+extern int g_aiWorldEntryPart[4];
+extern int g_iWorldEntryFrames;
 
 // Keep-alive: frames since the server last spoke, and an unanswered ping.
 extern int g_iNetIdleFrames;

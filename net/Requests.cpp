@@ -5,6 +5,9 @@
 #include "common/Settings.h"
 #include "net/Net.h"
 
+int g_iWalkTargetKind;
+int g_iWalkTargetSlot = -1;
+
 // Every in-game request is sent only in play and once the own character is known.
 static bool CanSendGameRequest() {
     return g_iGameState == STATE_PLAY && g_wMyServerId != 0xFFFF;
@@ -45,3 +48,5 @@ void RequestActorContext(WORD serverId) { (void)serverId; }
 void RequestOnlineShop(int) {}
 void ConfirmDragAmount() {}
 void UseShortcutSlot(int slot) { (void)slot; }
+void RequestBankList() {}
+void RequestGuildBankList() {}

@@ -4,6 +4,15 @@
 #pragma once
 #include "platform/win32/Types.h"
 
+// The thing the own character last walked toward, set by the request senders: kind 1 ground
+// item, 2 item of the second list, 3 monster, 4 player character; its slot, -1 none.
+extern int g_iWalkTargetKind;
+extern int g_iWalkTargetSlot;
+
+// The bank and guild-bank lists, asked for by the play frame after the server opened them.
+void RequestBankList();
+void RequestGuildBankList();
+
 // Requests the window procedure sends when the client quits in play.
 void RequestTradeCancel();
 void RequestPartyInviteReply(int answer);

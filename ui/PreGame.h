@@ -73,8 +73,6 @@ void DrawPreGameScreen();
 void DrawLoginOverlay();
 void DrawLoadingScreen(float fProgress);
 void DrawMapChangeScreen(float fProgress);
-// The percent the loading screens show.
-extern float g_fLoadProgress;
 
 // The render states of the two-dimensional pre-game screens (the logos and the login screen).
 void SetPreGameRenderStates();

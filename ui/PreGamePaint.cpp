@@ -23,6 +23,7 @@
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/UISprites.h"
+#include "world/MapState.h"
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
@@ -741,8 +742,6 @@ void DrawMapChangeScreen(float fProgress) {
     }
     PresentFrame();
 }
-
-float g_fLoadProgress;
 
 // A page's number: its phase and its state together.
 static constexpr int PreGamePage(int phase, int state) { return phase * 100 + state; }

@@ -2,3 +2,5 @@
 
 int g_iMapNo;
 BYTE* g_pWalkGrid;
+float g_fLoadProgress;
+float g_fLoadProgressTarget;

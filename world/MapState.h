@@ -6,3 +6,8 @@
 extern int g_iMapNo;
 // The walk grid of the current map (a GlobalAlloc block), null before the first map.
 extern BYTE* g_pWalkGrid;
+
+// The percent the loading screens show, and the percent it creeps toward: the map load and the
+// server's answers during the world entry raise the target.
+extern float g_fLoadProgress;
+extern float g_fLoadProgressTarget;

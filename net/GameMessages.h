@@ -1,0 +1,51 @@
+// The in-game messages inside top-level message 51, and their handlers. GameMessageIn walks the
+// block message by message; each handler reads its payload where the walk stands, applies it and
+// moves the walk on, or ends the whole call.
+#pragma once
+#include "platform/win32/Types.h"
+
+// One handler: the payload starts at data[*pPos] (after the u32 code) and the block ends at len.
+// Returns 1 with *pPos moved past the payload, or 0 to end the call: wrong game state, a payload
+// that does not lie inside the block, or a count or index past its table. A handler that returns
+// 0 has applied nothing of its message.
+typedef int (*GameMsgHandler)(const BYTE* data, DWORD len, DWORD* pPos);
+
+// The highest code of the handler table; codes above it, and codes without a handler, end the
+// walk with the rest of the block consumed unread.
+#define GAME_MSG_LAST_CODE 346
+
+// The link's control codes.
+int GameMsgKeepAliveDue(const BYTE* data, DWORD len, DWORD* pPos);  // 0
+int GameMsgPong(const BYTE* data, DWORD len, DWORD* pPos);          // 1, 201
+int GameMsgEmpty(const BYTE* data, DWORD len, DWORD* pPos);         // 51, 300, 301
+int GameMsgPing(const BYTE* data, DWORD len, DWORD* pPos);          // 200
+int GameMsgTimeStamp(const BYTE* data, DWORD len, DWORD* pPos);     // 202
+
+// Actor presence and actor values.
+int GameMsgEnterWorld(const BYTE* data, DWORD len, DWORD* pPos);       // 210
+int GameMsgReenterWorld(const BYTE* data, DWORD len, DWORD* pPos);     // 211
+int GameMsgPlayerAppear(const BYTE* data, DWORD len, DWORD* pPos);     // 212
+int GameMsgNpcAppear(const BYTE* data, DWORD len, DWORD* pPos);        // 213
+int GameMsgMonsterAppear(const BYTE* data, DWORD len, DWORD* pPos);    // 214
+int GameMsgActorsLeave(const BYTE* data, DWORD len, DWORD* pPos);      // 215
+int GameMsgActorLevel(const BYTE* data, DWORD len, DWORD* pPos);       // 248
+int GameMsgActorStatusList(const BYTE* data, DWORD len, DWORD* pPos);  // 253
+int GameMsgActorHpList(const BYTE* data, DWORD len, DWORD* pPos);      // 254
+int GameMsgActorMpList(const BYTE* data, DWORD len, DWORD* pPos);      // 255
+int GameMsgActorTitle(const BYTE* data, DWORD len, DWORD* pPos);       // 256
+int GameMsgActorSizeClass(const BYTE* data, DWORD len, DWORD* pPos);   // 258
+int GameMsgActorSpeed(const BYTE* data, DWORD len, DWORD* pPos);       // 259
+int GameMsgActorTeam(const BYTE* data, DWORD len, DWORD* pPos);        // 317
+
+// Movement, chat and map.
+int GameMsgChat(const BYTE* data, DWORD len, DWORD* pPos);             // 220
+int GameMsgActorMoveList(const BYTE* data, DWORD len, DWORD* pPos);    // 221
+int GameMsgActorMoveList2(const BYTE* data, DWORD len, DWORD* pPos);   // 222
+int GameMsgActorPosition(const BYTE* data, DWORD len, DWORD* pPos);    // 223
+int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos);        // 224
+int GameMsgDayNight(const BYTE* data, DWORD len, DWORD* pPos);         // 225
+int GameMsgMonsterChat(const BYTE* data, DWORD len, DWORD* pPos);      // 260
+
+// The map change draws one last frame of the old map before it grabs it; the frame code, which
+// owns the scene, installs its drawer at start-up. Without one nothing is drawn before the grab.
+void SetLastFrameDrawer(void (*draw)());
