@@ -15,4 +15,6 @@ BYTE g_bAppActive;
 DWORD g_dwTickTime;
 int g_iFrameSteps = 1;
 float g_fFrameSteps = 1.0f;
+int g_iFrameCounter;
 int g_iFrameCounter720;
+float g_fFps;

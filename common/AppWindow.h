@@ -23,5 +23,11 @@ extern DWORD g_dwTickTime;
 extern int g_iFrameSteps;
 extern float g_fFrameSteps;
 
-// The play frame's 720-frame counter.
+// The play frame's counters: 0 to 179 and 0 to 719, one step per play frame (the pre-game
+// screens also count their frames in g_iFrameCounter).
+extern int g_iFrameCounter;
 extern int g_iFrameCounter720;
+
+// The frame rate the frame timer measures (frames a second, 0 before the first measurement); the
+// world update times its play-time notices by it.
+extern float g_fFps;

@@ -22,3 +22,13 @@ EffectAimQuery s_aimQuery;
 }  // namespace
 
 void InstallEffectQueries() { SetActorAimQuery(&s_aimQuery); }
+
+#include "effects/EffectLists.h"
+
+void CreateSimpleEffect(const float* pfPos, int iKind, WORD wDelay) {
+    (void)pfPos;
+    (void)iKind;
+    (void)wDelay;
+}
+
+void UpdateEffects() { g_nEffectDrawList = 0; }

@@ -6,3 +6,10 @@
 int IsEffectAimedAt(WORD slot);
 // Installs the effects' answers to the actor table's questions.
 void InstallEffectQueries();
+
+// A plain effect of a kind of the effect-kind table at a point, without caster or targets, after
+// delay frames. The effect slots are not built yet: it creates nothing.
+void CreateSimpleEffect(const float* pfPos, int iKind, WORD wDelay);
+// Once per play frame: animates the live effect slots and lists the visible ones in
+// g_EffectDrawList. None is live yet, so the list stays empty.
+void UpdateEffects();

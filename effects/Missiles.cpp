@@ -9,3 +9,7 @@ int IsMissileAimedAt(WORD slot) {
     (void)slot;
     return 0;
 }
+
+int g_bMissilesLive;
+
+void UpdateMissiles() { g_bMissilesLive = 0; }

@@ -87,3 +87,10 @@ void SpawnLoginSparks() {
         g_pEffectManager->AddEffect(&g_EmitterDesc);
     }
 }
+
+// The actor presets come with the rest of the preset table.
+void SpawnRisingFountain(const float*, int) {}
+void SpawnSwirlSparks(const float*, int) {}
+
+// The map ambient presets come with the rest of the preset table.
+void SpawnFogBank(const float*, int) {}

@@ -8,3 +8,11 @@
 // Every third call each of six fixed screen points sheds one spark over the login screen; the
 // points are paced by g_aAmbientTimers[0] to [5]. No particle-option gate.
 void SpawnLoginSparks();
+
+// The actor presets of a status change (bit 0x4): a fountain rising from a point and sparks
+// swirling round it, count bursts each.
+void SpawnRisingFountain(const float* pos, int count);
+void SpawnSwirlSparks(const float* pos, int count);
+
+// The map ambient presets: a slow bank of fog rolling past a point, count bursts.
+void SpawnFogBank(const float* pos, int count);

@@ -6,8 +6,10 @@
 #include "common/Catalogue.h"
 #include "net/Net.h"
 #include "world/Actors.h"
+#include "world/SpriteSets.h"
 
 Actor g_SavedOwnActor;
+WORD g_wSavedMyServerId = 0xFFFF;
 
 namespace {
 
@@ -110,6 +112,14 @@ const float kSignUV[4][2] = {{145.0f / 511.0f, 2.0f / 511.0f}, {68.0f / 511.0f, 
 
 }  // namespace
 
+void ResetActorChannels(Actor* a) { ResetChannels(a); }
+int ActorTitleBadge(const char* title) { return TitleBadge(title); }
+void SetActorLookBadges(Actor* a) { SetLookBadges(a); }
+
+int ActorLookInTables(const BYTE* look) {
+    return look[0] < HEAD_SETS && look[2] < BODY_SETS && look[7] < RIDER_SETS;
+}
+
 void ResetActor(WORD slot) {
     if (!g_pActors || slot == 0 || slot >= MAX_ACTORS) return;
     Actor& a = g_pActors[slot];
@@ -168,6 +178,10 @@ int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float
     a->m_fMotionTime = 0.0f;
     ResetChannels(a);
     SetDeadFlag(a, data[2]);
+    if (!ActorLookInTables(data + 58)) {
+        memset(record, 0, sizeof *record);
+        return 0;
+    }
     memcpy(a->m_abyLook, data + 58, sizeof a->m_abyLook);
     SetLookBadges(a);
     a->m_wFlags = GetU16(data + 72);
@@ -181,6 +195,7 @@ int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float
 
 int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record) {
     if (!AppearFits(data, length, NPC_APPEAR_BYTES, record)) return 0;
+    if (GetU16(data + 26) >= NPC_MODELS) return 0;
     Actor* a = record;
     CopyWireName(a->m_szName, data + 4);
     a->m_dwGuildId = 0;
@@ -209,6 +224,7 @@ int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record) {
 
 int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now) {
     if (!AppearFits(data, length, MONSTER_APPEAR_BYTES, record)) return 0;
+    if (GetU16(data + 36) >= MONSTER_KINDS) return 0;
     Actor* a = record;
     CopyWireName(a->m_szName, data + 8);
     a->m_dwGuildId = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include "platform/win32/Types.h"
 
+// The server id of the NPC the player talks to (requests 105 to 108 name it); 0xFFFF none.
+extern int g_iTalkActorId;
 // NPC dialog: the text numbers of the answers.
 extern WORD g_awEventChoice[5];
 // Quest list.

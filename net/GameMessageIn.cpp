@@ -1,8 +1,207 @@
-// The in-game messages inside top-level message 51. Until their handlers exist, every byte
-// handed over is consumed, so the link stays framed and the rest of the pass is passed over.
+// The in-game messages inside top-level message 51: the walk over the block, the table from a
+// code to its handler, and the control codes that touch only the link.
+#include <array>
+#include <cstring>
+
+#include "common/Settings.h"
+#include "net/GameMessages.h"
 #include "net/Net.h"
+#include "net/OwnCharacter.h"
+#include "platform/win32/Timer.h"
+
+int GameMsgKeepAliveDue(const BYTE*, DWORD, DWORD*) {
+    if (g_iGameState == STATE_WORLD_ENTRY_LOAD || g_iGameState == STATE_MAP_CHANGE_LOAD) {
+        // The frame is loading and sends nothing; the server's nudge only restarts the count.
+        g_iNetIdleFrames = 0;
+        g_bPingPending = 0;
+    } else if (g_iNetIdleFrames < 301) {
+        // Past 300 idle frames the next frame sends its keep-alive at once.
+        g_iNetIdleFrames = 301;
+    }
+    return 1;
+}
+
+int GameMsgPong(const BYTE*, DWORD, DWORD*) {
+    g_iNetIdleFrames = 0;
+    g_bPingPending = 0;
+    return 1;
+}
+
+int GameMsgEmpty(const BYTE*, DWORD, DWORD*) { return 1; }
+
+int GameMsgPing(const BYTE*, DWORD, DWORD*) {
+    // The answer is the 4-byte message 1, built where the requests are built; the frame lock
+    // keeps this thread and the interface thread apart in that buffer.
+    static const BYTE kAnswer[4] = {1, 0, 0, 0};
+    if (g_pRequestBuf) {
+        memcpy(g_pRequestBuf, kAnswer, sizeof kAnswer);
+        SendQueueAppend(g_pRequestBuf, (int)sizeof kAnswer);
+    } else {
+        SendQueueAppend(kAnswer, (int)sizeof kAnswer);
+    }
+    g_iNetIdleFrames = 0;
+    g_bPingPending = 0;
+    return 1;
+}
+
+int GameMsgTimeStamp(const BYTE*, DWORD, DWORD*) {
+    g_dwServerTimeStamp = timeGetTime();
+    return 1;
+}
+
+namespace {
+
+struct HandledCode {
+    WORD m_wCode;
+    GameMsgHandler m_pfnHandler;  // null: its handler has not been built yet
+};
+
+// Every handled code. A null handler takes the unknown-code path until its family is built:
+// the combat and skill-effect messages, the own character's values and skills, the items,
+// summons and ground items, the composition windows, the party, friend and guild messages,
+// trade, shops and banks, the NPC events, quests and the online shop.
+constexpr HandledCode kHandledCodes[] = {
+    {0, GameMsgKeepAliveDue},
+    {1, GameMsgPong},
+    {51, GameMsgEmpty},
+    {200, GameMsgPing},
+    {201, GameMsgPong},
+    {202, GameMsgTimeStamp},
+    {210, GameMsgEnterWorld},
+    {211, GameMsgReenterWorld},
+    {212, GameMsgPlayerAppear},
+    {213, GameMsgNpcAppear},
+    {214, GameMsgMonsterAppear},
+    {215, GameMsgActorsLeave},
+    {220, GameMsgChat},
+    {221, GameMsgActorMoveList},
+    {222, GameMsgActorMoveList2},
+    {223, GameMsgActorPosition},
+    {224, GameMsgMapChange},
+    {225, GameMsgDayNight},
+    {230, nullptr},  // GameMsgSkillEffect
+    {231, nullptr},  // GameMsgEffectBurst
+    {232, nullptr},  // GameMsgActorAttack
+    {233, nullptr},  // GameMsgActorMotionList
+    {234, nullptr},  // GameMsgClearTarget
+    {235, nullptr},  // GameMsgActorCastStart
+    {237, nullptr},  // GameMsgActorCircleEnd
+    {238, nullptr},  // GameMsgActorEmotion
+    {239, nullptr},  // GameMsgActorEquipment
+    {240, nullptr},  // GameMsgActorDeath
+    {241, nullptr},  // GameMsgOwnAttributes
+    {242, nullptr},  // GameMsgOwnPoints
+    {243, nullptr},  // GameMsgOwnCombatStats
+    {244, nullptr},  // GameMsgSkillList
+    {248, GameMsgActorLevel},
+    {249, nullptr},  // GameMsgOwnExp
+    {250, nullptr},  // GameMsgOwnExpNext
+    {251, nullptr},  // GameMsgOwnMoney
+    {253, GameMsgActorStatusList},
+    {254, GameMsgActorHpList},
+    {255, GameMsgActorMpList},
+    {256, GameMsgActorTitle},
+    {257, nullptr},  // GameMsgActorGuild
+    {258, GameMsgActorSizeClass},
+    {259, GameMsgActorSpeed},
+    {260, GameMsgMonsterChat},
+    {265, nullptr},  // GameMsgEquipmentList
+    {266, nullptr},  // GameMsgInventoryList
+    {267, nullptr},  // GameMsgOwnSummon
+    {268, nullptr},  // GameMsgSummonList
+    {270, nullptr},  // GameMsgBankOpened
+    {271, nullptr},  // GameMsgBankClosed
+    {272, nullptr},  // GameMsgBankList
+    {273, nullptr},  // GameMsgGuildBankOpened
+    {274, nullptr},  // GameMsgGuildBankClosed
+    {275, nullptr},  // GameMsgGuildBankList
+    {280, nullptr},  // GameMsgGroundItemAppear
+    {281, nullptr},  // GameMsgGroundItemsLeave
+    {282, nullptr},  // GameMsgItemText
+    {284, nullptr},  // GameMsgRangedAttack
+    {285, nullptr},  // GameMsgGroundItem2Appear
+    {286, nullptr},  // GameMsgGroundItems2Leave
+    {287, nullptr},  // GameMsgSummonText
+    {288, nullptr},  // GameMsgSummonValue
+    {290, nullptr},  // GameMsgShopOpened
+    {291, nullptr},  // GameMsgSellMenuOpened
+    {292, nullptr},  // GameMsgPersonalItemShop
+    {293, nullptr},  // GameMsgPersonalSummonShop
+    {300, GameMsgEmpty},
+    {301, GameMsgEmpty},
+    {302, nullptr},  // GameMsgEventText
+    {303, nullptr},  // GameMsgEventChoice
+    {304, nullptr},  // GameMsgAskGuildName
+    {305, nullptr},  // GameMsgSound
+    {310, nullptr},  // GameMsgPartyList
+    {311, nullptr},  // GameMsgPartyInvite
+    {312, nullptr},  // GameMsgPartyInviteRefused
+    {313, nullptr},  // GameMsgPartyOpen
+    {314, nullptr},  // GameMsgPartyUpdate
+    {315, nullptr},  // GameMsgPtBattleInvite
+    {316, nullptr},  // GameMsgPtBattleInviteRefused
+    {317, GameMsgActorTeam},
+    {320, nullptr},  // GameMsgTradeClosed
+    {321, nullptr},  // GameMsgTradeInvite
+    {322, nullptr},  // GameMsgTradeInviteRefused
+    {323, nullptr},  // GameMsgTradeStart
+    {324, nullptr},  // GameMsgTradeEnd
+    {325, nullptr},  // GameMsgTradeOffer
+    {330, nullptr},  // GameMsgFriendInviteRefused
+    {331, nullptr},  // GameMsgFriendInvite
+    {332, nullptr},  // GameMsgFriendList
+    {335, nullptr},  // GameMsgGuildInfo
+    {336, nullptr},  // GameMsgGuildInvite
+    {337, nullptr},  // GameMsgGuildInviteRefused
+    {338, nullptr},  // GameMsgGuildNote
+    {339, nullptr},  // GameMsgGuildValues
+    {340, nullptr},  // GameMsgItemCompositeOpen
+    {341, nullptr},  // GameMsgSummonCompositeOpen
+    {342, nullptr},  // GameMsgItemCompositeReport
+    {343, nullptr},  // GameMsgSummonCompositeReport
+    {345, nullptr},  // GameMsgCounter345
+    {346, nullptr},  // GameMsgQuestList
+};
+constexpr size_t kHandledCount = sizeof kHandledCodes / sizeof kHandledCodes[0];
+static_assert(kHandledCount == 100, "the server's protocol has 100 handled codes");
+static_assert(kHandledCount < 255, "a handler number fits the byte table beside the none mark");
+
+constexpr BYTE kNoHandler = 0xFF;
+
+// The byte table: code -> position in kHandledCodes, kNoHandler for a code without one.
+constexpr std::array<BYTE, GAME_MSG_LAST_CODE + 1> MakeCodeIndex() {
+    std::array<BYTE, GAME_MSG_LAST_CODE + 1> index{};
+    for (BYTE& entry : index) entry = kNoHandler;
+    for (size_t i = 0; i < kHandledCount; ++i) index[kHandledCodes[i].m_wCode] = (BYTE)i;
+    return index;
+}
+constexpr std::array<BYTE, GAME_MSG_LAST_CODE + 1> kCodeIndex = MakeCodeIndex();
+
+}  // namespace
+
+GameMsgHandler FindGameMsgHandler(DWORD code) {
+    if (code > GAME_MSG_LAST_CODE) return nullptr;
+    BYTE i = kCodeIndex[code];
+    return i == kNoHandler ? nullptr : kHandledCodes[i].m_pfnHandler;
+}
 
 DWORD GameMessageIn(const BYTE* data, DWORD length) {
-    (void)data;
-    return length;
+    if (length == 0 || data == nullptr) return 0;
+    DWORD pos = 0;
+    while (pos < length) {
+        // A code cut off at the end of the block is a message that does not fit.
+        if (length - pos < 4) return 0;
+        DWORD code = (DWORD)data[pos] | ((DWORD)data[pos + 1] << 8) | ((DWORD)data[pos + 2] << 16) |
+                     ((DWORD)data[pos + 3] << 24);
+        pos += 4;
+        GameMsgHandler handler = FindGameMsgHandler(code);
+        // The size of an unknown message is not known: the rest of the block goes unread.
+        if (handler == nullptr) return length;
+        DWORD at = pos;
+        if (!handler(data, length, &at)) return 0;
+        // A handler never moves the walk backwards nor past the block.
+        if (at < pos || at > length) return 0;
+        pos = at;
+    }
+    return pos;
 }

@@ -49,3 +49,20 @@ int GameMsgMonsterChat(const BYTE* data, DWORD len, DWORD* pPos);      // 260
 // The map change draws one last frame of the old map before it grabs it; the frame code, which
 // owns the scene, installs its drawer at start-up. Without one nothing is drawn before the grab.
 void SetLastFrameDrawer(void (*draw)());
+
+// The handler of a code, null for a code above GAME_MSG_LAST_CODE or one without a handler.
+GameMsgHandler FindGameMsgHandler(DWORD code);
+
+// Where chat lines and speech go. The link knows only this interface; the chat code (the
+// interface) implements it and installs it at start-up. Without a listener a chat message is
+// read and checked but shown nowhere.
+class ChatListener {
+public:
+    virtual ~ChatListener() = default;
+    // One chat message: its kind 0 to 10, the speaker's server id, the sender's name (null for
+    // none) and the text; both texts end inside their buffers.
+    virtual void ChatMessage(int kind, WORD serverId, const char* name, const char* text) = 0;
+};
+// The listener, or null; set by the start-up (and by tests), read inside the frame lock.
+void SetChatListener(ChatListener* listener);
+ChatListener* GetChatListener();

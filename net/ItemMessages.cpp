@@ -1,4 +1,5 @@
 #include "net/ItemMessages.h"
 
-InvSlot g_aInventory[30];
-SummonRow g_aSummonSlots[5];
+InvSlot g_aInventory[INVENTORY_SLOTS];
+SummonRow g_aSummonSlots[CARRIED_SUMMON_ROWS];
+SummonRow g_OwnSummon;

@@ -25,5 +25,9 @@ struct SummonRow {
     BYTE m_byUnused1;
 };
 
-extern InvSlot g_aInventory[30];
-extern SummonRow g_aSummonSlots[5];
+#define INVENTORY_SLOTS 30
+#define CARRIED_SUMMON_ROWS 5
+extern InvSlot g_aInventory[INVENTORY_SLOTS];
+extern SummonRow g_aSummonSlots[CARRIED_SUMMON_ROWS];
+// The summon in the own character's summon slot (m_bPresent 0: none).
+extern SummonRow g_OwnSummon;

@@ -13,6 +13,9 @@ public:
     // The game link closes while the own character is in the world: what belongs to the
     // character (its settings, the window layout) is saved first.
     virtual void LeavingWorld() = 0;
+    // The server ended the own character's personal shop (its status bit went off): the
+    // windows that sell from it close and the shop is set up no more.
+    virtual void OwnPersonalShopEnded() = 0;
 };
 
 // The listener, or null; set by the start-up (and by tests), read inside the frame lock.

@@ -217,8 +217,9 @@ struct Actor;
 #define PLAYER_APPEAR_BYTES 76
 #define NPC_APPEAR_BYTES 28
 #define MONSTER_APPEAR_BYTES 48
-// The own actor kept across a map change.
+// The own actor kept across a map change, and its server id then (0xFFFF none).
 extern Actor g_SavedOwnActor;
+extern WORD g_wSavedMyServerId;
 // Fills the fixed vertex templates (normals, colours, texture coordinates) of an actor record
 // that has just been cleared or copied; every other byte stays as it is.
 void ResetActor(WORD slot);
@@ -233,8 +234,9 @@ void CopyWireTitle(char* field, const BYTE* wire);
 WORD ChooseActorSlot(WORD id);
 // The record parts of the appear messages 212, 213 and 214: each reads its payload into a
 // cleared record (now = the millisecond clock as a float, the start of a move) and returns the
-// bytes it used, or 0 when the payload is shorter than the message or its id is 5,600 or more,
-// in which case the record is left cleared.
+// bytes it used, or 0 when the payload is shorter than the message, its id is 5,600 or more, or
+// a value that picks a sprite set lies past its table (the head, class and rider bytes of a
+// player's look, the NPC model, the monster kind), in which case the record is left cleared.
 int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float now);
 int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record);
 int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now);
@@ -242,6 +244,14 @@ int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, floa
 // copied in, its map entry, ResetActor, then in use, present, brightness 1.0 and the ground to
 // be taken again. Returns the slot, or NO_ACTOR (nothing changed) when there is none.
 WORD PlaceAppearingActor(const Actor* record);
+// 1 when the look bytes that pick sprite sets (head, class, rider) lie inside their tables.
+int ActorLookInTables(const BYTE* look);
+// The record steps the enter messages share with the appear messages: every animation channel
+// starts again; the badge of a title (178 or 175 for the two catalogue titles, else 0); the two
+// badges of the look (headgear 168 or 169, classes 34 to 37).
+void ResetActorChannels(Actor* a);
+int ActorTitleBadge(const char* title);
+void SetActorLookBadges(Actor* a);
 // A list message (u32 count, then count entries of entryBytes): the bytes it takes, with the
 // count in *count, or 0 when the entries run past the bytes received.
 DWORD ReadActorListCount(const BYTE* data, DWORD length, DWORD entryBytes, DWORD* count);

@@ -5,8 +5,8 @@
 #include "common/Settings.h"
 #include "net/Net.h"
 
-int g_iWalkTargetKind;
-int g_iWalkTargetSlot = -1;
+int g_bBankListWanted;
+int g_bGuildBankListWanted;
 
 // Every in-game request is sent only in play and once the own character is known.
 static bool CanSendGameRequest() {

@@ -9,7 +9,6 @@ float g_fTargetFps = 60.0f;
 UINT g_uFrameTimerId;
 volatile LONG g_bFrameTickDone;
 BOOL g_bFrameTimerOn;
-float g_fFps;
 
 // CountFps's own measurement state.
 static DWORD s_dwFpsFrames;

@@ -27,7 +27,6 @@
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "ui/CameraControl.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Hud.h"
@@ -39,6 +38,7 @@
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
+#include "world/CameraControl.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"
 #include "world/MapState.h"
@@ -77,9 +77,6 @@ COLORREF g_crTextLightGrey;
 COLORREF g_crTextOlive;
 COLORREF g_crTextYellow;
 COLORREF g_crTextPink;
-D3DCOLOR g_adwDecalColor[DECAL_COLOURS];
-float g_aStatusTint[STATUS_TINTS][4];
-SpriteVertex g_GroundCursorQuad[4];
 
 
 

@@ -5,6 +5,8 @@
 #include "engine/graphics/SpriteVertex.h"
 #include "platform/d3d8/D3DX8.h"
 #include "ui/UISprites.h"
+#include "world/Picking.h"
+#include "world/SpritePass.h"
 
 
 // Interface text colours (COLORREF, 0x00BBGGRR) set by InitGameData.
@@ -17,14 +19,9 @@ extern COLORREF g_crTextOlive;
 extern COLORREF g_crTextYellow;
 extern COLORREF g_crTextPink;
 
-// Colour and geometry constants that only InitGameData sets: decal colours by kind, the nine
-// status tints (alpha, red, green, blue, 0 to 255) in the order the sprite pass tests them, and
-// the marker drawn on the ground under the cursor.
-#define DECAL_COLOURS 8
-#define STATUS_TINTS 9
-extern D3DCOLOR g_adwDecalColor[DECAL_COLOURS];
-extern float g_aStatusTint[STATUS_TINTS][4];
-extern SpriteVertex g_GroundCursorQuad[4];
+// The colour and geometry constants that InitGameData sets live with their readers: the decal
+// colours and the status tints in world/SpritePass.h, the ground cursor's quad in
+// world/Picking.h.
 
 
 

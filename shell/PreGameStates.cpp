@@ -20,6 +20,7 @@
 #include "shell/PlayFrame.h"
 #include "shell/RunFrame.h"
 #include "shell/WinMain.h"
+#include "shell/WorldEntry.h"
 #include "ui/CharacterSettings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
@@ -430,21 +431,18 @@ void RunLoadingPhase() {
         g_dwLastSendFlush = g_dwTickTime;
         return;
     }
-    // Loading the world and the map change wait here until their loading is built.
     switch (g_iGameState) {
     case STATE_WORLD_ENTRY_LOAD:
-        // The play frame's clock starts with the entry.
-        StartTimeStep(timeGetTime());
-        g_iGameState = STATE_WORLD_ENTRY;
+        RunWorldEntryLoad();
         break;
     case STATE_WORLD_ENTRY:
-        DrawLoadingScreen(0.0f);
+        RunWorldEntryWait();
         break;
     case STATE_MAP_CHANGE_LOAD:
-        g_iGameState = STATE_MAP_CHANGE;
+        RunMapChangeLoad();
         break;
     case STATE_MAP_CHANGE:
-        DrawMapChangeScreen(0.0f);
+        RunMapChangeWait();
         break;
     default:
         break;
@@ -463,15 +461,5 @@ void RunPlayPhase() {
         return;
     }
     // With the error window open play goes on until the player closes it.
-    // The transition from the previous map: its picture turns and zooms while the fade lasts.
-    if (g_dwFade > 5) {
-        g_dwFade -= 5;
-        if (g_pScreenCapture != NULL) g_pScreenCapture->Rotate();
-    } else {
-        g_dwFade = 0;
-    }
-    AdvanceTimeStep(timeGetTime());
-    AdvanceFrameCounters();
-    // The world's pipeline (update, camera, sprites, effects, sort, pick, scene, motions) comes
-    // with the world.
+    RunPlayFrame();
 }

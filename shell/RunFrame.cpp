@@ -33,14 +33,16 @@ void StopNetThread() {
     if (g_hNetStopEvent != NULL) SetEvent(g_hNetStopEvent);
     if (g_hNetThread != NULL) {
         if (g_dwNetThreadId != 0) PostThreadMessageA(g_dwNetThreadId, WM_NET_THREAD_STOP, 0, 0);
+        // The thread may be waiting for the frame lock to apply what it has read; it can end only
+        // once it gets it, so the lock is given up for the whole wait.
+        const int depth = ReleaseFrameLockForWait();
         if (WaitForSingleObject(g_hNetThread, 1000) == WAIT_TIMEOUT) {
             // The thread is never ended by force: it ends whenever it is asked, only perhaps
-            // later. It may be waiting for the frame lock, so the wait gives the lock up.
+            // later (every wait of it can be woken).
             WriteErrorLog("Net Thread Stop Timeout, Waiting ...");
-            int depth = ReleaseFrameLockForWait();
             WaitForSingleObject(g_hNetThread, INFINITE);
-            RetakeFrameLock(depth);
         }
+        RetakeFrameLock(depth);
         CloseHandle(g_hNetThread);
         g_hNetThread = NULL;
         g_dwNetThreadId = 0;

@@ -12,12 +12,14 @@
 #include "effects/EffectSlots.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/sound/Sound.h"
+#include "net/GameMessages.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/Config.h"
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/MainWindow.h"
+#include "shell/Scene.h"
 #include "ui/Input.h"
 #include "ui/Listeners.h"
 #include "ui/UISprites.h"
@@ -96,6 +98,8 @@ int InitGame() {
 
     InstallInterfaceListeners();
     InstallEffectQueries();
+    // The map change draws the last frame of the old map with the scene.
+    SetLastFrameDrawer(DrawScene);
     SetupRenderStates();
     if (!CreateUISprites()) return 0;
     if (!CreateEngineObjects()) return 0;

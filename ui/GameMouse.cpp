@@ -1,17 +1,39 @@
 #include "ui/GameMouse.h"
 
+#include "net/OwnCharacter.h"
+#include "net/SocialMessages.h"
 #include "ui/Input.h"
+#include "ui/WindowManager.h"
 
-WORD g_wCursorTargetSlot = 0xFFFF;
-WORD g_wCursorTargetId = 0xFFFF;
-BOOL g_bPickPointValid;
 BOOL g_bDragIcon;
-int g_iTargetingMode;
+int g_iDragSrcWindow;
+int g_iDragSrcSlot;
+BYTE g_byTargetingCursor;
 BYTE g_byTargetSkillLevel;
 BYTE g_byTargetSkillLevelMin;
 BYTE g_byTargetSkillLevelMax;
 
-void PickUnderCursor() {}
+namespace {
+
+class InterfacePickingQuery : public PickingQuery {
+public:
+    void GetCursor(int* x, int* y) override {
+        *x = g_iMouseX;
+        *y = g_iMouseY;
+    }
+    int IsIconDragged() override { return g_bDragIcon ? 1 : 0; }
+    int GetMouseOverWindow() override { return g_iMouseOverWindow; }
+    WORD GetSkillTargetFlags(WORD wSlot) override {
+        return wSlot < SKILL_LIST_ENTRIES ? g_aSkillList[wSlot].m_wTargetFlags : 0;
+    }
+    int IsPartyPicking() override { return g_bInParty != 0 && g_byPartyMode != 0; }
+};
+
+InterfacePickingQuery s_pickingQuery;
+
+}  // namespace
+
+void InstallPickingQuery() { SetPickingQuery(&s_pickingQuery); }
 
 void GameLButtonDown() {}
 

@@ -1,14 +1,10 @@
-// The in-game mouse dispatch and drag and drop: the pick under the cursor, the clicks in the world,
-// the dragged icon and the skill waiting for its target. The dispatch itself is not built yet:
-// the pick finds nothing and the clicks do nothing but end the hold.
+// The in-game mouse dispatch and drag and drop: the clicks in the world, the dragged icon and the
+// level of the skill waiting for its target (the pick under the cursor and the targeting state
+// are in world/Picking.h). The dispatch itself is not built yet: the clicks do nothing but end
+// the hold.
 #pragma once
 #include "platform/win32/Types.h"
-
-// The cursor pick: its actor slot and server id, whether the picked ground point is walkable.
-extern WORD g_wCursorTargetSlot;
-extern WORD g_wCursorTargetId;
-extern BOOL g_bPickPointValid;
-void PickUnderCursor();
+#include "world/Picking.h"
 
 void GameLButtonDown();
 void GameLButtonUp();
@@ -16,9 +12,17 @@ void GameLButtonDblClk();
 
 // An item or skill icon dragged with the mouse.
 extern BOOL g_bDragIcon;
+// Where the dragged icon comes from: the window id and the slot in that window's list.
+extern int g_iDragSrcWindow;
+extern int g_iDragSrcSlot;
 
-// The skill waiting for its target, with its selectable level range.
-extern int g_iTargetingMode;
+// The selectable level range of the skill waiting for its target.
 extern BYTE g_byTargetSkillLevel;
 extern BYTE g_byTargetSkillLevelMin;
 extern BYTE g_byTargetSkillLevelMax;
+// The cursor variant while a skill waits for its target: 0 the plain targeting cursor, k cell 7 + k.
+extern BYTE g_byTargetingCursor;
+
+// Installs the interface's answers to what picking asks (the cursor, the window under it, the
+// dragged icon, the waiting skill's target flags and the party).
+void InstallPickingQuery();

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/win32/Types.h"
 #include "ui/Ime.h"
+#include "world/Picking.h"
 
 // Keyboard: one flag per virtual key for the keys that act once per press (cleared on release
 // and by ClearInputState), the modifiers kept by the key handlers, the last key-down (read by
@@ -18,8 +19,6 @@ extern int g_iMouseX;
 extern int g_iMouseY;
 extern int g_iMousePrevX;
 extern int g_iMousePrevY;
-// The kind of thing under the cursor, 0 nothing.
-extern int g_iCursorTargetKind;
 // The edit box (0 to 5) whose text a left-button drag selects, -1 none.
 extern int g_iDragTarget;
 // Left-button hold: 0 while up, 1 on a press, counted up each frame while held; the move

@@ -12,7 +12,6 @@
 #include "net/Requests.h"
 #include "platform/win32/Imm.h"
 #include "platform/win32/Window.h"
-#include "ui/CameraControl.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
@@ -20,6 +19,7 @@
 #include "ui/Shortcut.h"
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
+#include "world/CameraControl.h"
 #include "world/SpriteSets.h"
 
 BYTE g_abKeyOnce[256];

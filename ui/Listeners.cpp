@@ -1,11 +1,21 @@
 #include "ui/Listeners.h"
 
+#include <cstring>
+
+#include "net/GameMessages.h"
 #include "net/LinkListener.h"
+#include "net/Net.h"
+#include "net/Requests.h"
 #include "ui/CharacterSettings.h"
 #include "ui/CharacterWindows.h"
+#include "ui/Chat.h"
+#include "ui/GameMouse.h"
 #include "ui/PreGame.h"
+#include "ui/ShopWindows.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
+#include "world/MapLoad.h"
+#include "world/WorldUpdate.h"
 
 namespace {
 
@@ -26,6 +36,12 @@ public:
         SaveCharacterSettings();
         SaveWindowLayout();
     }
+
+    void OwnPersonalShopEnded() override {
+        CloseWindow(CnltPersonalItemSell);
+        CloseWindow(CnltPersonalSummonSell);
+        g_iPersonalShopState = 0;
+    }
 };
 
 class InterfaceActorListener : public ActorListener {
@@ -36,12 +52,62 @@ public:
     }
 };
 
+// Chat lines, whispers, notices and speech balloons from the game messages.
+class InterfaceChatListener : public ChatListener {
+public:
+    void ChatMessage(int kind, WORD serverId, const char* name, const char* text) override {
+        OnChatMessage(kind, serverId, name, text);
+    }
+};
+
+// The loading screens that the map load redraws between its steps.
+class InterfaceMapLoadScreen : public MapLoadScreen {
+public:
+    void DrawLoadingScreen(float fProgress) override { ::DrawLoadingScreen(fProgress); }
+    void DrawMapChangeScreen(float fProgress) override { ::DrawMapChangeScreen(fProgress); }
+};
+
+// What the world update asks of the chat, the windows and the link.
+class InterfaceWorldUpdateListener : public WorldUpdateListener {
+public:
+    void AddChatLine(const char* text, int kind) override { ::AddChatLine(text, kind); }
+    void RequestMoveTo() override { ::RequestMoveTo(); }
+
+    void KeepLinkAlive(int iPlayFrames) override {
+        if (g_wMyServerId != 0xFFFF) {
+            UpdateKeepAlive();
+            return;
+        }
+        // The own character is not known yet: ask for it again now and then.
+        ++g_iNetIdleFrames;
+        if (iPlayFrames % 15 != 0 || g_pRequestBuf == NULL) return;
+        const DWORD code = 42;
+        memset(g_pRequestBuf, 0, 5);
+        memcpy(g_pRequestBuf, &code, sizeof code);
+        SendQueueAppend(g_pRequestBuf, 5);
+    }
+
+    int GetPlayerInfoActor(WORD* pSlot) override {
+        if (!g_aWindowState[CnltPlayerInfo].m_bOpen) return 0;
+        *pSlot = g_wSelectedActorSlot;
+        return 1;
+    }
+    void ClosePlayerInfo() override { CloseWindow(CnltPlayerInfo); }
+};
+
 InterfaceLinkListener s_linkListener;
+InterfaceWorldUpdateListener s_worldUpdateListener;
 InterfaceActorListener s_actorListener;
+InterfaceMapLoadScreen s_mapLoadScreen;
+InterfaceChatListener s_chatListener;
 
 }  // namespace
 
 void InstallInterfaceListeners() {
     SetLinkListener(&s_linkListener);
     SetActorListener(&s_actorListener);
+    SetWorldUpdateListener(&s_worldUpdateListener);
+    SetMapLoadScreen(&s_mapLoadScreen);
+    SetChatListener(&s_chatListener);
+    InstallPickingQuery();
 }

@@ -12,7 +12,6 @@
 #include "net/Requests.h"
 #include "net/ShopMessages.h"
 #include "platform/win32/Window.h"
-#include "ui/CameraControl.h"
 #include "ui/CharacterWindows.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
@@ -23,12 +22,12 @@
 #include "ui/ShopWindows.h"
 #include "ui/SystemWindows.h"
 #include "ui/WindowManager.h"
+#include "world/CameraControl.h"
 
 int g_iMouseX;
 int g_iMouseY;
 int g_iMousePrevX;
 int g_iMousePrevY;
-int g_iCursorTargetKind;
 int g_iDragTarget = -1;
 int g_iLButtonHeldFrames;
 int g_iMoveRepeatFrames;
@@ -553,7 +552,7 @@ void RepeatHeldMouseButton() {
     }
 
     if (moveDue && g_iGameState == STATE_PLAY && g_iClickedWindow == 0 && g_iMouseOverWindow == 0 &&
-        g_iCursorTargetKind == 0 && g_bPickPointValid) {
+        g_iCursorTargetKind == 0 && g_bGroundCursor) {
         RequestMoveTo();
     }
 }

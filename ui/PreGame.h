@@ -1,7 +1,9 @@
 // The pre-game screens: the logos, the world-group list, the login dialog and its message box,
 // the game-server list and the character screens, their painters, set-ups and click handlers.
 #pragma once
+#include "common/AppWindow.h"
 #include "platform/win32/Types.h"
+#include "world/MapState.h"
 
 extern int g_iWorldGroupScroll;
 extern int g_iWorldGroupThumbPos;
@@ -113,10 +115,10 @@ void CharCreateLButtonDown();
 void CharCreateLButtonUp();
 
 // The fade of the pre-game screens (0 clear, 255 and above black), the frames a wait has
-// lasted, the frames a screen has been up, and the text of the message box and the waits.
+// lasted, the frames a screen has been up (g_iFrameCounter, in common/AppWindow.h), and the text
+// of the message box and the waits.
 extern DWORD g_dwFade;
 extern int g_iWaitFrames;
-extern int g_iFrameCounter;
 extern char g_szMessageBoxText[1024];
 
 // Steps the pre-game states share.
@@ -135,6 +137,5 @@ int RefusalLine(int iResult);
 // Loads "Texture\class%02d" for class picture index 0 to 5 into g_aiClassTex once; other
 // indices do nothing.
 void LoadClassTexture(int iIndex);
-// The line under the world-entry loading bar, set by the frame code at each loading step.
-#define LOADING_TEXT_BYTES 256
-extern char g_szLoadingText[LOADING_TEXT_BYTES];
+// The line under the world-entry loading bar, g_szLoadingText, lives with the map state, since
+// the map load sets it too.

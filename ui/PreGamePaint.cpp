@@ -787,8 +787,6 @@ void RenderByPhase() {
     }
 }
 
-char g_szLoadingText[LOADING_TEXT_BYTES];
-
 void LoadClassTexture(int iIndex) {
     if (iIndex < 0 || iIndex >= CREATE_CLASS_BUTTONS || g_aiClassTex[iIndex] != -1) return;
     if (g_pUITextures == NULL) return;

@@ -10,7 +10,6 @@
 
 DWORD g_dwFade;
 int g_iWaitFrames;
-int g_iFrameCounter;
 char g_szMessageBoxText[1024];
 
 void SetMessageBoxText(const char* szText) {

@@ -7,6 +7,7 @@ int g_iShopPlusRow;
 int g_iShopMinusRow;
 int g_iSellPlusRow;
 int g_iSellMinusRow;
+int g_iPersonalShopState;
 
 void LoadShopTextures() {}
 

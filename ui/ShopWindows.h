@@ -7,6 +7,8 @@
 void LoadShopTextures();
 // 1 while another player's character has its personal shop open.
 int IsActorShopOpen(WORD slot);
+// The own personal shop: 0 none, 1 being set up, 2 open for sale.
+extern int g_iPersonalShopState;
 
 // The summons chosen in the summon shop; the rows the amount buttons change while held.
 extern BYTE g_abSummonShopChosen[SUMMON_SHOP_ROWS];

@@ -1,7 +1,6 @@
 #include "ui/SocialWindows.h"
 
 int g_iPartySel = -1;
-int g_iFriendSel = -1;
 
 void DrawWndParty(int) {}
 void DrawWndFriend(int) {}

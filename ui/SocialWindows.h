@@ -1,10 +1,11 @@
 // The party, friend and guild windows and the invitations. Their painters are not built yet and
 // draw nothing.
 #pragma once
+// The friend list and its selection g_iFriendSel live with the friend messages.
+#include "net/SocialMessages.h"
 
-// The rows chosen in the party and friend lists, -1 none.
+// The row chosen in the party list, -1 none.
 extern int g_iPartySel;
-extern int g_iFriendSel;
 
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndParty(int notTop);

@@ -1,6 +1,8 @@
 // The interface image table: every screen-space image of the interface (1,787 of them: 204
 // single images and six arrays), made once at start-up and deleted at exit.
 #pragma once
+#include "world/DayNightState.h"
+#include "world/MapLoad.h"
 
 class CImage;
 
@@ -35,8 +37,8 @@ extern CImage* g_pImageLoadingBack;
 extern CImage *g_pImageLoadBarFrame, *g_pImageLoadBarBack, *g_pImageLoadBar;
 
 // The backdrop drawn untextured first in every play frame (its vertex colours are the fog
-// colour), also the screen fade quad.
-extern CImage* g_pBackgroundImage;
+// colour), also the screen fade quad: g_pBackgroundImage, declared with the day and night light
+// in world/DayNightState.h, since the lighting colours it.
 
 // The cursor cells of "Texture\Mouse": [cell][0] the black shadow (alpha 80), [cell][1] the
 // picture.
@@ -55,9 +57,8 @@ extern CImage *g_pImageGaugeBack, *g_pImageHpGauge, *g_pImageMpGauge;
 extern CImage *g_pImageInventoryButton, *g_pImageMoneyIcon;
 extern CImage *g_pImageChatLogBack, *g_pImageChatInputBar, *g_pImageScrollUp, *g_pImageScrollDown;
 extern CImage *g_pImageChatModeNormal, *g_pImageChatModeWhisper, *g_pImageChatModeParty, *g_pImageChatModeGuild;
-// The two minimap pictures; the minimap layout resizes them for each map.
-extern CImage* g_pSmallMapImage;
-extern CImage* g_pBigMapImage;
+// The two minimap pictures, g_pSmallMapImage and g_pBigMapImage, are declared with the map load
+// (world/MapLoad.h), which resizes them for each map.
 extern CImage* g_pImageMiniMapStrip;
 extern CImage* g_apMiniMapDigit[MINIMAP_DIGITS];
 extern CImage *g_pImageNpcDot, *g_pImagePartyDot1, *g_pImagePartyDot2, *g_pImagePartyDot3, *g_pImagePartyDot4,

@@ -11,6 +11,7 @@
 #include "world/SpriteSets.h"
 
 int g_iMoveMarkerTime = 0;
+float g_vClickMarkerPos[3];
 
 // The sound the own character's death plays.
 #define DEATH_SOUND 4

@@ -67,3 +67,5 @@ void UpdateAttackSpeedFactor(WORD slot);
 
 // The move-target marker's timer; 0 hides the marker.
 extern int g_iMoveMarkerTime;
+// Where the move-target marker stands: the ground point of the last walk click.
+extern float g_vClickMarkerPos[3];

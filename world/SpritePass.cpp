@@ -80,17 +80,22 @@ static void PlaceByMatrix(float* pOut, float x, float y, float z, const D3DXMATR
     pOut[2] = w.z;
 }
 
+void PlaceActorPickCorners(Actor* pActor, const ActorSpriteState* pState) {
+    const float y0 = pState->m_fMaxY, y1 = pState->m_fMinY, z0 = pState->m_fMaxZ, z1 = pState->m_fMinZ;
+    PlaceByMatrix(pActor->m_avPickCorner[0], 3.5f, y0, z0, &pState->m_matWorld);
+    PlaceByMatrix(pActor->m_avPickCorner[1], 3.5f, y1, z0, &pState->m_matWorld);
+    PlaceByMatrix(pActor->m_avPickCorner[2], 3.5f, y0, z1, &pState->m_matWorld);
+    PlaceByMatrix(pActor->m_avPickCorner[3], 3.5f, y1, z1, &pState->m_matWorld);
+}
+
 void FinishActorPickRect(Actor* pActor, ActorSpriteState* pState, float fSide, float fTop,
                          float fBottom) {
     if (pState->m_nBuilt == 0) {
         memset(pActor->m_avPickCorner, 0, sizeof pActor->m_avPickCorner);
         return;
     }
+    PlaceActorPickCorners(pActor, pState);
     const float y0 = pState->m_fMaxY, y1 = pState->m_fMinY, z0 = pState->m_fMaxZ, z1 = pState->m_fMinZ;
-    PlaceByMatrix(pActor->m_avPickCorner[0], 3.5f, y0, z0, &pState->m_matWorld);
-    PlaceByMatrix(pActor->m_avPickCorner[1], 3.5f, y1, z0, &pState->m_matWorld);
-    PlaceByMatrix(pActor->m_avPickCorner[2], 3.5f, y0, z1, &pState->m_matWorld);
-    PlaceByMatrix(pActor->m_avPickCorner[3], 3.5f, y1, z1, &pState->m_matWorld);
     if ((pActor->m_wStatus & 0x4) == 0) return;
     const float afY[4] = {y0 + fSide, y1 - fSide, y0 + fSide, y1 - fSide};
     const float afZ[4] = {z0 + fTop, z0 + fTop, z1 - fBottom, z1 - fBottom};

@@ -76,6 +76,7 @@ SpriteFrame* GetSpriteSetFrame(int* pIndex, SpriteFrame* pFrames, int iEntries, 
 #define WEAPON_TEXTURES 9
 #define RIDER_SETS 64
 #define MONSTER_KINDS 500
+#define NPC_MODELS 128
 #define EFFECT_SETS 110
 #define EFFECT_KINDS 128
 

@@ -20,76 +20,25 @@ using texturefixtures::TxbFile;
 
 namespace {
 
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void PutF32(std::string& out, float f) {
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    PutU32(out, v);
-}
+using datawriters::Me2MapData;
+using datawriters::Me2MeshData;
+using datawriters::Me2VertexData;
 
-// One floor or object as the file stores it; vertexNum and faceNum, when set, replace the
-// counts written in the record (the arrays written stay as given).
-struct MeshFixture {
-    uint32_t flags = TERRAIN_MESH_FLOOR;
-    uint32_t texture = 0;
-    float center[3] = {0, 0, 0};
-    float radius = 1.0f;
-    std::vector<Me2Vertex> vertices;
-    std::vector<std::array<uint32_t, 3>> faces;
-    int64_t vertexNum = -1;
-    int64_t faceNum = -1;
-};
-
-// The inflated data of a .me2 file.
-struct Me2Fixture {
-    std::vector<std::string> textures;  // empty text: an entry of length 0
-    std::vector<MeshFixture> floors, objects;
-    int64_t texNum = -1, floorNum = -1, objectNum = -1;  // header counts, when set
-
-    std::string Data() const {
-        std::string out;
-        PutU32(out, 0x32454D00u);
-        PutU32(out, texNum >= 0 ? (uint32_t)texNum : (uint32_t)textures.size());
-        PutU32(out, floorNum >= 0 ? (uint32_t)floorNum : (uint32_t)floors.size());
-        PutU32(out, objectNum >= 0 ? (uint32_t)objectNum : (uint32_t)objects.size());
-        for (int i = 0; i < 6; ++i) PutF32(out, 0.0f);
-        for (const std::string& t : textures) {
-            PutU32(out, (uint32_t)t.size());
-            out += t;
-        }
-        for (const auto* list : {&floors, &objects})
-            for (const MeshFixture& m : *list) {
-                out += std::string(32, 'x');
-                PutU32(out, m.vertexNum >= 0 ? (uint32_t)m.vertexNum : (uint32_t)m.vertices.size());
-                PutU32(out, m.faceNum >= 0 ? (uint32_t)m.faceNum : (uint32_t)m.faces.size());
-                PutU32(out, m.texture);
-                PutU32(out, m.flags);
-                for (float c : m.center) PutF32(out, c);
-                PutF32(out, m.radius);
-                PutF32(out, m.radius * m.radius);
-                for (const Me2Vertex& v : m.vertices) out.append(reinterpret_cast<const char*>(&v), sizeof v);
-                for (const auto& f : m.faces) {
-                    for (int c = 0; c < 3; ++c) PutF32(out, 0.5f * (float)c);
-                    PutF32(out, 2.0f);
-                    PutF32(out, 4.0f);
-                    for (uint32_t index : f) PutU32(out, index);
-                }
-            }
-        return out;
-    }
-    std::string File() const { return datawriters::ZlibCompress(Data()); }
-};
-
-Me2Vertex Vertex(float x, float y, float z) {
-    Me2Vertex v = {x, y, z, 0, 0, 1, x / 10, y / 10, x / 20, y / 20};
+Me2VertexData Vertex(float x, float y, float z) {
+    Me2VertexData v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    v.tu = x / 10;
+    v.tv = y / 10;
+    v.lu = x / 20;
+    v.lv = y / 20;
     return v;
 }
 
 // A floor square of 4 vertices and 2 faces at the given heights.
-MeshFixture FloorSquare(uint32_t texture, float z0, float z1, float z2, float z3) {
-    MeshFixture m;
+Me2MeshData FloorSquare(uint32_t texture, float z0, float z1, float z2, float z3) {
+    Me2MeshData m;
     m.texture = texture;
     m.center[0] = 5;
     m.center[1] = 5;
@@ -134,14 +83,14 @@ protected:
 
     // The small map: two floors (one alpha) on texture 0, a bump-mapped object on texture 1,
     // texture 2 listed but used by nothing, texture 3 an empty entry.
-    static Me2Fixture SmallMap() {
-        Me2Fixture map;
+    static Me2MapData SmallMap() {
+        Me2MapData map;
         map.textures = {"D:\\art\\maps\\Grass.tga", "rock.bmp/../Rock.psd", "Spare.tga", ""};
         map.floors.push_back(FloorSquare(0, 1.0f, 2.0f, 3.0f, 4.0f));
-        MeshFixture alpha = FloorSquare(0, 5.0f, 5.0f, 5.0f, 5.0f);
+        Me2MeshData alpha = FloorSquare(0, 5.0f, 5.0f, 5.0f, 5.0f);
         alpha.flags = TERRAIN_MESH_FLOOR | TERRAIN_MESH_ALPHA;
         map.floors.push_back(alpha);
-        MeshFixture object;
+        Me2MeshData object;
         object.flags = TERRAIN_MESH_BUMP | TERRAIN_MESH_SPECULAR;
         object.texture = 1;
         object.center[2] = 3;
@@ -158,7 +107,7 @@ protected:
 };
 
 TEST_F(TerrainMapTest, LoadsTheSmallMap) {
-    ASSERT_EQ(Load(SmallMap().File()), 1) << NewLog();
+    ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1) << NewLog();
     CTerrain& t = *m_terrain;
     EXPECT_EQ(t.m_iTexNum, 4u);
     EXPECT_EQ(t.m_iFloorNum, 2u);
@@ -180,9 +129,11 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
     EXPECT_EQ(floor.m_vCenter.x, 5.0f);
     const WORD indices[6] = {0, 1, 2, 1, 3, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(floor.m_pFaceIndex[i], indices[i]);
-    EXPECT_EQ(floor.m_pFaceCenter[1].z, 1.0f);
-    EXPECT_EQ(floor.m_pFaceRadius[1], 2.0f);
-    EXPECT_EQ(floor.m_pFaceRadiusSq[1], 4.0f);
+    // The second face, (10, 0, 2), (10, 10, 4), (0, 10, 3): its sphere as the file gives it.
+    EXPECT_EQ(floor.m_pFaceCenter[1].x, 5.0f);
+    EXPECT_EQ(floor.m_pFaceCenter[1].z, 3.0f);
+    EXPECT_FLOAT_EQ(floor.m_pFaceRadiusSq[1], 51.0f);
+    EXPECT_FLOAT_EQ(floor.m_pFaceRadius[1] * floor.m_pFaceRadius[1], 51.0f);
     EXPECT_EQ(t.m_pMeshFloor[1].m_wMeshFlags, TERRAIN_MESH_FLOOR | TERRAIN_MESH_ALPHA);
     EXPECT_EQ(t.m_pVertexFloor[1].m_pVertex[2].z, 5.0f);
     EXPECT_EQ(t.m_pVertexObject[0].m_iVertexNum, 3);
@@ -240,15 +191,15 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
 }
 
 TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
-    Me2Fixture map = SmallMap();
+    Me2MapData map = SmallMap();
     map.textures[1] = "Nowhere.tga";
     // A record with no vertices: logged, left empty, the next record read right behind it.
-    MeshFixture empty;
-    empty.vertexNum = 0;
+    Me2MeshData empty;
+    empty.vertexCount = 0;
     map.floors.insert(map.floors.begin(), empty);
     // A texture number past the table draws nothing.
     map.floors[2].texture = 2000;
-    ASSERT_EQ(Load(map.File()), 1);
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1);
     std::string log = NewLog();
     EXPECT_NE(log.find("Texture Lost4: Map\\Textures\\Nowhere.txb"), std::string::npos) << log;
     EXPECT_NE(log.find("m_pVertexFloor[ i ].m_iVertexNum Amount Error !"), std::string::npos);
@@ -264,8 +215,8 @@ TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
 
 TEST_F(TerrainMapTest, TgaTexturesAndNoLightMapWithOneStage) {
     // Without mip filtering the TXB textures take the plain scaled loader and keep one level.
-    Me2Fixture map = SmallMap();
-    Write("Map/Test.me2", map.File());
+    Me2MapData map = SmallMap();
+    Write("Map/Test.me2", datawriters::Me2File(map));
     ASSERT_EQ(m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", "txb", "", "Map", 1, 0), 1);
     EXPECT_EQ(m_terrain->m_iMipMode, 0u);
     EXPECT_EQ(m_terrain->m_aiTexWidth[0], 8);  // quality 1 halves
@@ -282,31 +233,31 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
     };
     auto withData = [](std::function<void(std::string&)> edit) {
         return [edit]() {
-            std::string data = SmallMap().Data();
+            std::string data = datawriters::Me2Data(SmallMap());
             edit(data);
             return datawriters::ZlibCompress(data);
         };
     };
-    auto withMap = [](std::function<void(Me2Fixture&)> edit) {
+    auto withMap = [](std::function<void(Me2MapData&)> edit) {
         return [edit]() {
-            Me2Fixture map = SmallMap();
+            Me2MapData map = SmallMap();
             edit(map);
-            return map.File();
+            return datawriters::Me2File(map);
         };
     };
     const std::vector<Case> cases = {
         {"not a zlib stream", [] { return std::string("plain bytes, not a stream"); },
          "LoadFromMe2 inflate Z_NO_FLUSH Error !"},
-        {"stream cut short", [] { std::string f = SmallMap().File(); return f.substr(0, f.size() / 2); },
+        {"stream cut short", [] { std::string f = datawriters::Me2File(SmallMap()); return f.substr(0, f.size() / 2); },
          "LoadFromMe2 inflate Z_NO_FLUSH Error !"},
         {"empty file", [] { return std::string(); }, "LoadFromMe2 inflate Z_NO_FLUSH Error !"},
         {"header cut short", withData([](std::string& d) { d.resize(39); }), "LoadFromMe2 Header Size Error !"},
-        {"more textures than slots", withMap([](Me2Fixture& m) { m.texNum = 1025; }), "LoadFromMe2 Texture Count Error !"},
-        {"floor count beyond the data", withMap([](Me2Fixture& m) { m.floorNum = 100000; }),
+        {"more textures than slots", withMap([](Me2MapData& m) { m.textureCount = 1025; }), "LoadFromMe2 Texture Count Error !"},
+        {"floor count beyond the data", withMap([](Me2MapData& m) { m.floorCount = 100000; }),
          "LoadFromMe2 Mesh Count Error !"},
-        {"object count beyond the data", withMap([](Me2Fixture& m) { m.objectNum = 0xFFFFFFFFu; }),
+        {"object count beyond the data", withMap([](Me2MapData& m) { m.objectCount = 0xFFFFFFFFu; }),
          "LoadFromMe2 Mesh Count Error !"},
-        {"records beyond the data", withMap([](Me2Fixture& m) { m.floorNum = 3; }), "LoadFromMe2 Mesh Size Error !"},
+        {"records beyond the data", withMap([](Me2MapData& m) { m.floorCount = 3; }), "LoadFromMe2 Mesh Size Error !"},
         {"texture name longer than the data", withData([](std::string& d) {
              // The first entry's length is the word right behind the header.
              d[40] = '\x7F';
@@ -315,20 +266,20 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
          }),
          "LoadFromMe2 Texture List Error !"},
         {"texture list cut short", withData([](std::string& d) { d.resize(60); }), "LoadFromMe2 Mesh Count Error !"},
-        {"vertices beyond the data", withMap([](Me2Fixture& m) { m.objects[0].vertexNum = 500; }),
+        {"vertices beyond the data", withMap([](Me2MapData& m) { m.objects[0].vertexCount = 500; }),
          "LoadFromMe2 Mesh Size Error !"},
-        {"faces beyond the data", withMap([](Me2Fixture& m) { m.objects[0].faceNum = 40000; }),
+        {"faces beyond the data", withMap([](Me2MapData& m) { m.objects[0].faceCount = 40000; }),
          "LoadFromMe2 Mesh Size Error !"},
         {"record cut in its faces", withData([](std::string& d) { d.resize(d.size() - 5); }),
          "LoadFromMe2 Mesh Size Error !"},
-        {"face index past the vertices", withMap([](Me2Fixture& m) { m.floors[1].faces[1][2] = 4; }),
+        {"face index past the vertices", withMap([](Me2MapData& m) { m.floors[1].faces[1][2] = 4; }),
          "LoadFromMe2 Face Index Error !"},
-        {"face index past the vertices in the high word", withMap([](Me2Fixture& m) { m.objects[0].faces[0][0] = 0x10003; }),
+        {"face index past the vertices in the high word", withMap([](Me2MapData& m) { m.objects[0].faces[0][0] = 0x10003; }),
          "LoadFromMe2 Face Index Error !"},
     };
     for (const Case& c : cases) {
         // A good map first, so a refusal is seen to leave nothing of either behind.
-        ASSERT_EQ(Load(SmallMap().File()), 1) << c.what;
+        ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1) << c.what;
         m_logStart = testenv::ReadFile(m_logPath).size();
         EXPECT_EQ(Load(c.file()), 0) << c.what;
         std::string log = NewLog();

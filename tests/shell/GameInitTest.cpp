@@ -35,7 +35,6 @@
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TextureFixtures.h"
-#include "ui/CameraControl.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Hud.h"
@@ -43,6 +42,7 @@
 #include "ui/PreGame.h"
 #include "ui/UISprites.h"
 #include "world/Actors.h"
+#include "world/CameraControl.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"
 

@@ -13,6 +13,7 @@
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/Catalogue.h"
 #include "tools/sampledata/SampleFolder.h"
+#include "tools/sampledata/SampleMaps.h"
 
 namespace {
 
@@ -299,12 +300,27 @@ TEST_F(SampleFolderTest, VersionFileAndEmptyFolders) {
     for (const char* name : {"Cap", "ChatLog", "Patch", "Sound", "BGM", "Texture", "Map", "Char", "Effect"}) {
         const std::filesystem::path folder = m_dir / name;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << name;
-        // The sample sounds, the title tune, the pictures and the character skins fill these four.
+        // The sample sounds, the title tune, the pictures, the character skins and the maps fill
+        // these five.
         if (std::string(name) == "Sound" || std::string(name) == "BGM" || std::string(name) == "Texture" ||
-            std::string(name) == "Char")
+            std::string(name) == "Char" || std::string(name) == "Map")
             continue;
         EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
     }
+}
+
+TEST_F(SampleFolderTest, TheMapFolderHoldsExactlyTheListedMapFiles) {
+    std::set<std::string> listed, found;
+    for (const std::string& name : sampledata::SampleMapFileList()) {
+        EXPECT_TRUE(listed.insert(name).second) << name << " listed twice";
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir / "Map")) {
+        if (entry.is_regular_file()) found.insert(std::filesystem::relative(entry.path(), m_dir.path()).string());
+    }
+    EXPECT_EQ(found, listed);
+    // Two maps of five files each, and the terrain textures they name.
+    EXPECT_GT(listed.size(), 10u);
+    for (const std::string& name : listed) EXPECT_GT(Read(name).size(), 8u) << name;
 }
 
 TEST_F(SampleFolderTest, WritingAgainOverAnExistingFolderSucceeds) {

@@ -13,13 +13,13 @@
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "ui/CameraControl.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
 #include "ui/WindowManager.h"
+#include "world/CameraControl.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
 #include "shell/RunFrame.h"
-#include "ui/CameraControl.h"
 #include "ui/EditBox.h"
 #include "ui/GameMouse.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/ShopWindows.h"
 #include "ui/WindowManager.h"
+#include "world/CameraControl.h"
 
 namespace {
 

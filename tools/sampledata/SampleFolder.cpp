@@ -1,5 +1,5 @@
 // Writes the sample client folder: catalogues, "IPData.ini", "Patch.ver", the folders, the
-// sample sounds and the sample pictures.
+// sample sounds, the sample pictures, the sprite sets and the sample maps.
 #include "tools/sampledata/SampleFolder.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/Catalogue.h"
+#include "tools/sampledata/SampleMaps.h"
 #include "tools/sampledata/SamplePictures.h"
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/SampleSprites.h"
@@ -82,6 +83,7 @@ bool WriteSampleData(const std::string& folder) {
     if (!WriteSampleSounds(folder)) return Fail(root + "Sound");
     if (!WriteSamplePictures(folder)) return false;
     if (!WriteSampleSprites(folder)) return false;
+    if (!WriteSampleMaps(folder)) return false;
     return true;
 }
 
