@@ -69,6 +69,8 @@ extern int g_bServerOption5;
 extern int g_bBankListWanted;
 extern int g_bGuildBankListWanted;
 
+// 100, the chat line (RequestChat), is sent by the chat code (ui/Chat.h).
+
 // 101: to the picked ground point (g_vPickPoint, each coordinate truncated), when the pick is on
 // walkable ground (g_bGroundCursor) inside the walk grid; then the own character walks there at
 // once when it may act.

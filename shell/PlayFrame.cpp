@@ -23,6 +23,7 @@
 #include "world/Motion.h"
 #include "world/Picking.h"
 #include "world/SpritePass.h"
+#include "world/WorldUpdate.h"
 
 DWORD g_dwLastFrameTime;
 float g_fFrameElapsedMs;
@@ -102,8 +103,6 @@ void EaseCameraTilt() {
 }
 
 // The pipeline's steps that take arguments or test something first.
-static void UpdateWorldStep() {}
-
 static void UpdateCameraStep() {
     if (g_bCameraTransition) {
         UpdateTransitionCamera();
@@ -118,7 +117,8 @@ static void SetViewPlanesStep() {
     if (g_pTerrain != nullptr) g_pTerrain->SetFrustum(g_pCamera->m_Frustum);
 }
 
-static void ClearSceneDimmedStep() {}
+// The dimming skill effects set it again in every frame they run.
+static void ClearSceneDimmedStep() { g_bSceneDimmed = 0; }
 
 static void UpdateParticlesStep() {
     if (g_pEffectManager == nullptr) return;
@@ -147,7 +147,7 @@ static void RequestWantedListsStep() {
 PlayFrameStep g_aPlayFrameSteps[PLAY_FRAME_STEPS] = {
     {"CoastCameraHeading", CoastCameraHeading},
     {"EaseCameraTilt", EaseCameraTilt},
-    {"UpdateWorld", UpdateWorldStep},
+    {"UpdateWorld", UpdateWorld},
     {"UpdateCamera", UpdateCameraStep},
     {"SetViewPlanes", SetViewPlanesStep},
     {"ClearSceneDimmed", ClearSceneDimmedStep},

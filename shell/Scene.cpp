@@ -44,8 +44,10 @@
 #include "world/DrawLists.h"
 #include "world/GroundItems.h"
 #include "world/Motion.h"
+#include "world/Movement.h"
 #include "world/Picking.h"
 #include "world/SpriteSets.h"
+#include "world/WorldUpdate.h"
 
 // Cursor cells of the "Texture\Mouse" sheet.
 #define CURSOR_CELL_ATTACK 0
@@ -311,14 +313,14 @@ void DrawTerrainFloor() {
     SetLinearFilters(0);
     SetLinearFilters(1);
     Dev()->SetLight(0, &g_SunLight);
-    Dev()->SetMaterial(&g_CurrentMaterial);
+    Dev()->SetMaterial(&g_WorldMaterial);
     RS(D3DRS_FOGENABLE, (g_bLightingReady == 1 && g_bEnableFog == 1) ? TRUE : FALSE);
     if (g_pTerrain != nullptr) g_pTerrain->DrawFloor();
 }
 
 void DrawTerrainObjects() {
     Dev()->SetLight(0, &g_FillLight);
-    Dev()->SetMaterial(&g_CurrentMaterial);
+    Dev()->SetMaterial(&g_WorldMaterial);
     RS(D3DRS_ZENABLE, static_cast<DWORD>(g_iZBufferMode));
     RS(D3DRS_ZWRITEENABLE, TRUE);
     RS(D3DRS_AMBIENT, g_dwAmbientColor);
@@ -349,7 +351,7 @@ void DrawWater() {
 
 void DrawAlphaObjects() {
     Dev()->SetLight(0, &g_FillLight);
-    Dev()->SetMaterial(&g_CurrentMaterial);
+    Dev()->SetMaterial(&g_WorldMaterial);
     RS(D3DRS_ZENABLE, static_cast<DWORD>(g_iZBufferMode));
     RS(D3DRS_ZWRITEENABLE, TRUE);
     NormalBlend();

@@ -57,6 +57,7 @@
 #include "world/MapState.h"
 #include "world/Picking.h"
 #include "world/SpriteSets.h"
+#include "world/WorldUpdate.h"
 
 const char g_aszLoadingPictureNames[LOADING_PICTURES][64] = {
     "BrightmeadowDesktop01", "BrightmeadowDesktop02", "BrightmeadowDesktop03", "BrightmeadowDesktop04",
@@ -459,6 +460,8 @@ static void ResetPlayState() {
     g_nVisibleGroundItems = 0;
     g_nVisibleGroundItems2 = 0;
     g_nEffectDrawList = 0;
+    g_bSceneDimmed = 0;
+    g_fSceneBrightness = 1.0f;
 }
 
 // The end of an entry or a map change: the client says it is in, keeps the finished progress
@@ -478,7 +481,7 @@ static void CompleteEntry(int bMapChange) {
     g_bWorldEntered = 1;
     ResetPlayState();
 
-    g_CurrentMaterial = g_Material;
+    g_WorldMaterial = g_Material;
     g_dwServerTimeStamp = timeGetTime();
     g_dwFade = 260;
     StartTimeStep(timeGetTime());

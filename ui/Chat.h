@@ -90,7 +90,7 @@ extern int g_iLineHeight;
 
 // Request 100, the chat line on Return: "/savechat" (any letter case) saves the chat log instead;
 // otherwise the first n bytes (1 to CHAT_REQUEST_MAX_BYTES) are sent, a whisper's partner is
-// remembered and the line joins the sent lines. The muted refusal needs the own actor's status
-// word, which the actor table brings.
+// remembered and the line joins the sent lines. A muted character (own status bit 0x20) gets
+// catalogue line 309 in the chat instead, and nothing is sent.
 #define CHAT_REQUEST_MAX_BYTES 76
 void RequestChat(const char* text, int n);

@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "common/Catalogue.h"
 #include "common/Settings.h"
 #include "net/Net.h"
+#include "net/Requests.h"
+#include "world/Actors.h"
 
 
 namespace {
@@ -14,6 +17,10 @@ const DWORD kNetRequestInGame = 50;
 const DWORD kRequestChat = 100;
 // A whisper partner's name is remembered only when it is shorter than this.
 const size_t kWhisperWordLimit = 16;
+// The own status bit of a muted character, and the refusal shown then.
+const WORD kStatusMuted = 0x20;
+const int kMutedLine = 309;
+const int kMutedColourKind = 5;
 
 void PutU16(BYTE* at, WORD value) {
     at[0] = (BYTE)(value & 0xFF);
@@ -36,10 +43,15 @@ bool IsSaveChatCommand(const char* line) {
     return line[i] == '\0';
 }
 
+bool IsOwnCharacterMuted() {
+    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return false;
+    return (g_pActors[g_wMyActor].m_wStatus & kStatusMuted) != 0;
+}
+
 }  // namespace
 
 void RequestChat(const char* text, int n) {
-    if (g_iGameState != STATE_PLAY || g_wMyServerId == 0xFFFF) return;
+    if (!CanSendGameRequest()) return;
     if (!text || n <= 0 || n > CHAT_REQUEST_MAX_BYTES) return;
     char line[CHAT_REQUEST_MAX_BYTES + 1];
     size_t length = strnlen(text, (size_t)n);
@@ -50,8 +62,10 @@ void RequestChat(const char* text, int n) {
         SaveChatLog();
         return;
     }
-    // The muted refusal (catalogue line 309) needs the own actor's status word, which the actor
-    // table brings.
+    if (IsOwnCharacterMuted()) {
+        AddChatLine(CatalogueLine(kMutedLine), kMutedColourKind);
+        return;
+    }
 
     if (g_pRequestBuf) {
         BYTE* request = g_pRequestBuf;

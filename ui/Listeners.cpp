@@ -4,12 +4,15 @@
 
 #include "net/GameMessages.h"
 #include "net/LinkListener.h"
+#include "net/Requests.h"
 #include "net/Net.h"
 #include "net/Requests.h"
 #include "ui/CharacterSettings.h"
 #include "ui/CharacterWindows.h"
 #include "ui/Chat.h"
+#include "ui/EditBox.h"
 #include "ui/GameMouse.h"
+#include "ui/ItemWindows.h"
 #include "ui/PreGame.h"
 #include "ui/ShopWindows.h"
 #include "ui/WindowManager.h"
@@ -95,11 +98,36 @@ public:
     void ClosePlayerInfo() override { CloseWindow(CnltPlayerInfo); }
 };
 
+// What the request senders ask of the windows and the edit boxes.
+class InterfaceRequestListener : public RequestListener {
+public:
+    int IsWindowOpen(int id) override { return id >= 0 && id < WINDOW_COUNT && g_aWindowState[id].m_bOpen; }
+    void CloseWindow(int id) override { ::CloseWindow(id); }
+    void GiveTextInputToChat() override { SetActiveEditBox(EDITBOX_CHAT, 0); }
+    // The money box's leading digits as a number (no digits: 0), held below a billion.
+    int ReadTradeMoney() override {
+        CEditBox* box = g_apEditBox[EDITBOX_TRADE_MONEY];
+        if (box == nullptr) return 0;
+        char text[EDITBOX_BUFFER_SIZE];
+        box->GetText(text);
+        int money = 0;
+        for (const char* p = text; *p >= '0' && *p <= '9' && money < 100000000; ++p) money = money * 10 + (*p - '0');
+        return money;
+    }
+    void ForgetItemDescription() override {
+        g_szItemDescText[0] = '\0';
+        g_iItemDescLength = 0;
+        g_iItemDescLines = 0;
+        g_iItemDescKind = 0;
+    }
+};
+
 InterfaceLinkListener s_linkListener;
 InterfaceWorldUpdateListener s_worldUpdateListener;
 InterfaceActorListener s_actorListener;
 InterfaceMapLoadScreen s_mapLoadScreen;
 InterfaceChatListener s_chatListener;
+InterfaceRequestListener s_requestListener;
 
 }  // namespace
 
@@ -109,5 +137,6 @@ void InstallInterfaceListeners() {
     SetWorldUpdateListener(&s_worldUpdateListener);
     SetMapLoadScreen(&s_mapLoadScreen);
     SetChatListener(&s_chatListener);
+    SetRequestListener(&s_requestListener);
     InstallPickingQuery();
 }

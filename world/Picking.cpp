@@ -43,8 +43,9 @@ const float kNoHit = 9999.0f;
 // The ground point counts only at a ray parameter strictly between these.
 const float kPickNear = -300.0f;
 const float kPickFar = 600.0f;
-// The corner heights are measured down from this height; a distance at or above kNoFloor is no
-// floor; the cursor stands kCursorLift above the ground; a cell on steeper ground shows none.
+// The corner heights are measured down from kCornerStart; a distance at or above kNoFloor is no
+// floor; a corner stands at kCursorTop minus its distance, a tenth above the ground; a cell whose
+// corners differ by more than kMaxCornerRise shows no cursor.
 const float kCornerStart = 600.0f;
 const float kNoFloor = 1000.0f;
 const float kCursorTop = 600.1f;

@@ -223,7 +223,14 @@ TEST_F(TestServerProcess, LoginRoadToTheCharacterScreens) {
         game.Send(Code(0));
         EXPECT_EQ(game.Frame(), Code(1));
         game.Send(Code(31) + Bytes{0} + Code(42) + Bytes{1});
-        for (uint32_t part : {210u, 244u, 265u, 266u}) EXPECT_EQ(game.Frame(), Code(51) + Code(part));
+        // The four parts, each in-game message with its payload: the enter message's 196 bytes
+        // and three empty lists.
+        const std::pair<uint32_t, size_t> parts[] = {{210u, 196}, {244u, 4}, {265u, 4}, {266u, 4}};
+        for (const auto& [part, bytes] : parts) {
+            Bytes m = game.Frame();
+            ASSERT_EQ(m.size(), 8 + bytes) << part;
+            EXPECT_EQ(Bytes(m.begin(), m.begin() + 8), Code(51) + Code(part));
+        }
     }
     std::string record = Finish();
     const char* lines[] = {
@@ -304,7 +311,7 @@ TEST_F(TestServerProcess, PingAfterLoginExtraMessagesAndSplitWrites) {
     }
     std::string record = Finish();
     for (const char* line : {"game sent accepted", "game sent ping", "game sent code 2", "game sent code 51 +1",
-                             "game pong", "game in-game 143"}) {
+                             "game pong", "game in-game 143 65535 face 513"}) {
         EXPECT_TRUE(Has(record, line)) << line << "\n" << record;
     }
 }

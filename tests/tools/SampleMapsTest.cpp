@@ -89,7 +89,8 @@ TEST_F(SampleMapsTest, EachMapLoadsCleanlyWithItsGridAndPictures) {
         const DWORD side = (DWORD)info.size;
         ASSERT_EQ(g_iWalkGridWidth, side);
         ASSERT_EQ(g_iWalkGridHeight, side);
-        EXPECT_EQ(std::vector<uint8_t>(g_pWalkGrid, g_pWalkGrid + side * side), sampledata::SampleWalkGrid(info.number));
+        EXPECT_EQ(std::vector<uint8_t>(g_pWalkGrid, g_pWalkGrid + side * side),
+                  sampledata::SampleWalkGrid(info.number));
         EXPECT_EQ(g_fMiniMapCellPixels, 149.0f / (float)side);
 
         // Every floor and object is drawn with a loaded texture, and the light map is there.
@@ -147,7 +148,9 @@ TEST_F(SampleMapsTest, ThePondFillsTheMiddleOfTheWaterTileAndIsBlocked) {
         EXPECT_EQ(IsWalkGridOpen(w.x, w.y), 0);
         // At the tile's edges and corners the ground covers the water, so its square never shows.
         const float h = w.side / 2 - 0.5f;
-        for (const auto& d : std::vector<std::pair<float, float>>{{-h, -h}, {h, -h}, {-h, h}, {h, h}, {0, h}, {h, 0}, {-h, 0}, {0, -h}})
+        const std::vector<std::pair<float, float>> edges = {{-h, -h}, {h, -h}, {-h, h}, {h, h},
+                                                            {0, h},   {h, 0},  {-h, 0}, {0, -h}};
+        for (const auto& d : edges)
             EXPECT_GT(Ground(w.x + d.first, w.y + d.second), w.z + 1.0f) << d.first << ", " << d.second;
         g_pUITextures->ReleaseGroup(2);
     }

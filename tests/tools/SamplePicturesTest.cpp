@@ -20,6 +20,7 @@
 #include "tools/sampledata/PictureLayout.h"
 #include "tools/sampledata/SampleFolder.h"
 #include "tools/sampledata/SamplePictures.h"
+#include "tools/sampledata/SampleSprites.h"
 #include "ui/UISprites.h"
 
 namespace {
@@ -99,6 +100,9 @@ TEST_F(SamplePicturesTest, EveryListedPictureDecodesAtItsSizeInTheLoadersFormats
 TEST_F(SamplePicturesTest, TheTextureFolderHoldsExactlyTheListedPictures) {
     std::set<std::string> listed, found;
     for (const auto& picture : sampledata::SamplePictureList()) listed.insert(picture.name);
+    // The sprite writer adds the sheets of the world entry.
+    for (const std::string& name : sampledata::SampleSpriteFileList())
+        if (name.rfind("Texture/", 0) == 0) listed.insert(name);
     for (const auto& entry : std::filesystem::directory_iterator(Path("Texture"))) {
         found.insert("Texture/" + entry.path().filename().string());
     }

@@ -34,9 +34,35 @@ Floor RisingBehind(float start, float slope) {
     return {{{-start, -100.0f, 0.0f}, {-start, 100.0f, 0.0f}, {-far, 0.0f, slope * (far - start)}}};
 }
 
+// The camera values the tests change, put back after each test.
+struct CameraValues {
+    float distance, roll, yaw, tilt, limit, pitch, billboardYaw;
+    D3DXVECTOR3 target, lookAt, glide, eye, viewDir, side;
+    int transition, steps;
+    D3DXMATRIX view, viewInverse, billboard;
+
+    void Save() {
+        distance = g_fCameraDistance, roll = g_fCameraRoll, yaw = g_fCameraYaw, tilt = g_fCameraTilt;
+        limit = g_fCameraTiltLimit, pitch = g_fCameraPitch, billboardYaw = g_fBillboardYaw;
+        target = g_vCameraTarget, lookAt = g_vCameraLookAt, glide = g_vCameraGlide;
+        eye = g_vCameraEye, viewDir = g_vViewDir, side = g_vCameraSide;
+        transition = g_bCameraTransition, steps = g_iFrameSteps;
+        view = g_matView, viewInverse = g_matViewInverse, billboard = g_matBillboard;
+    }
+    void Restore() const {
+        g_fCameraDistance = distance, g_fCameraRoll = roll, g_fCameraYaw = yaw, g_fCameraTilt = tilt;
+        g_fCameraTiltLimit = limit, g_fCameraPitch = pitch, g_fBillboardYaw = billboardYaw;
+        g_vCameraTarget = target, g_vCameraLookAt = lookAt, g_vCameraGlide = glide;
+        g_vCameraEye = eye, g_vViewDir = viewDir, g_vCameraSide = side;
+        g_bCameraTransition = transition, g_iFrameSteps = steps;
+        g_matView = view, g_matViewInverse = viewInverse, g_matBillboard = billboard;
+    }
+};
+
 class CameraControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_saved.Save();
         m_savedCamera = g_pCamera;
         m_savedTerrain = g_pTerrain;
         g_pCamera = &m_camera;
@@ -56,12 +82,12 @@ protected:
     void TearDown() override {
         g_pCamera = m_savedCamera;
         g_pTerrain = m_savedTerrain;
-        g_iFrameSteps = 1;
-        g_bCameraTransition = 0;
+        m_saved.Restore();
     }
 
     CCamera m_camera{nullptr};
     CTerrain m_terrain{nullptr};
+    CameraValues m_saved;
     CCamera* m_savedCamera = nullptr;
     CTerrain* m_savedTerrain = nullptr;
 };

@@ -221,7 +221,8 @@ TEST_F(MapLoadTest, WalkGridFilesAreCheckedAgainstTheirLength) {
         {"longer than the grid", datawriters::WalkGridFile(4, 3, Cells(4, 4)), true},
         {"one cell short", datawriters::WalkGridFile(4, 3, std::vector<uint8_t>(11, 1)), false},
         // 65,536 x 65,537 wraps to 65,536 in 32 bits, which the file holds.
-        {"product wrapping to the file's length", datawriters::WalkGridFile(0x10000, 0x10001, Cells(0x10000, 1)), false},
+        {"product wrapping to the file's length", datawriters::WalkGridFile(0x10000, 0x10001, Cells(0x10000, 1)),
+         false},
         {"width 0", datawriters::WalkGridFile(0, 3, {}), false},
         {"height 0", datawriters::WalkGridFile(4, 0, {}), false},
         {"header cut", std::string("\x04\x00\x00\x00\x03", 5), false},

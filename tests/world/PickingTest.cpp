@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/Settings.h"
@@ -66,6 +67,8 @@ protected:
         m_savedHeight = g_fScreenHeight;
         m_savedProjection = g_matProjection;
         m_savedViewInverse = g_matViewInverse;
+        m_savedView = g_matView;
+        memcpy(m_savedCursorQuad, g_GroundCursorQuad, sizeof m_savedCursorQuad);
 
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
         g_wMyActor = kSelf;
@@ -119,6 +122,13 @@ protected:
         g_fScreenHeight = m_savedHeight;
         g_matProjection = m_savedProjection;
         g_matViewInverse = m_savedViewInverse;
+        g_matView = m_savedView;
+        memcpy(g_GroundCursorQuad, m_savedCursorQuad, sizeof m_savedCursorQuad);
+        g_iCursorTargetKind = CURSOR_TARGET_NONE;
+        g_wCursorTargetSlot = g_wCursorTargetId = 0xFFFF;
+        g_bGroundCursor = 0;
+        g_vPickPoint = D3DXVECTOR2(0.0f, 0.0f);
+        g_wTargetingSkillSlot = g_wTargetingSkillId = 0;
         g_nActorDrawList = g_nVisibleGroundItems = g_nVisibleGroundItems2 = 0;
         SetPickingQuery(nullptr);
         g_iTargetingMode = 0;
@@ -190,7 +200,8 @@ protected:
     GroundItem* m_savedItems2 = nullptr;
     BYTE* m_savedGrid = nullptr;
     float m_savedWidth = 0, m_savedHeight = 0;
-    D3DXMATRIX m_savedProjection, m_savedViewInverse;
+    D3DXMATRIX m_savedProjection, m_savedViewInverse, m_savedView;
+    SpriteVertex m_savedCursorQuad[4];
 };
 
 TEST(IntersectRayTriangleTest, OneSidedFromAboveEitherWindingEdgesDoNotCount) {
@@ -346,6 +357,8 @@ TEST_F(PickingTest, RayRunsThroughTheCursorByProjectionAndView) {
 TEST_F(PickingTest, ItemsComeBeforeActorsAndTheSecondListFirst) {
     ListActor(7, ACTOR_KIND_MONSTER, 70, 10.0f);  // nearest to the eye
     ListItem(false, 4, 40, 5.0f);
+    ListItem(false, 5, 50, 5.0f);  // as near as the one before it: that one stays
+    ListItem(false, 6, 60, 4.0f);
     ListItem(true, 2, 20, 1.0f);
     PickUnderCursor();
     ExpectTarget(CURSOR_TARGET_GROUND_ITEM2, 2, 20);

@@ -10,11 +10,11 @@
 
 namespace datawriters {
 
-std::string ZlibCompress(const std::string& bytes) {
+std::string ZlibCompress(const std::string& bytes, int level) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+                  static_cast<uLong>(bytes.size()), level) != Z_OK) {
         return std::string();
     }
     out.resize(size);
@@ -139,7 +139,7 @@ std::string Me2Data(const Me2MapData& map) {
     return out;
 }
 
-std::string Me2File(const Me2MapData& map) { return ZlibCompress(Me2Data(map)); }
+std::string Me2File(const Me2MapData& map) { return ZlibCompress(Me2Data(map), Z_DEFAULT_COMPRESSION); }
 
 std::string WalkGridFile(uint32_t width, uint32_t height, const std::vector<uint8_t>& cells) {
     std::string out;

@@ -7,8 +7,8 @@
 
 namespace datawriters {
 
-// Compresses bytes as one zlib stream.
-std::string ZlibCompress(const std::string& bytes);
+// Compresses bytes as one zlib stream, at zlib's level 0 to 9 (9 smallest, slowest).
+std::string ZlibCompress(const std::string& bytes, int level = 9);
 // Writes bytes to a file, creating its folders; returns false on failure.
 bool WriteFile(const std::string& path, const std::string& bytes);
 // The text of a message catalogue: every line followed by CR LF. A line break inside a line is
@@ -53,7 +53,8 @@ struct Me2MapData {
     int64_t objectCount = -1;
 };
 
-// The inflated data of a ".me2" file, and the file itself (that data as one zlib stream).
+// The inflated data of a ".me2" file, and the file itself (that data as one zlib stream, at
+// zlib's default level: a map's megabytes of vertices take many times longer at the smallest).
 std::string Me2Data(const Me2MapData& map);
 std::string Me2File(const Me2MapData& map);
 

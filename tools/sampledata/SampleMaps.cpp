@@ -95,8 +95,8 @@ const std::vector<MapPlan>& Plans() {
           {Kind::Tree, 52, 200, 1.1f},  {Kind::Tree, 84, 222, 1.0f},  {Kind::Tree, 104, 180, 1.2f},
           {Kind::Tree, 180, 64, 1.0f},  {Kind::Tree, 222, 86, 1.1f},  {Kind::Tree, 204, 40, 0.9f},
           {Kind::Tree, 160, 196, 1.0f}, {Kind::Tree, 240, 170, 1.2f}, {Kind::Tree, 30, 160, 1.0f},
-          {Kind::Tree, 100, 104, 0.8f}, {Kind::Rock, 70, 150, 2.0f},  {Kind::Rock, 150, 92, 1.5f},
-          {Kind::Rock, 176, 240, 1.8f}, {Kind::Rock, 112, 238, 2.2f}, {Kind::Pillar, 184, 129.5f, 1.0f},
+          {Kind::Tree, 100, 104, 0.8f}, {Kind::Rock, 70, 152, 3.0f},  {Kind::Rock, 152, 92, 2.5f},
+          {Kind::Rock, 174, 242, 2.8f}, {Kind::Rock, 112, 238, 3.4f}, {Kind::Pillar, 184, 129.5f, 1.0f},
           {Kind::Pillar, 184, 142.5f, 1.0f}},
          256, 256, 213, 213, 512, 512, 426, 425},
         {kSecondSampleMap,
@@ -111,8 +111,8 @@ const std::vector<MapPlan>& Plans() {
           {Kind::Tree, 284, 100, 1.1f},  {Kind::Tree, 262, 250, 1.2f},  {Kind::Tree, 290, 292, 1.0f},
           {Kind::Tree, 40, 200, 1.0f},   {Kind::Tree, 66, 262, 1.1f},   {Kind::Tree, 222, 300, 1.0f},
           {Kind::Tree, 30, 300, 0.9f},   {Kind::Tree, 112, 176, 1.0f},  {Kind::Tree, 300, 180, 1.2f},
-          {Kind::Tree, 120, 60, 0.9f},   {Kind::Tree, 216, 210, 1.0f},  {Kind::Rock, 200, 196, 2.0f},
-          {Kind::Rock, 100, 40, 1.6f},   {Kind::Rock, 256, 200, 2.2f},  {Kind::Rock, 96, 150, 1.5f},
+          {Kind::Tree, 120, 60, 0.9f},   {Kind::Tree, 216, 210, 1.0f},  {Kind::Rock, 200, 196, 3.0f},
+          {Kind::Rock, 100, 40, 2.6f},   {Kind::Rock, 256, 200, 3.4f},  {Kind::Rock, 96, 152, 2.5f},
           {Kind::Pillar, 72, 113.5f, 1.0f}, {Kind::Pillar, 72, 126.5f, 1.0f}, {Kind::Hut, 232, 140, 1.0f}},
          256, 256, 213, 213, 512, 512, 426, 425},
     };
@@ -214,8 +214,9 @@ Me2MeshData FloorChunk(const MapPlan& p, int cx, int cy, uint32_t texture) {
         for (int i = 0; i < n; ++i) {
             const float x = (float)(cx + i * kStep), y = (float)(cy + j * kStep);
             const float e = 0.25f;
-            const Vec normal = Unit({Height(p, x - e, y) - Height(p, x + e, y), Height(p, x, y - e) - Height(p, x, y + e),
-                                     2 * e});
+            const float dzx = Height(p, x + e, y) - Height(p, x - e, y);
+            const float dzy = Height(p, x, y + e) - Height(p, x, y - e);
+            const Vec normal = Unit({-dzx, -dzy, 2 * e});
             Me2VertexData v;
             v.x = x;
             v.y = y;
@@ -356,8 +357,9 @@ void AddThing(const MapPlan& p, const Thing& t, TextureList& textures, Me2MapDat
         map.objects.push_back(walls.Mesh());
         Solid roof(textures.Index("RoofTiles"), {x, y, 3.0f}, side);
         const float e = 0.6f, low = kHutEaves - 0.3f;
-        roof.Quad({x0 - e, y0 - e, low}, {x1 + e, y0 - e, low}, {x1 + e, y, kHutRidge + 0.2f}, {x0 - e, y, kHutRidge + 0.2f});
-        roof.Quad({x0 - e, y1 + e, low}, {x1 + e, y1 + e, low}, {x1 + e, y, kHutRidge + 0.2f}, {x0 - e, y, kHutRidge + 0.2f});
+        const float ridge = kHutRidge + 0.2f;
+        roof.Quad({x0 - e, y0 - e, low}, {x1 + e, y0 - e, low}, {x1 + e, y, ridge}, {x0 - e, y, ridge});
+        roof.Quad({x0 - e, y1 + e, low}, {x1 + e, y1 + e, low}, {x1 + e, y, ridge}, {x0 - e, y, ridge});
         map.objects.push_back(roof.Mesh());
         break;
     }
@@ -421,11 +423,12 @@ Canvas TexturePicture(const Look& look) {
     const uint32_t seed = look.base;
     for (int y = 0; y < kTextureSize; ++y)
         for (int x = 0; x < kTextureSize; ++x) {
-            int delta = (int)(Hash((uint32_t)x / 4, (uint32_t)y / 4, seed) % 25) - 12 + (int)(Hash((uint32_t)x, (uint32_t)y, seed) % 13) - 6;
+            const uint32_t ux = (uint32_t)x, uy = (uint32_t)y;
+            int delta = (int)(Hash(ux / 4, uy / 4, seed) % 25) - 12 + (int)(Hash(ux, uy, seed) % 13) - 6;
             switch (look.pattern) {
             case Pattern::Speckle: break;
             case Pattern::Stripes: delta += (x % 8 < 2) ? -28 : 0; break;
-            case Pattern::Blotches: delta += (Hash((uint32_t)x / 8, (uint32_t)y / 8, seed + 1) % 3 == 0) ? -30 : 8; break;
+            case Pattern::Blotches: delta += Hash(ux / 8, uy / 8, seed + 1) % 3 == 0 ? -30 : 8; break;
             case Pattern::Flagstones: {
                 const int row = y / 16, xo = x + (row % 2) * 8;
                 delta += (y % 16 == 0 || xo % 16 == 0) ? -60 : 0;
@@ -527,7 +530,8 @@ std::vector<std::string> SampleMapFileList() {
     std::set<std::string> textures;
     for (const MapPlan& p : Plans()) {
         const std::string stem = std::string("Map/") + p.info.stem;
-        for (const char* suffix : {".blk", ".me2", ".txb", "Original.txb", "Shadow.txb"}) files.push_back(stem + suffix);
+        for (const char* suffix : {".blk", ".me2", ".txb", "Original.txb", "Shadow.txb"})
+            files.push_back(stem + suffix);
         for (const std::string& name : TextureNames(p)) textures.insert(name);
     }
     for (const std::string& name : textures) files.push_back("Map/Textures/" + name + ".txb");

@@ -38,8 +38,15 @@
 //                          2 name in use, 3 empty name or one with blanks or control bytes
 //   delete-answer=38|39|none  default 38 for a held slot (and it is cleared), else 39
 //   list-answer=none|list|C   answer to the character-list request (default the list, code 30)
-//   world-answer=0         do not answer world-entry requests; world-push=0: answer only the part asked
-//                          (default: part 1 brings parts 2 to 4 unasked)
+//   world-answer=0         do not answer world-entry requests (the entry never completes); world-push=0:
+//                          answer only the part asked (default: a part brings the later parts unasked)
+//   world=0                after the entry play nothing (no actors, no answers to moves and chat)
+//   walker=0               no second player character walking its loop
+//   world-tick-ms=N        the world clock's 100 ms last N ms of real time (default 100; 1 runs it 100
+//                          times faster); day-length=N: 100 ms units each time of day holds (default 1800;
+//                          0: always day)
+//   bad=a,b                scripted bad traffic: short, ids, counts, unknown, early, map, enter-id,
+//                          enter-gates, reenter-gates (World.h says what each sends); bad=none clears
 //   pong=0                 do not answer the client's pings
 //   ping-after-login=1     game link: a ping right after the acceptance; ping-interval-ms=N: every N ms
 //   split=1 | split=a,b,c  cut each answer's bytes into writes of these sizes (1: byte by byte; the
@@ -50,6 +57,17 @@
 //   connections=N          end once N connections have come and gone
 //   reset=1                the server's closes reset the connection
 // In values "\;" "\," "\\" "\n" "\t" and "\xHH" are escapes; lines starting with '#' are comments.
+//
+// The world (once the client has sent {44}): the character is on the map of its slot (new and seeded
+// characters on the first sample map) at the map's start point; NPCs stand and monsters walk round
+// it; a second player character appears, walks a loop, talks and leaves, again and again. A move
+// request is answered with the own character's walk (221) to the point the walk grid lets it reach;
+// a walk that ends within 3 units of the map's gate takes the character, on arrival, to the other
+// sample map (224, then 211 to the client's {43}). Chat is echoed: "text" as speech (kind 0),
+// "/name text" as a sent whisper (kind 2) with the partner's answer (kind 1) when the name is the
+// walker's, else a grey line (kind 9); "~N text" in chat kind N (0 to 255).
+// Record lines for play: "in-game <code> <sender> ..." ("move x y", "chat text", "act id", ...; other
+// requests list their u16 fields) and "sent world ..." for each answer and world event.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

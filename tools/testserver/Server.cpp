@@ -1,5 +1,6 @@
 // The loopback test server's loop: listening, the connections' byte streams, the server side of
-// each message of the login and game links, and the record of what happened.
+// each message of the login and game links, the world each game link plays after character
+// select, and the record of what happened.
 #include "tools/testserver/Server.h"
 
 #include <arpa/inet.h>
@@ -20,6 +21,8 @@
 #include <deque>
 #include <memory>
 #include <random>
+
+#include "tools/testserver/World.h"
 
 namespace testserver {
 
@@ -44,22 +47,8 @@ constexpr uint32_t kWorldData = 42;
 constexpr uint32_t kReenter = 43;
 constexpr uint32_t kWorldDone = 44;
 constexpr uint32_t kInGameRequest = 50;
-constexpr uint32_t kGameMessages = 51;
 
-// In-game messages that answer the world-entry parts, and the re-entry.
-constexpr uint32_t kPartMessage[5] = {51, 210, 244, 265, 266};  // part 0: an empty message
-constexpr uint32_t kReenterMessage = 211;
-
-constexpr size_t kSlotBytes = 84;
 constexpr size_t kServerRowBytes = 72;
-using SlotBytes = std::array<uint8_t, kSlotBytes>;
-
-// One message to send, with the words the record gives it.
-struct Outgoing {
-    Bytes bytes;
-    std::string note;
-};
-using OutList = std::vector<Outgoing>;
 
 struct Chunk {
     Bytes bytes;
@@ -82,6 +71,10 @@ struct Connection {
     bool dead = false;
     std::deque<Chunk> out;
     Clock::time_point nextPing;
+    int selected = -1;             // the character slot chosen with code 31
+    std::unique_ptr<World> world;  // the world the chosen character plays in
+    bool worldSet = false;         // its clock runs (from the first entry's end)
+    Clock::time_point worldStart;  // the world clock's zero
     explicit Connection(const std::string& key) : deframer(key) {}
 };
 
@@ -104,12 +97,6 @@ OutList Scripted(const MessageList& messages) {
 Bytes CodeWithText(uint32_t code, const std::string& text) {
     Bytes m = CodeMessage(code);
     m.insert(m.end(), text.begin(), text.end());
-    return m;
-}
-
-Bytes GameMessage(uint32_t inGameCode) {
-    Bytes m = CodeMessage(kGameMessages);
-    PutU32(m, inGameCode);
     return m;
 }
 
@@ -170,7 +157,17 @@ private:
     OutList CharacterList(const Connection& c) const;
     OutList Create(Connection& c, const uint8_t* p);
     OutList Delete(Connection& c, uint8_t slot);
-    OutList WorldData(uint8_t part);
+    OutList WorldData(Connection& c, uint8_t part);
+    WorldOptions Options() const;
+    // The world clock of a connection: milliseconds of world time since its start.
+    int64_t WorldNow(const Connection& c, Clock::time_point now) const {
+        auto real = std::chrono::duration_cast<std::chrono::milliseconds>(now - c.worldStart).count();
+        return static_cast<int64_t>(real) * 100 / m_script.worldTickMs;
+    }
+    Clock::time_point WorldTime(const Connection& c, int64_t worldMs) const {
+        return c.worldStart + std::chrono::milliseconds((worldMs * m_script.worldTickMs + 99) / 100);
+    }
+    void AdvanceWorld(Connection& c, Clock::time_point now);
     std::string LinkKey(int link) const { return link == kLoginLink ? m_config.texts.loginKey : m_config.texts.gameKey; }
     uint8_t Salt() {
         if (m_script.salt >= 0) return static_cast<uint8_t>(m_script.salt);
@@ -221,7 +218,7 @@ void Server::SeedCharacters() {
             for (int i = 0; i < 4; ++i) slot[56 + i] = 5;
             slot[60] = static_cast<uint8_t>(1 + s);  // class
             slot[61] = static_cast<uint8_t>(1 + s);  // level
-            slot[62] = 0;                            // map
+            slot[kSlotMapByte] = static_cast<uint8_t>(FirstMapNumber());
             slot[63] = 1;                            // head
             slot[65] = 1;                            // body
             slot[80] = 100;                          // money
@@ -392,12 +389,21 @@ size_t Server::Message(Connection& c, const uint8_t* p, size_t left) {
         case kGreeting: length = 4 + 19 + 3; break;
         case kCredentials: length = 4 + 36 + 36; break;
         case kCreate: length = 5 + kSlotBytes; break;
-        case kInGameRequest: length = left; break;  // its length depends on the request; the rest of the frame
+        case kInGameRequest:
+            // Its length depends on the request; a code the client never sends has none, and
+            // the rest of the frame goes unread.
+            if (left >= 8 && !IsKnownRequestCode(GetU32(p + 4))) {
+                Record(c, "in-game unknown " + std::to_string(GetU32(p + 4)));
+                return 0;
+            }
+            length = InGameRequestLength(p, left);
+            if (length == 0) length = left + 1;  // reported as short below
+            break;
         default:
             Record(c, "unknown " + std::to_string(code));
             return 0;
     }
-    if (left < length || (code == kInGameRequest && left < 8)) {
+    if (left < length) {
         Record(c, "short " + std::to_string(code));
         return 0;
     }
@@ -486,10 +492,21 @@ size_t Server::Message(Connection& c, const uint8_t* p, size_t left) {
             Record(c, "character-list-request");
             Answer(c, CharacterList(c));
             break;
-        case kSelect:
+        case kSelect: {
             Record(c, "select " + std::to_string(p[4]));
+            // The world of the chosen character; an empty slot has none.
+            c.world.reset();
+            c.worldSet = false;
+            c.selected = -1;
+            auto& slots = m_slots[static_cast<size_t>(c.account)];
+            if (p[4] <= 2 && slots[p[4]][60] != 0) {
+                c.selected = p[4];
+                const uint16_t ownId = static_cast<uint16_t>(101 + c.account * 3 + c.selected);
+                c.world = std::make_unique<World>(Options(), ownId, slots[p[4]]);
+            }
             Answer(c, {});
             break;
+        }
         case kCreate:
             Answer(c, Create(c, p));
             break;
@@ -498,24 +515,42 @@ size_t Server::Message(Connection& c, const uint8_t* p, size_t left) {
             Answer(c, Delete(c, p[4]));
             break;
         case kWorldData:
-            Record(c, "world-data " + std::to_string(p[4]));
-            Answer(c, WorldData(p[4]));
+            Record(c, "world-data " + std::to_string(p[4]) + (c.world ? "" : " no character"));
+            Answer(c, WorldData(c, p[4]));
             break;
         case kReenter: {
-            Record(c, "reenter");
+            Record(c, std::string("reenter") + (c.world ? "" : " no character"));
             OutList reply;
-            if (m_script.worldAnswer) reply.push_back({GameMessage(kReenterMessage), "world reenter 211"});
+            if (m_script.worldAnswer && c.world) {
+                reply = c.world->Reenter();
+                // The character stays where the map change took it, for the next login too.
+                m_slots[static_cast<size_t>(c.account)][static_cast<size_t>(c.selected)][kSlotMapByte] =
+                    static_cast<uint8_t>(c.world->MapNumber());
+            }
             Answer(c, reply);
             break;
         }
-        case kWorldDone:
+        case kWorldDone: {
             Record(c, "world-entry-done");
-            Answer(c, {});
+            OutList reply;
+            // A server that never answers the entry never plays either.
+            if (c.world && m_script.worldAnswer) {
+                if (!c.worldSet) {
+                    c.worldStart = Clock::now();
+                    c.worldSet = true;
+                }
+                reply = c.world->EntryDone(WorldNow(c, Clock::now()));
+            }
+            Answer(c, reply);
             break;
-        case kInGameRequest:
-            Record(c, "in-game " + std::to_string(GetU32(p + 4)));
-            Answer(c, {});
+        }
+        case kInGameRequest: {
+            Record(c, DescribeInGameRequest(p, length));
+            OutList reply;
+            if (c.world && c.worldSet) reply = c.world->Request(p, length, WorldNow(c, Clock::now()));
+            Answer(c, reply);
             break;
+        }
         default:
             break;
     }
@@ -587,6 +622,8 @@ OutList Server::Create(Connection& c, const uint8_t* p) {
         std::memcpy(slots[slot].data(), record, kSlotBytes);
         if (slots[slot][61] == 0) slots[slot][61] = 1;
         if (slots[slot][60] == 0) slots[slot][60] = 1;  // a stored character is never an empty slot
+        // A new character starts on the world's first map (the creation screen sends no map).
+        if (!IsWorldMap(slots[slot][kSlotMapByte])) slots[slot][kSlotMapByte] = static_cast<uint8_t>(FirstMapNumber());
     }
     Bytes m = CodeMessage(kCreateResult);
     m.push_back(static_cast<uint8_t>(static_cast<int8_t>(result)));
@@ -603,16 +640,24 @@ OutList Server::Delete(Connection& c, uint8_t slot) {
     return {{CodeMessage(static_cast<uint32_t>(answer)), "delete-result " + std::to_string(answer)}};
 }
 
-OutList Server::WorldData(uint8_t part) {
-    OutList reply;
-    if (!m_script.worldAnswer || part > 4) return reply;
-    reply.push_back({GameMessage(kPartMessage[part]), "world " + std::to_string(part) + " " + std::to_string(kPartMessage[part])});
-    if (part == 1 && m_script.worldPush) {
-        for (int next = 2; next <= 4; ++next) {
-            reply.push_back({GameMessage(kPartMessage[next]), "world " + std::to_string(next) + " " + std::to_string(kPartMessage[next])});
-        }
-    }
-    return reply;
+OutList Server::WorldData(Connection& c, uint8_t part) {
+    if (!m_script.worldAnswer || !c.world) return {};
+    return c.world->EntryPart(part, m_script.worldPush);
+}
+
+WorldOptions Server::Options() const {
+    WorldOptions o;
+    o.play = m_script.worldPlay;
+    o.walker = m_script.walker;
+    o.dayLength = m_script.dayLength;
+    o.bad = m_script.bad;
+    return o;
+}
+
+void Server::AdvanceWorld(Connection& c, Clock::time_point now) {
+    if (!c.world || !c.worldSet || c.dead || c.closing) return;
+    OutList due = c.world->Advance(WorldNow(c, now));
+    if (!due.empty()) Emit(c, due);
 }
 
 void Server::Write(Connection& c, Clock::time_point now) {
@@ -678,6 +723,8 @@ int Server::Run() {
                 }
             }
         }
+        // What the worlds have due by now.
+        for (auto& c : m_connections) AdvanceWorld(*c, now);
         // Closes that have nothing left to send: shut our side and let the peer close its own,
         // so that nothing it still sends turns the close into a reset.
         for (auto& c : m_connections) {
@@ -713,6 +760,10 @@ int Server::Run() {
                 }
             }
             if (c->halfClosed) wake = std::min(wake, c->closeBy);
+            if (c->world && c->worldSet) {
+                int64_t due = c->world->NextDue();
+                if (due != INT64_MAX) wake = std::min(wake, WorldTime(*c, due));
+            }
             if (m_script.pingIntervalMs > 0 && c->link == kGameLink && c->phase == kLoggedIn) {
                 wake = std::min(wake, c->nextPing);
             }
@@ -742,21 +793,6 @@ int Server::Run() {
 }
 
 }  // namespace
-
-std::string RecordText(const uint8_t* bytes, size_t maxLength) {
-    std::string out;
-    for (size_t i = 0; i < maxLength && bytes[i] != 0; ++i) {
-        uint8_t b = bytes[i];
-        if (b > 0x20 && b < 0x7F && b != '\\') {
-            out += static_cast<char>(b);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 int RunServer(const ServerConfig& config) {
     struct sigaction action {};

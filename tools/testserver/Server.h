@@ -1,5 +1,6 @@
 // The loopback test server: a login port and a game port on 127.0.0.1, the server side of the
-// handshake, the game-server list, the character slots and the world entry, as its script says.
+// handshake, the game-server list, the character slots, the world entry and a small world to play
+// in (World.h), as its script says.
 #pragma once
 #include <string>
 #include <vector>
@@ -22,9 +23,5 @@ struct ServerConfig {
 // Runs until the script is done, the time is up or a signal asks it to stop.
 // Returns 0 (script done or stopped), 1 (could not listen) or 3 (ended by the time limit).
 int RunServer(const ServerConfig& config);
-
-// The text a name or id from the wire takes in the record: printable bytes as they are, others
-// (and blanks and backslashes) as \xHH, so that one event stays one line of blank-separated words.
-std::string RecordText(const uint8_t* bytes, size_t maxLength);
 
 }  // namespace testserver

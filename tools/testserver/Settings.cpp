@@ -1,12 +1,16 @@
 // Reading the test server's settings: the ini file, the account list and the script options.
 #include "tools/testserver/Settings.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "tools/testserver/World.h"
 
 namespace testserver {
 
@@ -371,6 +375,32 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
         if (!ParseBool(raw, script.worldPush)) return bad();
     } else if (key == "world-answer") {
         if (!ParseBool(raw, script.worldAnswer)) return bad();
+    } else if (key == "world") {
+        if (!ParseBool(raw, script.worldPlay)) return bad();
+    } else if (key == "walker") {
+        if (!ParseBool(raw, script.walker)) return bad();
+    } else if (key == "world-tick-ms") {
+        if (!ParseInt(raw, 1, 10000, n)) return bad();
+        script.worldTickMs = static_cast<int>(n);
+    } else if (key == "day-length") {
+        if (!ParseInt(raw, 0, 864000, n)) return bad();
+        script.dayLength = static_cast<int>(n);
+    } else if (key == "bad") {
+        // A comma list of scenario names; "none" clears the list.
+        std::string t = Lower(Trim(raw));
+        if (t == "none") {
+            script.bad.clear();
+            return true;
+        }
+        const std::vector<std::string>& names = BadTrafficNames();
+        for (const std::string& piece : SplitRaw(t, ",")) {
+            std::string name = Trim(piece);
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                error = "unknown bad traffic " + name;
+                return false;
+            }
+            script.bad.insert(name);
+        }
     } else if (key == "pong") {
         if (!ParseBool(raw, script.pong)) return bad();
     } else if (key == "ping-after-login") {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,13 @@ struct Script {
     int createResult = -1000;             // fixed answer to every create; -1000: judged
     int deleteAnswer = -1;                // 38, 39, 0 for none; -1: judged
     long long listAnswer = -1;                // code sent in place of the character list; 0 none; -1 list
-    bool worldPush = true;                // after part 1, send parts 2 to 4 unasked
+    bool worldPush = true;                // after a part, send the later parts unasked
     bool worldAnswer = true;              // answer the world-entry requests at all
+    bool worldPlay = true;                // world=0: after the entry nothing more is played
+    bool walker = true;                   // walker=0: no second player walking its loop
+    int worldTickMs = 100;                // world-tick-ms=N: the world's 100 ms last N ms
+    int dayLength = 1800;                 // day-length=N: 100 ms units each time of day holds; 0 never
+    std::set<std::string> bad;            // bad=a,b: the scripted bad traffic (World.h lists the names)
     bool pong = true;                     // answer the client's pings
     bool pingAfterLogin = false;          // game link: ping right after the acceptance
     int pingIntervalMs = 0;               // game link: ping every so often once logged in

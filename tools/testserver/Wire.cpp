@@ -1,6 +1,8 @@
 // Frames and the scramble as the test server writes and reads them.
 #include "tools/testserver/Wire.h"
 
+#include <cstdio>
+
 namespace testserver {
 
 Bytes ScrambleFrame(const Bytes& payload, const std::string& key, uint8_t salt, uint8_t linkByte) {
@@ -57,6 +59,21 @@ uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 
 Bytes CodeMessage(uint32_t code) {
     Bytes out;
     PutU32(out, code);
+    return out;
+}
+
+std::string RecordText(const uint8_t* bytes, size_t maxLength) {
+    std::string out;
+    for (size_t i = 0; i < maxLength && bytes[i] != 0; ++i) {
+        uint8_t b = bytes[i];
+        if (b > 0x20 && b < 0x7F && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
     return out;
 }
 

@@ -43,4 +43,9 @@ uint16_t GetU16(const uint8_t* p);
 // A bare message: just its 4-byte code.
 Bytes CodeMessage(uint32_t code);
 
+// The text a name or id from the wire takes in the record: printable bytes as they are, others
+// (and blanks and backslashes) as \xHH, so that one event stays one line of blank-separated words.
+// It ends at the first zero byte or after maxLength bytes.
+std::string RecordText(const uint8_t* bytes, size_t maxLength);
+
 }  // namespace testserver

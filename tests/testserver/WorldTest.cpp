@@ -1,0 +1,690 @@
+// The test server's world under a fake clock: the entry answers, the actors of the map, the
+// walker's cycle, the answers to moves and chat, the gate and the re-entry, the in-game requests'
+// lengths and record words, and the scripted bad traffic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "tests/testserver/WorldTraffic.h"
+#include "tools/sampledata/SampleMaps.h"
+#include "tools/testserver/Settings.h"
+#include "tools/testserver/World.h"
+
+namespace {
+
+using testserver::OutList;
+using testserver::SlotBytes;
+using testserver::World;
+using testserver::WorldOptions;
+using worldtest::Bytes;
+using worldtest::InGame;
+
+const sampledata::SampleMapInfo& First = sampledata::kFirstSampleMap;
+const sampledata::SampleMapInfo& Second = sampledata::kSecondSampleMap;
+constexpr uint16_t kOwnId = 101;
+
+SlotBytes Slot(int map, const std::string& name = "Ashwood") {
+    SlotBytes s{};
+    std::memcpy(s.data(), name.data(), std::min<size_t>(name.size(), 16));
+    for (int i = 0; i < 4; ++i) s[56 + static_cast<size_t>(i)] = static_cast<uint8_t>(3 + i);
+    s[60] = 1;  // class
+    s[61] = 4;  // level
+    s[62] = static_cast<uint8_t>(map);
+    s[63] = 1;  // head
+    s[64] = 0;  // face
+    return s;
+}
+
+// Every in-game message of a list of top-level messages, in order.
+std::vector<InGame> Messages(const OutList& out) {
+    std::vector<InGame> all;
+    for (const auto& o : out) {
+        for (const InGame& m : worldtest::Split(o.bytes)) all.push_back(m);
+    }
+    return all;
+}
+
+std::vector<uint32_t> Codes(const OutList& out) {
+    std::vector<uint32_t> codes;
+    for (const InGame& m : Messages(out)) codes.push_back(m.code);
+    return codes;
+}
+
+// The walk grid as the sample data writes it, read here without the server's help.
+bool GridWalkable(const sampledata::SampleMapInfo& map, int x, int y) {
+    static std::map<int, std::vector<uint8_t>> grids;
+    auto& grid = grids[map.number];
+    if (grid.empty()) grid = sampledata::SampleWalkGrid(map.number);
+    if (x < 0 || y < 0 || x >= map.size || y >= map.size) return false;
+    return grid[static_cast<size_t>(y) * static_cast<size_t>(map.size) + static_cast<size_t>(x)] == 1;
+}
+
+Bytes MoveRequest(uint16_t x, uint16_t y, uint16_t sender = kOwnId) {
+    Bytes r = {50, 0, 0, 0, 101, 0, 0, 0};
+    for (uint16_t v : {sender, x, y, uint16_t(0)}) {
+        r.push_back(static_cast<uint8_t>(v));
+        r.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return r;
+}
+
+Bytes ChatRequest(const std::string& text, uint16_t sender = kOwnId) {
+    Bytes r = {50, 0, 0, 0, 100, 0, 0, 0, static_cast<uint8_t>(sender), static_cast<uint8_t>(sender >> 8),
+               static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8)};
+    r.insert(r.end(), text.begin(), text.end());
+    return r;
+}
+
+OutList Ask(World& w, const Bytes& request, int64_t now) { return w.Request(request.data(), request.size(), now); }
+
+// A world that has entered and plays from time 0.
+struct Played {
+    explicit Played(WorldOptions o = {}, int map = First.number) : world(o, kOwnId, Slot(map)) {
+        world.EntryPart(1, true);
+        presence = world.EntryDone(0);
+    }
+    World world;
+    OutList presence;
+};
+
+// Steps the world by 100 ms up to `until`, keeping what came and when.
+struct Timed {
+    int64_t at;
+    InGame message;
+};
+std::vector<Timed> RunClock(World& w, int64_t from, int64_t until) {
+    std::vector<Timed> seen;
+    for (int64_t t = from; t <= until; t += 100) {
+        for (const InGame& m : Messages(w.Advance(t))) seen.push_back({t, m});
+    }
+    return seen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The world entry.
+
+TEST(TestServerWorldEntry, TheEnterMessageCarriesTheSelectedCharacterOnItsMap) {
+    World w(WorldOptions{}, kOwnId, Slot(First.number));
+    OutList out = w.EntryPart(1, true);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].note, "world 1 210");
+    EXPECT_EQ(out[3].note, "world 4 266");
+    EXPECT_EQ(Codes(out), (std::vector<uint32_t>{210, 244, 265, 266}));
+    const Bytes p = Messages(out)[0].payload;
+    EXPECT_EQ(worldtest::U16(p, 0), kOwnId);
+    EXPECT_EQ(p[3], 1);                                    // day
+    EXPECT_EQ(worldtest::U16(p, 6), 100);                  // one ground unit per 100 ms
+    EXPECT_EQ(std::memcmp(&p[8], Slot(0).data(), 16), 0);  // the slot's name, byte for byte
+    EXPECT_EQ(worldtest::U16(p, 28), worldtest::U16(p, 30));
+    EXPECT_EQ(p[36], 3);                                   // the slot's attributes
+    EXPECT_EQ(p[43], 6);
+    EXPECT_EQ(worldtest::U16(p, 60), First.start.x);
+    EXPECT_EQ(worldtest::U16(p, 62), First.start.y);
+    EXPECT_EQ(p[64], 1);  // head
+    EXPECT_EQ(p[66], 1);  // class
+    EXPECT_EQ(p[74], First.number);
+    ASSERT_EQ(p[75], 1);
+    EXPECT_EQ(worldtest::U16(p, 76), First.gate.x);
+    EXPECT_EQ(worldtest::U16(p, 78), First.gate.y);
+    EXPECT_EQ(worldtest::U32(p, 80), static_cast<uint32_t>(Second.number));  // where it leads
+    // The other three parts: empty lists, each the last piece.
+    EXPECT_EQ(Messages(out)[1].payload, Bytes(4, 0));
+    EXPECT_EQ(Messages(out)[2].payload, Bytes(4, 0));
+}
+
+TEST(TestServerWorldEntry, PartsAskedAloneOrWithTheLaterOnes) {
+    struct Case {
+        int part;
+        bool push;
+        std::vector<uint32_t> codes;
+    } cases[] = {
+        {1, false, {210}}, {2, true, {244, 265, 266}}, {3, false, {265}}, {4, true, {266}},
+        {0, true, {51}},   {5, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        World w(WorldOptions{}, kOwnId, Slot(First.number));
+        EXPECT_EQ(Codes(w.EntryPart(c.part, c.push)), c.codes);
+    }
+}
+
+TEST(TestServerWorldEntry, TheSlotsMapPicksTheMapAndANumberOutsideTheWorldTheFirst) {
+    struct Case {
+        int slotMap;
+        const sampledata::SampleMapInfo* map;
+    } cases[] = {{Second.number, &Second}, {First.number, &First}, {0, &First}, {200, &First}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slotMap);
+        World w(WorldOptions{}, kOwnId, Slot(c.slotMap));
+        EXPECT_EQ(w.MapNumber(), c.map->number);
+        const Bytes p = Messages(w.EntryPart(1, false))[0].payload;
+        EXPECT_EQ(worldtest::U16(p, 60), c.map->start.x);
+        EXPECT_EQ(p[74], c.map->number);
+        EXPECT_EQ(worldtest::U16(p, 76), c.map->gate.x);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The world in play.
+
+TEST(TestServerWorldPlay, NothingPlaysBeforeTheEntryIsDoneAndThePresenceComesOnce) {
+    World w(WorldOptions{}, kOwnId, Slot(First.number));
+    w.EntryPart(1, true);
+    EXPECT_TRUE(w.Advance(600000).empty());
+    EXPECT_TRUE(Ask(w, MoveRequest(140, 136), 0).empty());
+    EXPECT_TRUE(Ask(w, ChatRequest("hello"), 0).empty());
+    EXPECT_EQ(w.NextDue(), INT64_MAX);
+
+    OutList presence = w.EntryDone(0);
+    ASSERT_EQ(presence.size(), 1u);  // one block
+    std::vector<InGame> m = Messages(presence);
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0].code, 225u);
+    EXPECT_EQ(worldtest::U32(m[0].payload, 0), 1u);
+    int npcs = 0, monsters = 0;
+    std::set<uint16_t> ids;
+    for (const InGame& g : m) {
+        if (g.code != 213 && g.code != 214) continue;
+        (g.code == 213 ? npcs : monsters)++;
+        worldtest::Appear a = worldtest::AppearOf(g);
+        EXPECT_LT(a.id, 5600);
+        EXPECT_TRUE(ids.insert(a.id).second) << a.id;
+        EXPECT_FALSE(a.name.empty());
+        EXPECT_TRUE(GridWalkable(First, a.x, a.y)) << a.name << " " << a.x << " " << a.y;
+    }
+    EXPECT_EQ(npcs, 2);
+    EXPECT_EQ(monsters, 3);
+    EXPECT_TRUE(w.EntryDone(10).empty());
+}
+
+TEST(TestServerWorldPlay, EveryPlaceTheWorldWalksToIsOpenGroundOnBothMaps) {
+    for (const sampledata::SampleMapInfo* map : {&First, &Second}) {
+        SCOPED_TRACE(map->number);
+        EXPECT_TRUE(GridWalkable(*map, map->start.x, map->start.y));
+        EXPECT_TRUE(GridWalkable(*map, map->gate.x, map->gate.y));
+        Played p(WorldOptions{}, map->number);
+        int moves = 0;
+        for (const Timed& t : RunClock(p.world, 0, 60000)) {
+            if (t.message.code == 212) {
+                worldtest::Appear a = worldtest::AppearOf(t.message);
+                EXPECT_TRUE(GridWalkable(*map, a.x, a.y));
+            }
+            if (t.message.code != 221) continue;
+            for (const worldtest::MoveEntry& e : worldtest::MovesOf(t.message)) {
+                ++moves;
+                EXPECT_TRUE(GridWalkable(*map, e.x, e.y)) << e.id << " to " << e.x << " " << e.y;
+                EXPECT_GT(e.duration, 0);
+            }
+        }
+        EXPECT_GT(moves, 10);
+    }
+}
+
+TEST(TestServerWorldPlay, TheWalkerAppearsWalksItsLoopTalksLeavesAndComesAgain) {
+    // On both maps: the second one's start is not on the diagonal, so x and y cannot stand in
+    // for each other.
+    for (const sampledata::SampleMapInfo* map : {&First, &Second}) {
+        SCOPED_TRACE(map->number);
+        Played p(WorldOptions{}, map->number);
+        const uint16_t walker = World::WalkerId();
+        std::vector<Timed> seen;
+        for (const Timed& t : RunClock(p.world, 0, 60000)) {
+            const InGame& m = t.message;
+            const bool mine = (m.code == 212 && worldtest::AppearOf(m).id == walker) ||
+                              (m.code == 220 && worldtest::ChatOf(m).id == walker) ||
+                              (m.code == 221 && worldtest::MovesOf(m)[0].id == walker) ||
+                              (m.code == 215 && worldtest::U16(m.payload, 4) == walker);
+            if (mine) seen.push_back(t);
+        }
+        std::vector<uint32_t> codes;
+        for (const Timed& t : seen) codes.push_back(t.message.code);
+        const std::vector<uint32_t> cycle = {212, 220, 221, 221, 221, 220, 221, 220, 215};
+        ASSERT_GE(codes.size(), cycle.size() + 1);
+        EXPECT_EQ(std::vector<uint32_t>(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(cycle.size())), cycle);
+        EXPECT_EQ(codes[cycle.size()], 212u) << "the walker comes again";
+
+        const worldtest::Appear start = worldtest::AppearOf(seen[0].message);
+        EXPECT_EQ(start.name, World::WalkerName());
+        EXPECT_EQ(worldtest::ChatOf(seen[1].message).kind, 0);  // speech, over its head
+        // The legs: each starts once the one before has ended, and the loop closes where it began.
+        int64_t freeAt = seen[0].at;
+        std::set<std::pair<int, int>> corners;
+        uint16_t lastX = 0, lastY = 0;
+        for (size_t i = 0; i < cycle.size(); ++i) {
+            const Timed& t = seen[i];
+            if (t.message.code != 221) continue;
+            const worldtest::MoveEntry e = worldtest::MovesOf(t.message)[0];
+            EXPECT_GE(t.at, freeAt);
+            freeAt = t.at + e.duration * 100;
+            corners.insert({e.x, e.y});
+            lastX = e.x;
+            lastY = e.y;
+        }
+        EXPECT_EQ(corners.size(), 4u);
+        EXPECT_EQ(lastX, start.x);
+        EXPECT_EQ(lastY, start.y);
+        EXPECT_GE(seen[8].at, freeAt) << "it leaves after its walk";
+    }
+}
+
+TEST(TestServerWorldPlay, ALateCallGivesWhatSteadyCallsWouldHaveGiven) {
+    Played steady, late;
+    std::vector<std::string> a, b;
+    for (int64_t t = 0; t <= 40000; t += 100) {
+        for (const auto& o : steady.world.Advance(t)) a.push_back(o.note);
+    }
+    for (const auto& o : late.world.Advance(40000)) b.push_back(o.note);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST(TestServerWorldPlay, OptionsLeaveOutTheWalkerThePlayAndTheTurningDay) {
+    {
+        WorldOptions o;
+        o.walker = false;
+        Played p(o);
+        for (const Timed& t : RunClock(p.world, 0, 30000)) EXPECT_NE(t.message.code, 212u);
+    }
+    {
+        WorldOptions o;
+        o.play = false;
+        Played p(o);
+        EXPECT_TRUE(p.presence.empty());
+        EXPECT_TRUE(p.world.Advance(600000).empty());
+        EXPECT_TRUE(Ask(p.world, MoveRequest(140, 136), 0).empty());
+    }
+    {
+        WorldOptions o;
+        o.dayLength = 10;  // a second each
+        o.walker = false;
+        Played p(o);
+        std::vector<uint32_t> phases;
+        for (const Timed& t : RunClock(p.world, 0, 4000)) {
+            if (t.message.code == 225) phases.push_back(worldtest::U32(t.message.payload, 0));
+        }
+        EXPECT_EQ(phases, (std::vector<uint32_t>{3, 5, 1, 3}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves of the own character.
+
+TEST(TestServerWorldMoves, TheAnswerWalksTheOwnCharacterAsFarAsTheGridLets) {
+    const int sx = First.start.x, sy = First.start.y;
+    struct Case {
+        int x, y;
+        int duration;   // -1: not fixed here
+        bool whole;     // the walk reaches the point asked for
+    } cases[] = {
+        {sx + 4, sy, 5, true},      // 4 units at one unit per 100 ms, and the step the client adds
+        {sx + 1, sy, 2, true},
+        {sx, sy, 0, true},          // nothing to walk: a stop where it stands
+        {400, sy, -1, false},       // off the grid
+        {207, 219, -1, false},      // into the pond
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        Played p;
+        OutList out = Ask(p.world, MoveRequest(static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y)), 0);
+        std::vector<InGame> m = Messages(out);
+        ASSERT_EQ(m.size(), 1u);
+        ASSERT_EQ(m[0].code, 221u);
+        std::vector<worldtest::MoveEntry> e = worldtest::MovesOf(m[0]);
+        ASSERT_EQ(e.size(), 1u);
+        EXPECT_EQ(e[0].id, kOwnId);
+        if (c.duration >= 0) {
+            EXPECT_EQ(e[0].duration, c.duration);
+        }
+        if (c.whole) {
+            EXPECT_EQ(e[0].x, c.x);
+            EXPECT_EQ(e[0].y, c.y);
+            continue;
+        }
+        // Short of the point, on open ground, on the line toward it, with blocked ground just beyond.
+        EXPECT_TRUE(GridWalkable(First, e[0].x, e[0].y));
+        const float dx = static_cast<float>(c.x - sx), dy = static_cast<float>(c.y - sy);
+        const float length = std::hypot(dx, dy);
+        const float along = ((e[0].x - sx) * dx + (e[0].y - sy) * dy) / length;
+        const float off = std::fabs((e[0].x - sx) * dy - (e[0].y - sy) * dx) / length;
+        EXPECT_GT(along, 5.0f);
+        EXPECT_LT(along, length);
+        EXPECT_LT(off, 1.5f);
+        const float bx = static_cast<float>(sx) + dx / length * (along + 2.0f);
+        const float by = static_cast<float>(sy) + dy / length * (along + 2.0f);
+        EXPECT_FALSE(GridWalkable(First, static_cast<int>(bx), static_cast<int>(by)));
+        EXPECT_NE(out[0].note.find("short of"), std::string::npos) << out[0].note;
+    }
+}
+
+TEST(TestServerWorldMoves, ANewMoveStartsFromWhereTheWalkHasGot) {
+    Played p;
+    const int sx = First.start.x, sy = First.start.y;
+    Ask(p.world, MoveRequest(static_cast<uint16_t>(sx + 10), static_cast<uint16_t>(sy)), 0);  // 11 units
+    float x = 0, y = 0;
+    p.world.OwnPosition(550, x, y);
+    EXPECT_NEAR(x, sx + 5.0f, 0.01f);
+    std::vector<InGame> m =
+        Messages(Ask(p.world, MoveRequest(static_cast<uint16_t>(sx + 5), static_cast<uint16_t>(sy + 10)), 550));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(worldtest::MovesOf(m[0])[0].duration, 11);  // 10 units from where it had got
+    p.world.OwnPosition(100000, x, y);
+    EXPECT_EQ(x, sx + 5.0f);
+    EXPECT_EQ(y, sy + 10.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gate.
+
+TEST(TestServerWorldGate, AWalkToTheGateChangesTheMapOnArrivalAndTheReentryPlacesTheCharacter) {
+    WorldOptions o;
+    o.walker = false;
+    Played p(o);
+    const int distance = First.gate.x - First.start.x;  // straight along the road
+    ASSERT_EQ(First.gate.y, First.start.y);
+    OutList out = Ask(p.world, MoveRequest(static_cast<uint16_t>(First.gate.x), static_cast<uint16_t>(First.gate.y)), 0);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].note.find("to the gate"), std::string::npos);
+    const int64_t arrival = (distance + 1) * 100;
+    for (const InGame& m : Messages(p.world.Advance(arrival - 1))) EXPECT_NE(m.code, 224u);
+    std::vector<InGame> change = Messages(p.world.Advance(arrival));
+    ASSERT_FALSE(change.empty());
+    EXPECT_EQ(change.back().code, 224u);
+    EXPECT_EQ(worldtest::U32(change.back().payload, 0), static_cast<uint32_t>(Second.number));
+
+    // While the client loads nothing plays and nothing is answered.
+    EXPECT_TRUE(p.world.Advance(arrival + 600000).empty());
+    EXPECT_TRUE(Ask(p.world, MoveRequest(10, 10), arrival + 10).empty());
+
+    std::vector<InGame> re = Messages(p.world.Reenter());
+    ASSERT_EQ(re.size(), 1u);
+    ASSERT_EQ(re[0].code, 211u);
+    const Bytes& r = re[0].payload;
+    EXPECT_EQ(worldtest::U16(r, 0), kOwnId);
+    EXPECT_GT(worldtest::U16(r, 2), 0);
+    EXPECT_EQ(worldtest::U16(r, 4), Second.start.x);
+    EXPECT_EQ(worldtest::U16(r, 6), Second.start.y);
+    EXPECT_EQ(r[8], 0);
+    EXPECT_EQ(r[10], Second.number);
+    ASSERT_EQ(r[11], 1);
+    EXPECT_EQ(worldtest::U16(r, 12), Second.gate.x);
+    EXPECT_EQ(worldtest::U16(r, 14), Second.gate.y);
+    EXPECT_EQ(worldtest::U32(r, 16), static_cast<uint32_t>(First.number));
+    EXPECT_EQ(p.world.MapNumber(), Second.number);
+
+    // The second map's world, round its start; its gate leads back.
+    std::vector<InGame> there = Messages(p.world.EntryDone(arrival + 1000));
+    ASSERT_FALSE(there.empty());
+    for (const InGame& m : there) {
+        if (m.code != 213 && m.code != 214) continue;
+        worldtest::Appear a = worldtest::AppearOf(m);
+        EXPECT_LT(std::abs(a.x - Second.start.x) + std::abs(a.y - Second.start.y), 60);
+    }
+    const int64_t t = arrival + 2000;
+    Ask(p.world, MoveRequest(static_cast<uint16_t>(Second.gate.x + 2), static_cast<uint16_t>(Second.gate.y)), t);
+    std::vector<InGame> back = Messages(p.world.Advance(t + 100000));
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.back().code, 224u);
+    EXPECT_EQ(worldtest::U32(back.back().payload, 0), static_cast<uint32_t>(First.number));
+}
+
+TEST(TestServerWorldGate, OnlyAWalkThatEndsNearTheGateAndIsNotOvertakenTakesIt) {
+    const int gx = First.gate.x, gy = First.gate.y;
+    struct Case {
+        int x;
+        bool overtaken;
+        bool gate;
+    } cases[] = {{gx, false, true}, {gx - 3, false, true}, {gx - 4, false, false}, {gx, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.overtaken ? " overtaken" : ""));
+        WorldOptions o;
+        o.walker = false;
+        Played p(o);
+        Ask(p.world, MoveRequest(static_cast<uint16_t>(c.x), static_cast<uint16_t>(gy)), 0);
+        if (c.overtaken) Ask(p.world, MoveRequest(static_cast<uint16_t>(First.start.x), static_cast<uint16_t>(gy)), 1000);
+        bool changed = false;
+        for (const Timed& t : RunClock(p.world, 0, 20000)) changed = changed || t.message.code == 224;
+        EXPECT_EQ(changed, c.gate);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chat.
+
+TEST(TestServerWorldChat, EachKindOfLineIsEchoedAsTheServerSendsIt) {
+    const std::string walker = World::WalkerName();
+    struct Case {
+        std::string text;
+        bool walkerHere;
+        std::vector<worldtest::Chat> answer;
+    } cases[] = {
+        {"hello all", false, {{0, kOwnId, "Ashwood", "hello all"}}},
+        {"", false, {{0, kOwnId, "Ashwood", ""}}},
+        {"/" + walker + " how are   you", true,
+         {{2, kOwnId, walker, "how are   you"}, {1, World::WalkerId(), walker, "I hear you, Ashwood."}}},
+        {"/rowan hi", true, {{2, kOwnId, "rowan", "hi"}, {1, World::WalkerId(), walker, "I hear you, Ashwood."}}},
+        {"/" + walker + " hi", false, {{2, kOwnId, walker, "hi"}, {9, 0, "", walker + " is not in this world."}}},
+        {"/Nobody", true, {{2, kOwnId, "Nobody", ""}, {9, 0, "", "Nobody is not in this world."}}},
+        {"~3 to the party", false, {{3, kOwnId, "Ashwood", "to the party"}}},
+        {"~5 a notice", false, {{5, kOwnId, "Ashwood", "a notice"}}},
+        {"~10 over my head", false, {{10, kOwnId, "Ashwood", "over my head"}}},
+        {"~11 past the table", false, {{11, kOwnId, "Ashwood", "past the table"}}},
+        {"~999 far past", false, {{255, kOwnId, "Ashwood", "far past"}}},
+        {"~ not a kind", false, {{0, kOwnId, "Ashwood", "~ not a kind"}}},
+        {std::string("ab\0cd", 5), false, {{0, kOwnId, "Ashwood", "ab"}}},  // the text ends at a zero byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Played p;
+        const int64_t now = c.walkerHere ? 3000 : 0;  // the walker comes at 3 s
+        p.world.Advance(now);
+        std::vector<InGame> m = Messages(Ask(p.world, ChatRequest(c.text), now));
+        ASSERT_EQ(m.size(), c.answer.size());
+        for (size_t i = 0; i < m.size(); ++i) {
+            ASSERT_EQ(m[i].code, 220u);
+            worldtest::Chat got = worldtest::ChatOf(m[i]);
+            EXPECT_EQ(got.kind, c.answer[i].kind) << i;
+            EXPECT_EQ(got.id, c.answer[i].id) << i;
+            EXPECT_EQ(got.name, c.answer[i].name) << i;
+            EXPECT_EQ(got.text, c.answer[i].text) << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The in-game requests as the server reads them.
+
+Bytes Request(uint32_t code, std::vector<uint16_t> words) {
+    Bytes r = {50, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(code >> (8 * i)));
+    for (uint16_t w : words) {
+        r.push_back(static_cast<uint8_t>(w));
+        r.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return r;
+}
+
+TEST(TestServerRequests, EachRequestIsAsLongAsTheClientMakesIt) {
+    Bytes list = Request(107, {2001, 2, 10, 1, 11, 0});
+    struct Case {
+        Bytes bytes;
+        size_t left;
+        size_t length;
+    } cases[] = {
+        {ChatRequest("hi!"), 15, 15},
+        {ChatRequest("hi!"), 14, 0},       // the text runs past the bytes there
+        {MoveRequest(1, 2), 16, 16},
+        {MoveRequest(1, 2), 15, 0},
+        {Request(130, {}), 8, 8},
+        {list, list.size(), 20},           // 12 + 4 x 2
+        {Request(141, std::vector<uint16_t>(34, 0)), 76, 76},
+        {Request(110, {1, 2}), 12, 0},     // never sent by the client
+        {Request(179, {1, 2}), 12, 0},
+        {Request(101, {}), 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testserver::GetU32(c.bytes.data() + 4));
+        EXPECT_EQ(testserver::InGameRequestLength(c.bytes.data(), c.left), c.length);
+    }
+    EXPECT_TRUE(testserver::IsKnownRequestCode(178));
+    EXPECT_FALSE(testserver::IsKnownRequestCode(168));
+}
+
+TEST(TestServerRequests, TheRecordNamesTheRequestItsSenderAndItsFields) {
+    struct Case {
+        Bytes bytes;
+        std::string line;
+    } cases[] = {
+        {MoveRequest(140, 136), "in-game 101 101 move 140 136"},
+        {ChatRequest("hi you\\"), "in-game 100 101 chat hi\\x20you\\x5C"},
+        {ChatRequest(""), "in-game 100 101 chat -"},
+        {Request(102, {101, 3001}), "in-game 102 101 act 3001"},
+        {Request(143, {0xFFFF, 513}), "in-game 143 65535 face 513"},
+        {Request(130, {}), "in-game 130 -"},
+        {Request(112, {101, 6, 3, 8, 0, 1}), "in-game 112 101 6 3 8 0 1"},
+        {Request(175, {0x13, 0}), "in-game 175 19"},  // the option word fills the sender's place
+    };
+    for (const Case& c : cases) EXPECT_EQ(testserver::DescribeInGameRequest(c.bytes.data(), c.bytes.size()), c.line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad traffic.
+
+// Everything a world sends through a whole visit: the entry, the play, a gate and the re-entry.
+std::vector<testserver::Outgoing> Visit(const std::set<std::string>& bad) {
+    WorldOptions o;
+    o.bad = bad;
+    o.walker = false;
+    World w(o, kOwnId, Slot(First.number));
+    std::vector<testserver::Outgoing> all;
+    auto add = [&](const OutList& out) { all.insert(all.end(), out.begin(), out.end()); };
+    add(w.EntryPart(1, true));
+    add(w.EntryDone(0));
+    add(Ask(w, MoveRequest(static_cast<uint16_t>(First.gate.x), static_cast<uint16_t>(First.gate.y)), 0));
+    add(w.Advance(100000));
+    add(w.Reenter());
+    return all;
+}
+
+// The in-game messages of the notes that begin with "bad".
+std::vector<InGame> BadMessages(const std::vector<testserver::Outgoing>& all, std::vector<Bytes>* bare = nullptr) {
+    std::vector<InGame> out;
+    for (const auto& o : all) {
+        if (o.note.find("bad") == std::string::npos) continue;
+        std::vector<InGame> m = worldtest::Split(o.bytes);
+        if (m.empty() && bare) bare->push_back(o.bytes);
+        for (const InGame& g : m) out.push_back(g);
+    }
+    return out;
+}
+
+// (4 + n x entry) as 32 bits would give it, and as it is.
+void CountWraps(const InGame& m, uint64_t entry) {
+    const uint64_t n = worldtest::U32(m.payload, 0);
+    EXPECT_GT(4 + n * entry, m.payload.size()) << m.code;
+    EXPECT_EQ(static_cast<uint32_t>(4 + n * entry), m.payload.size()) << m.code << " wraps onto the bytes there";
+}
+
+TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone) {
+    EXPECT_TRUE(BadMessages(Visit({})).empty());
+    for (const std::string& name : testserver::BadTrafficNames()) {
+        SCOPED_TRACE(name);
+        std::vector<Bytes> bare;
+        std::vector<testserver::Outgoing> all = Visit({name});
+        std::vector<InGame> bad = BadMessages(all, &bare);
+        ASSERT_FALSE(bad.empty() && bare.empty());
+        std::multiset<uint32_t> codes;
+        for (const InGame& m : bad) codes.insert(m.code);
+        if (name == "short") {
+            ASSERT_EQ(bad.size(), 2u);
+            EXPECT_EQ(bad[0].code, 220u);
+            EXPECT_EQ(bad[1].code, 212u);
+            EXPECT_TRUE(bad[1].cut);
+        } else if (name == "ids") {
+            for (const InGame& m : bad) {
+                if (m.code == 212 || m.code == 213 || m.code == 214 || m.code == 223) {
+                    EXPECT_GE(worldtest::U16(m.payload, 0), 5600) << m.code;
+                }
+            }
+            EXPECT_EQ(worldtest::MovesOf(*std::find_if(bad.begin(), bad.end(), [](const InGame& m) { return m.code == 221; }))[0].id, 5600);
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{212, 213, 214, 215, 221, 223}));
+        } else if (name == "counts") {
+            for (const InGame& m : bad) {
+                if (m.code == 215) CountWraps(m, 2);
+                if (m.code == 221) CountWraps(m, 8);
+                if (m.code == 222) CountWraps(m, 12);
+                if (m.code == 253) {
+                    EXPECT_GT(4 + 8ull * worldtest::U32(m.payload, 0), m.payload.size());
+                }
+                if (m.code == 220) {
+                    worldtest::Chat c = worldtest::ChatOf(m);
+                    EXPECT_TRUE(c.kind > 10 || c.text.size() > 511);
+                }
+                if (m.code == 213) {
+                    EXPECT_GE(worldtest::U16(m.payload, 26), 128);
+                }
+                if (m.code == 214) {
+                    EXPECT_GE(worldtest::U16(m.payload, 36), 500);
+                }
+                if (m.code == 212) {
+                    EXPECT_GE(m.payload[58], 30);
+                }
+                if (m.code == 260) {
+                    EXPECT_GE(worldtest::U16(m.payload, 2), 2500);
+                }
+            }
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{212, 213, 214, 215, 220, 220, 221, 222, 253, 260}));
+        } else if (name == "unknown") {
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{216, 347, 0xFFFFFFFFu}));
+            for (const InGame& m : bad) EXPECT_FALSE(m.known);
+            ASSERT_EQ(bare.size(), 1u);
+            EXPECT_EQ(bare[0], testserver::CodeMessage(52));
+        } else if (name == "early") {
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{221, 223, 224}));
+            // Right after the enter message, before the other parts.
+            EXPECT_EQ(all[0].note, "world 1 210");
+            EXPECT_NE(all[1].note.find("bad early"), std::string::npos);
+            EXPECT_EQ(all[4].note, "world 2 244");
+        } else if (name == "map") {
+            ASSERT_EQ(bad.size(), 2u);
+            EXPECT_EQ(worldtest::U32(bad[0].payload, 0), 81u);
+            EXPECT_EQ(worldtest::U32(bad[1].payload, 0), 0xFFFFFFFFu);
+        } else if (name == "enter-id") {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(worldtest::U16(bad[0].payload, 0), 5600);
+        } else if (name == "enter-gates") {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(bad[0].code, 210u);
+            EXPECT_EQ(bad[0].payload[75], 11);
+        } else if (name == "reenter-gates") {
+            ASSERT_EQ(bad.size(), 1u);
+            EXPECT_EQ(bad[0].code, 211u);
+            EXPECT_EQ(bad[0].payload[11], 11);
+        } else {
+            ADD_FAILURE() << "a scenario this test does not know";
+        }
+    }
+}
+
+TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
+    testserver::Script script;
+    std::string error;
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "bad=short, ids;bad=map;world-tick-ms=5;day-length=0;walker=0", error))
+        << error;
+    EXPECT_EQ(script.bad, (std::set<std::string>{"short", "ids", "map"}));
+    EXPECT_EQ(script.worldTickMs, 5);
+    EXPECT_EQ(script.dayLength, 0);
+    EXPECT_FALSE(script.walker);
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "bad=none;world=0", error));
+    EXPECT_TRUE(script.bad.empty());
+    EXPECT_FALSE(script.worldPlay);
+    for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2"}) {
+        testserver::Script s;
+        EXPECT_FALSE(testserver::ApplyScriptText(s, bad, error)) << bad;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,879 @@
+// The test server's world: the entry answers, the actors of the two sample maps, the walker, the
+// answers to moves and chat, the gate and the scripted bad traffic, all as in-game messages
+// inside top-level message 51.
+#include "tools/testserver/World.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "tools/sampledata/SampleMaps.h"
+#include "tools/sampledata/SampleWorldSprites.h"
+
+namespace testserver {
+
+namespace {
+
+constexpr uint32_t kGameMessages = 51;
+
+// In-game message codes.
+constexpr uint32_t kEmpty = 51;
+constexpr uint32_t kEnterWorld = 210;
+constexpr uint32_t kReenterWorld = 211;
+constexpr uint32_t kPlayerAppear = 212;
+constexpr uint32_t kNpcAppear = 213;
+constexpr uint32_t kMonsterAppear = 214;
+constexpr uint32_t kActorsLeave = 215;
+constexpr uint32_t kChat = 220;
+constexpr uint32_t kMoveList = 221;
+constexpr uint32_t kMoveList2 = 222;
+constexpr uint32_t kPosition = 223;
+constexpr uint32_t kMapChange = 224;
+constexpr uint32_t kDayNight = 225;
+constexpr uint32_t kSkillList = 244;
+constexpr uint32_t kStatusList = 253;
+constexpr uint32_t kMonsterChat = 260;
+constexpr uint32_t kEquipmentList = 265;
+constexpr uint32_t kInventoryList = 266;
+constexpr uint32_t kPartCode[5] = {kEmpty, kEnterWorld, kSkillList, kEquipmentList, kInventoryList};
+
+// Payload sizes after the in-game code.
+constexpr size_t kEnterWorldBytes = 196;
+constexpr size_t kReenterWorldBytes = 132;
+constexpr size_t kPlayerAppearBytes = 76;
+constexpr size_t kNpcAppearBytes = 28;
+constexpr size_t kMonsterAppearBytes = 48;
+constexpr size_t kGateBytes = 12;
+constexpr int kMaxGates = 10;
+
+// In-game request codes the world answers.
+constexpr uint32_t kRequestChat = 100;
+constexpr uint32_t kRequestMove = 101;
+
+// Chat kinds: speech near by, a whisper received and one sent, a plain grey line.
+constexpr int kSpeech = 0;
+constexpr int kWhisperIn = 1;
+constexpr int kWhisperOut = 2;
+constexpr int kPlainLine = 9;
+constexpr size_t kNameBytes = 16;
+
+// The world clock's unit on the wire: durations are counted in 100 ms.
+constexpr int64_t kUnitMs = 100;
+
+// Walking speeds x 100 (ground units per 100 ms x 100).
+constexpr uint16_t kOwnSpeed = 100;
+constexpr uint16_t kWalkerSpeed = 50;
+constexpr uint16_t kMonsterSpeed = 40;
+
+// The own character's values in the enter message.
+constexpr uint16_t kOwnHp = 120;
+constexpr uint16_t kOwnMp = 40;
+constexpr uint32_t kOwnExpNext = 100;
+constexpr uint16_t kAttackSpeed = 100;
+
+// The sprite numbers the world's NPCs and monsters are drawn with: those of the sample sets.
+constexpr uint16_t kNpcModel = static_cast<uint16_t>(sampledata::kSampleNpcModel);
+constexpr uint16_t kMonsterKind = static_cast<uint16_t>(sampledata::kSampleMonsterKind);
+constexpr uint16_t kMonsterHp = 50;
+// The walker's class, head and weapon (sample bodies, heads and weapon skins).
+constexpr uint8_t kWalkerClass = 2;
+constexpr uint8_t kWalkerHead = 2;
+constexpr uint8_t kWalkerWeapon = static_cast<uint8_t>(sampledata::kSampleWeaponTypes[0]);
+constexpr uint8_t kWalkerLevel = 7;
+
+// Server ids: the NPCs, the monsters and the walker each from their own block, all inside the
+// client's id map (below 5,600).
+constexpr uint16_t kFirstNpcId = 2001;
+constexpr uint16_t kFirstMonsterId = 3001;
+constexpr uint16_t kWalkerId = 4001;
+constexpr const char* kWalkerName = "Rowan";
+
+// How near the own character must come to a gate for it to take it.
+constexpr float kGateReach = 3.0f;
+
+// The actors of a map, placed around its start point (offsets in ground units); the same
+// layout fits both sample maps (the tests check every point against their walk grids).
+struct Spot {
+    int dx, dy;
+};
+struct MobPlan {
+    const char* name;
+    ActorKind kind;
+    Spot home;
+    Spot away;  // the other end of its walk; the same as home for one that stands
+    uint16_t facing;  // radians x 100
+};
+constexpr MobPlan kMobPlans[] = {
+    {"Elder", ActorKind::Npc, {6, -6}, {6, -6}, 157},
+    {"Smith", ActorKind::Npc, {-6, -6}, {-6, -6}, 471},
+    {"Slime", ActorKind::Monster, {-20, 14}, {-28, 14}, 0},
+    {"Slime", ActorKind::Monster, {14, 16}, {14, 16}, 314},
+    {"Slime", ActorKind::Monster, {10, -20}, {10, -28}, 157},
+};
+// The walker's loop, from its first corner round and back to it.
+constexpr Spot kWalkerLoop[] = {{-7, -7}, {-7, 7}, {7, 7}, {7, -7}};
+constexpr int kWalkerLegs = 4;
+
+// The walker's timing, in world milliseconds.
+constexpr int64_t kWalkerFirstAppear = 3000;
+constexpr int64_t kWalkerLinger = 1500;   // standing after it appears
+constexpr int64_t kWalkerPause = 800;     // between two legs
+constexpr int64_t kWalkerFarewell = 2000; // between its last words and leaving
+constexpr int64_t kWalkerAbsence = 5000;  // gone before it comes again
+// A walking monster rests this long at each end of its walk; the first walk starts later the
+// further down the list it is.
+constexpr int64_t kMonsterRest = 3000;
+constexpr int64_t kMonsterFirstWalk = 2000;
+constexpr int64_t kMonsterStagger = 700;
+
+const char* const kWalkerGreeting = "Hello there! I walk round the crossroads.";
+const char* const kWalkerMidway = "What a fine day for a walk.";
+const char* const kWalkerGoodbye = "Farewell, I must be going.";
+
+// The bad traffic names, in the order the help lists them.
+const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
+                                            "map",   "enter-id",   "enter-gates", "reenter-gates"};
+
+const sampledata::SampleMapInfo* MapInfo(int number) {
+    for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
+        if (m.number == number) return &m;
+    }
+    return nullptr;
+}
+
+// The map a gate of a map leads to: the other sample map.
+int GateTarget(int number) {
+    return number == sampledata::kFirstSampleMap.number ? sampledata::kSecondSampleMap.number
+                                                        : sampledata::kFirstSampleMap.number;
+}
+
+const std::vector<uint8_t>& WalkGrid(int number) {
+    static std::map<int, std::vector<uint8_t>> grids;
+    auto it = grids.find(number);
+    if (it == grids.end()) it = grids.emplace(number, sampledata::SampleWalkGrid(number)).first;
+    return it->second;
+}
+
+// An in-game message: its code and payload.
+Bytes InGame(uint32_t code, const Bytes& payload = {}) {
+    Bytes m = CodeMessage(code);
+    m.insert(m.end(), payload.begin(), payload.end());
+    return m;
+}
+
+// A top-level message 51 carrying in-game messages back to back.
+Outgoing Block(const std::vector<Bytes>& messages, const std::string& note) {
+    Bytes b = CodeMessage(kGameMessages);
+    for (const Bytes& m : messages) b.insert(b.end(), m.begin(), m.end());
+    return {b, note};
+}
+
+void Put16(uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A name in a 16-byte field: at most 15 bytes and a terminator.
+void PutName(uint8_t* at, const std::string& name) {
+    std::memset(at, 0, kNameBytes);
+    std::memcpy(at, name.data(), std::min(name.size(), kNameBytes - 1));
+}
+
+uint16_t Coord(float v) { return static_cast<uint16_t>(std::clamp(v, 0.0f, 65535.0f)); }
+
+// Ground units a walk of this length takes at this speed (x 100), at least one.
+uint16_t WalkUnits(float length, uint16_t speed) {
+    const float units = std::ceil(length * 100.0f / static_cast<float>(speed));
+    return static_cast<uint16_t>(std::clamp(units, 1.0f, 65535.0f));
+}
+
+Bytes ChatMessage(int kind, uint16_t id, const std::string& name, const std::string& text) {
+    Bytes p(24, 0);
+    p[0] = static_cast<uint8_t>(kind);
+    PutName(&p[4], name);
+    Put16(&p[20], id);
+    Put16(&p[22], static_cast<uint16_t>(text.size()));
+    p.insert(p.end(), text.begin(), text.end());
+    return InGame(kChat, p);
+}
+
+Bytes MoveListMessage(const std::vector<std::array<uint16_t, 4>>& entries, uint32_t count) {
+    Bytes p;
+    PutU32(p, count);
+    for (const auto& e : entries) {
+        for (uint16_t v : e) PutU16(p, v);
+    }
+    return InGame(kMoveList, p);
+}
+
+Bytes MoveListMessage(const std::vector<std::array<uint16_t, 4>>& entries) {
+    return MoveListMessage(entries, static_cast<uint32_t>(entries.size()));
+}
+
+Bytes LeaveMessage(const std::vector<uint16_t>& ids, uint32_t count) {
+    Bytes p;
+    PutU32(p, count);
+    for (uint16_t id : ids) PutU16(p, id);
+    return InGame(kActorsLeave, p);
+}
+
+Bytes U32Message(uint32_t code, uint32_t value) {
+    Bytes p;
+    PutU32(p, value);
+    return InGame(code, p);
+}
+
+Bytes NpcAppearMessage(uint16_t id, const std::string& name, float x, float y, uint16_t facing, uint16_t model) {
+    Bytes p(kNpcAppearBytes, 0);
+    Put16(&p[0], id);
+    PutName(&p[4], name);
+    Put16(&p[20], Coord(x));
+    Put16(&p[22], Coord(y));
+    Put16(&p[24], facing);
+    Put16(&p[26], model);
+    return InGame(kNpcAppear, p);
+}
+
+Bytes MonsterAppearMessage(uint16_t id, const std::string& name, float x, float y, uint16_t facing, uint16_t kind) {
+    Bytes p(kMonsterAppearBytes, 0);
+    Put16(&p[0], id);
+    p[4] = 3;  // level
+    Put16(&p[6], kMonsterSpeed);
+    PutName(&p[8], name);
+    Put16(&p[24], Coord(x));
+    Put16(&p[26], Coord(y));
+    Put16(&p[28], facing);
+    // Standing: no walk under way.
+    Put16(&p[36], kind);
+    Put16(&p[38], kAttackSpeed);
+    Put16(&p[40], kMonsterHp);
+    Put16(&p[42], kMonsterHp);
+    return InGame(kMonsterAppear, p);
+}
+
+// The gates of a map as the enter messages carry them: the gate's ground point, then the map
+// it leads to in the value the client keeps without reading.
+void PutGates(uint8_t* at, int map) {
+    std::memset(at, 0, kGateBytes * kMaxGates);
+    const sampledata::SampleMapInfo* info = MapInfo(map);
+    if (!info) return;
+    Put16(at, static_cast<uint16_t>(info->gate.x));
+    Put16(at + 2, static_cast<uint16_t>(info->gate.y));
+    Put32(at + 4, static_cast<uint32_t>(GateTarget(map)));
+}
+
+int GateCount(int map) { return MapInfo(map) ? 1 : 0; }
+
+// The furthest point toward (tx, ty) that a straight walk from (x, y) reaches on the walk grid.
+void WalkEnd(int map, float x, float y, float tx, float ty, float& ex, float& ey) {
+    ex = x;
+    ey = y;
+    const float dx = tx - x, dy = ty - y;
+    const float length = std::hypot(dx, dy);
+    if (length < 0.001f) return;
+    const int steps = static_cast<int>(std::ceil(length / 0.1f));
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const float px = x + dx * t, py = y + dy * t;
+        if (!IsWalkable(map, px, py)) return;
+        ex = px;
+        ey = py;
+    }
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+const std::vector<std::string>& BadTrafficNames() { return kBadNames; }
+
+int FirstMapNumber() { return sampledata::kFirstSampleMap.number; }
+
+bool IsWorldMap(int number) { return MapInfo(number) != nullptr; }
+
+bool IsWalkable(int map, float x, float y) {
+    const sampledata::SampleMapInfo* info = MapInfo(map);
+    if (!info || !(x >= 0.0f && y >= 0.0f && x < static_cast<float>(info->size) && y < static_cast<float>(info->size)))
+        return false;
+    const std::vector<uint8_t>& grid = WalkGrid(map);
+    const size_t cell = static_cast<size_t>(static_cast<int>(y)) * static_cast<size_t>(info->size) +
+                        static_cast<size_t>(static_cast<int>(x));
+    return cell < grid.size() && grid[cell] == 1;
+}
+
+// ---- The in-game requests.
+
+namespace {
+
+// The length of a request that always has the same size; 0 for the counted ones and for codes
+// the client never sends.
+size_t FixedRequestLength(uint32_t code) {
+    switch (code) {
+        case 130: case 131: case 140: case 142: case 144: case 150: case 151: case 152: case 153: case 154:
+        case 160: case 171: case 176:
+            return 8;
+        case 102: case 103: case 104: case 105: case 109: case 114: case 115: case 116: case 120: case 121:
+        case 122: case 123: case 124: case 125: case 126: case 127: case 128: case 129: case 132: case 143:
+        case 167: case 172: case 175: case 178:
+            return 12;
+        case 101: case 106: case 111: case 177:
+            return 16;
+        case 112: case 113: case 161:
+            return 20;
+        case 133: case 134:
+            return 32;
+        case 169: case 170:
+            return 52;
+        case 141:
+            return 76;
+        default:
+            return 0;
+    }
+}
+
+// The counted requests: the chat line (12 + n text bytes) and the lists (12 + 4 n).
+size_t CountedEntryBytes(uint32_t code) {
+    switch (code) {
+        case 100: return 1;
+        case 107: case 108: case 173: case 174: return 4;
+        default: return 0;
+    }
+}
+
+// The requests whose field at 8 is a u32 (the trade money, the own id widened, the options).
+bool SenderIsU32(uint32_t code) { return code == 141 || code == 169 || code == 170 || code == 175; }
+
+}  // namespace
+
+bool IsKnownRequestCode(uint32_t code) { return FixedRequestLength(code) != 0 || CountedEntryBytes(code) != 0; }
+
+size_t InGameRequestLength(const uint8_t* p, size_t left) {
+    if (left < 8) return 0;
+    const uint32_t code = GetU32(p + 4);
+    size_t length = FixedRequestLength(code);
+    if (length == 0) {
+        const size_t entry = CountedEntryBytes(code);
+        if (entry == 0 || left < 12) return 0;
+        length = 12 + entry * GetU16(p + 10);
+    }
+    return length <= left ? length : 0;
+}
+
+std::string DescribeInGameRequest(const uint8_t* p, size_t length) {
+    const uint32_t code = GetU32(p + 4);
+    std::string line = "in-game " + std::to_string(code);
+    if (length < 10) return line + " -";
+    size_t at = 10;
+    if (SenderIsU32(code) && length >= 12) {
+        line += " " + std::to_string(GetU32(p + 8));
+        at = 12;
+    } else {
+        line += " " + std::to_string(GetU16(p + 8));
+    }
+    auto word = [&](size_t offset) { return " " + std::to_string(GetU16(p + offset)); };
+    switch (code) {
+        case kRequestChat: {
+            const size_t n = GetU16(p + 10);
+            const std::string text = RecordText(p + 12, n);
+            return line + " chat " + (text.empty() ? std::string("-") : text);
+        }
+        case kRequestMove:
+            return line + " move" + word(10) + word(12);
+        case 102: return line + " act" + word(10);
+        case 103: return line + " pick-up" + word(10);
+        case 104: return line + " pick-up2" + word(10);
+        case 105: return line + " talk" + word(10);
+        case 143: return line + " face" + word(10);
+        default:
+            break;
+    }
+    // Every other request: its u16 fields in order.
+    for (; at + 2 <= length; at += 2) line += word(at);
+    return line;
+}
+
+// ---- The world.
+
+World::World(const WorldOptions& options, uint16_t ownId, const SlotBytes& character)
+    : m_options(options), m_ownId(ownId), m_character(character) {
+    m_map = m_character[kSlotMapByte];
+    if (!IsWorldMap(m_map)) m_map = FirstMapNumber();
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    m_own.fromX = m_own.toX = static_cast<float>(info->start.x);
+    m_own.fromY = m_own.toY = static_cast<float>(info->start.y);
+}
+
+uint16_t World::WalkerId() { return kWalkerId; }
+const char* World::WalkerName() { return kWalkerName; }
+
+std::string World::OwnName() const {
+    size_t n = 0;
+    while (n < kNameBytes && m_character[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(m_character.data()), n);
+}
+
+void World::OwnPosition(int64_t now, float& x, float& y) const {
+    if (m_own.duration <= 0 || now >= m_own.start + m_own.duration) {
+        x = m_own.toX;
+        y = m_own.toY;
+        return;
+    }
+    const float t = now <= m_own.start ? 0.0f
+                                       : static_cast<float>(now - m_own.start) / static_cast<float>(m_own.duration);
+    x = m_own.fromX + (m_own.toX - m_own.fromX) * t;
+    y = m_own.fromY + (m_own.toY - m_own.fromY) * t;
+}
+
+Bytes World::EnterWorldMessage(uint16_t id, int gates) const {
+    Bytes p(kEnterWorldBytes, 0);
+    Put16(&p[0], id);
+    p[3] = static_cast<uint8_t>(m_dayPhase);
+    Put16(&p[6], kOwnSpeed);
+    std::memcpy(&p[8], m_character.data(), kNameBytes);  // compared with the slot's name as it stands
+    Put32(&p[24], kOwnExpNext);
+    Put16(&p[28], kOwnHp);
+    Put16(&p[30], kOwnHp);
+    Put16(&p[32], kOwnMp);
+    Put16(&p[34], kOwnMp);
+    for (int i = 0; i < 4; ++i) {
+        p[36 + static_cast<size_t>(i)] = m_character[56 + static_cast<size_t>(i)];  // the slot's attributes
+        p[40 + static_cast<size_t>(i)] = m_character[56 + static_cast<size_t>(i)];
+    }
+    Put16(&p[44], kAttackSpeed);
+    Put16(&p[46], 12);
+    Put16(&p[48], 8);
+    for (int i = 0; i < 6; ++i) p[50 + static_cast<size_t>(i)] = 5;
+    Put16(&p[56], 4);
+    Put16(&p[58], 3);
+    Put16(&p[60], Coord(m_own.toX));
+    Put16(&p[62], Coord(m_own.toY));
+    p[64] = m_character[63];  // head
+    p[65] = m_character[64];  // face
+    p[66] = m_character[60];  // class
+    p[74] = static_cast<uint8_t>(m_map);
+    p[75] = static_cast<uint8_t>(gates);
+    PutGates(&p[76], m_map);
+    return InGame(kEnterWorld, p);
+}
+
+Bytes World::ReenterWorldMessage(int gates) const {
+    Bytes p(kReenterWorldBytes, 0);
+    Put16(&p[0], m_ownId);
+    Put16(&p[2], kOwnHp);
+    Put16(&p[4], Coord(m_own.toX));
+    Put16(&p[6], Coord(m_own.toY));
+    p[9] = static_cast<uint8_t>(m_dayPhase);
+    p[10] = static_cast<uint8_t>(m_map);
+    p[11] = static_cast<uint8_t>(gates);
+    PutGates(&p[12], m_map);
+    return InGame(kReenterWorld, p);
+}
+
+Bytes World::PlayerAppearMessage(uint16_t id, const std::string& name, float x, float y, uint8_t head) const {
+    Bytes p(kPlayerAppearBytes, 0);
+    Put16(&p[0], id);
+    PutName(&p[4], name);
+    Put16(&p[36], Coord(x));
+    Put16(&p[38], Coord(y));
+    Put16(&p[50], kAttackSpeed);
+    p[52] = kWalkerClass;
+    p[53] = kWalkerLevel;
+    Put16(&p[54], kWalkerSpeed);
+    p[58] = head;
+    p[60] = kWalkerClass;
+    p[63] = kWalkerWeapon;
+    Put16(&p[68], kOwnHp);
+    Put16(&p[70], kOwnHp);
+    return InGame(kPlayerAppear, p);
+}
+
+OutList World::WorldPart(int part) {
+    const std::string note = "world " + std::to_string(part) + " " + std::to_string(kPartCode[part]);
+    Bytes empty4;
+    PutU32(empty4, 0);
+    switch (part) {
+        case 1: {
+            OutList out;
+            if (Has("enter-id")) {
+                out.push_back(Block({EnterWorldMessage(5600, GateCount(m_map))}, note + " bad enter-id 5600"));
+            } else if (Has("enter-gates")) {
+                out.push_back(Block({EnterWorldMessage(m_ownId, kMaxGates + 1)}, note + " bad enter-gates 11"));
+            } else {
+                out.push_back(Block({EnterWorldMessage(m_ownId, GateCount(m_map))}, note));
+            }
+            if (Has("early")) {
+                // Each needs play, and the client is still loading.
+                const sampledata::SampleMapInfo* info = MapInfo(m_map);
+                const uint16_t x = static_cast<uint16_t>(info->start.x + 2), y = static_cast<uint16_t>(info->start.y);
+                out.push_back(Block({MoveListMessage({{m_ownId, 5, x, y}})}, "bad early 221"));
+                Bytes place(8, 0);
+                Put16(&place[0], m_ownId);
+                Put16(&place[2], x);
+                Put16(&place[4], y);
+                place[7] = 1;
+                out.push_back(Block({InGame(kPosition, place)}, "bad early 223"));
+                out.push_back(Block({U32Message(kMapChange, static_cast<uint32_t>(GateTarget(m_map)))},
+                                    "bad early 224 " + std::to_string(GateTarget(m_map))));
+            }
+            return out;
+        }
+        case 2:
+            // No skills yet: a list of none.
+            return {Block({InGame(kSkillList, empty4)}, note)};
+        case 3:
+        case 4: {
+            // No pieces, and the flag that says this is the last one.
+            Bytes none;
+            PutU16(none, 0);
+            PutU16(none, 0);
+            return {Block({InGame(kPartCode[part], none)}, note)};
+        }
+        default:
+            return {Block({InGame(kEmpty)}, note)};
+    }
+}
+
+OutList World::EntryPart(int part, bool push) {
+    if (part < 0 || part > 4) return {};
+    if (part == 0) return WorldPart(0);
+    OutList out;
+    const int last = push ? 4 : part;
+    for (int k = part; k <= last; ++k) {
+        OutList more = WorldPart(k);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+OutList World::Reenter() {
+    if (m_stage == Stage::ChangingMap && m_pendingMap >= 0) {
+        m_map = m_pendingMap;
+        m_pendingMap = -1;
+        const sampledata::SampleMapInfo* info = MapInfo(m_map);
+        m_own = Walk();
+        m_own.fromX = m_own.toX = static_cast<float>(info->start.x);
+        m_own.fromY = m_own.toY = static_cast<float>(info->start.y);
+        m_stage = Stage::Reentering;
+    }
+    if (Has("reenter-gates")) return {Block({ReenterWorldMessage(kMaxGates + 1)}, "world reenter 211 bad reenter-gates 11")};
+    return {Block({ReenterWorldMessage(GateCount(m_map))}, "world reenter 211 map " + std::to_string(m_map))};
+}
+
+OutList World::Presence(int64_t now) {
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    m_actors.clear();
+    m_mobs.clear();
+    m_walker = SIZE_MAX;
+    std::vector<Bytes> messages;
+    messages.push_back(U32Message(kDayNight, static_cast<uint32_t>(m_dayPhase)));
+    std::string note = "world play map " + std::to_string(m_map) + " 225";
+    uint16_t npcId = kFirstNpcId, monsterId = kFirstMonsterId;
+    int64_t firstWalk = now + kMonsterFirstWalk;
+    for (const MobPlan& plan : kMobPlans) {
+        const float hx = static_cast<float>(info->start.x + plan.home.dx);
+        const float hy = static_cast<float>(info->start.y + plan.home.dy);
+        const uint16_t id = plan.kind == ActorKind::Npc ? npcId++ : monsterId++;
+        m_actors.push_back({id, plan.kind, plan.name, hx, hy, true});
+        if (plan.kind == ActorKind::Npc) {
+            messages.push_back(NpcAppearMessage(id, plan.name, hx, hy, plan.facing, kNpcModel));
+            note += " 213";
+        } else {
+            messages.push_back(MonsterAppearMessage(id, plan.name, hx, hy, plan.facing, kMonsterKind));
+            note += " 214";
+        }
+        Mob mob;
+        mob.actor = m_actors.size() - 1;
+        mob.homeX = hx;
+        mob.homeY = hy;
+        mob.awayX = static_cast<float>(info->start.x + plan.away.dx);
+        mob.awayY = static_cast<float>(info->start.y + plan.away.dy);
+        mob.walks = plan.away.dx != plan.home.dx || plan.away.dy != plan.home.dy;
+        if (mob.walks) {
+            mob.next = firstWalk;
+            firstWalk += kMonsterStagger;
+        }
+        m_mobs.push_back(mob);
+    }
+    if (m_options.walker) {
+        const float wx = static_cast<float>(info->start.x + kWalkerLoop[0].dx);
+        const float wy = static_cast<float>(info->start.y + kWalkerLoop[0].dy);
+        m_actors.push_back({kWalkerId, ActorKind::Player, kWalkerName, wx, wy, false});
+        m_walker = m_actors.size() - 1;
+        m_walkerStep = 0;
+        m_walkerAt = now + kWalkerFirstAppear;
+    } else {
+        m_walkerAt = INT64_MAX;
+    }
+    m_dayAt = m_options.dayLength > 0 ? now + m_options.dayLength * kUnitMs : INT64_MAX;
+    return {Block(messages, note)};
+}
+
+OutList World::BadInPlay() {
+    OutList out;
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    const float sx = static_cast<float>(info->start.x), sy = static_cast<float>(info->start.y);
+    const uint16_t x = static_cast<uint16_t>(info->start.x + 3), y = static_cast<uint16_t>(info->start.y + 3);
+    if (Has("short")) {
+        Bytes cut = PlayerAppearMessage(4500, "Halfling", sx + 3, sy + 3, kWalkerHead);
+        cut.resize(4 + 40);
+        out.push_back(Block({ChatMessage(kPlainLine, 0, "", "A message cut short follows."), cut},
+                            "bad short 212 cut to 40 of 76"));
+    }
+    if (Has("ids")) {
+        out.push_back(Block({PlayerAppearMessage(5600, "Farplayer", sx + 3, sy + 3, kWalkerHead)}, "bad id 212 5600"));
+        out.push_back(Block({MonsterAppearMessage(0xFFFF, "Farslime", sx + 4, sy, 0, kMonsterKind)}, "bad id 214 65535"));
+        out.push_back(Block({NpcAppearMessage(9999, "Farnpc", sx, sy + 4, 0, kNpcModel)}, "bad id 213 9999"));
+        // An entry whose id no actor can have is skipped; the entry after it still walks.
+        uint16_t monster = kFirstMonsterId;
+        out.push_back(Block({MoveListMessage({{5600, 10, x, y}, {monster, 10, x, y}})}, "bad id 221 5600"));
+        Bytes place(8, 0);
+        Put16(&place[0], 6000);
+        Put16(&place[2], x);
+        Put16(&place[4], y);
+        place[7] = 1;
+        out.push_back(Block({InGame(kPosition, place)}, "bad id 223 6000"));
+        out.push_back(Block({LeaveMessage({5600, 65535}, 2)}, "bad id 215 5600 65535"));
+    }
+    if (Has("counts")) {
+        // Counts whose entries run past the data; those near 2^32 wrap a 32-bit size round to a
+        // few bytes, which are there.
+        out.push_back(Block({LeaveMessage({kFirstNpcId}, 0x80000001u)}, "bad count 215 2147483649"));
+        out.push_back(Block({MoveListMessage({{kFirstMonsterId, 10, x, y}}, 0x20000001u)}, "bad count 221 536870913"));
+        Bytes list2;
+        PutU32(list2, 0x15555556u);
+        for (uint16_t v : {kFirstMonsterId, x, y, static_cast<uint16_t>(0)}) PutU16(list2, v);
+        out.push_back(Block({InGame(kMoveList2, list2)}, "bad count 222 357913942"));
+        Bytes status;
+        PutU32(status, 1000);
+        for (uint16_t v : {kFirstMonsterId, static_cast<uint16_t>(0), static_cast<uint16_t>(0), static_cast<uint16_t>(0)})
+            PutU16(status, v);
+        out.push_back(Block({InGame(kStatusList, status)}, "bad count 253 1000"));
+        // Values that index a table past its end.
+        out.push_back(Block({ChatMessage(11, m_ownId, OwnName(), "chat kind 11")}, "bad bound chat kind 11"));
+        out.push_back(Block({ChatMessage(kSpeech, m_ownId, OwnName(), std::string(600, 'x'))}, "bad bound chat length 600"));
+        out.push_back(Block({NpcAppearMessage(kFirstNpcId + 50, "Oddnpc", sx, sy + 5, 0, 128)}, "bad bound 213 model 128"));
+        out.push_back(Block({MonsterAppearMessage(kFirstMonsterId + 50, "Oddslime", sx + 5, sy, 0, 500)},
+                            "bad bound 214 kind 500"));
+        out.push_back(Block({PlayerAppearMessage(kWalkerId + 50, "Oddhead", sx + 5, sy + 5, 30)}, "bad bound 212 head 30"));
+        Bytes speech(4, 0);
+        Put16(&speech[0], kFirstMonsterId);
+        Put16(&speech[2], 2500);
+        out.push_back(Block({InGame(kMonsterChat, speech)}, "bad bound 260 line 2500"));
+    }
+    if (Has("unknown")) {
+        out.push_back(Block({InGame(216, Bytes(8, 0x5A))}, "bad unknown 216"));
+        out.push_back(Block({InGame(347, Bytes(8, 0x5A))}, "bad unknown 347"));
+        out.push_back(Block({InGame(0xFFFFFFFFu, Bytes(8, 0x5A))}, "bad unknown 4294967295"));
+        out.push_back({CodeMessage(52), "bad unknown top 52"});
+    }
+    if (Has("map")) {
+        out.push_back(Block({U32Message(kMapChange, 81)}, "bad map 224 81"));
+        out.push_back(Block({U32Message(kMapChange, 0xFFFFFFFFu)}, "bad map 224 4294967295"));
+    }
+    return out;
+}
+
+OutList World::EntryDone(int64_t now) {
+    if (m_stage == Stage::Playing) return {};
+    m_stage = Stage::Playing;
+    if (!m_options.play) return {};
+    OutList out = Presence(now);
+    OutList bad = BadInPlay();
+    out.insert(out.end(), bad.begin(), bad.end());
+    return out;
+}
+
+OutList World::Chat(const std::string& text) {
+    const std::string own = OwnName();
+    if (!text.empty() && text[0] == '/') {
+        // A whisper: "/name words".
+        const size_t blank = text.find(' ');
+        const std::string name = text.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+        size_t from = blank == std::string::npos ? text.size() : blank;
+        while (from < text.size() && text[from] == ' ') ++from;
+        const std::string words = text.substr(from);
+        std::vector<Bytes> messages = {ChatMessage(kWhisperOut, m_ownId, name, words)};
+        std::string note = "world chat 2 " + RecordText(reinterpret_cast<const uint8_t*>(name.c_str()), name.size());
+        const bool walkerHere = m_walker != SIZE_MAX && m_actors[m_walker].present;
+        if (walkerHere && Lower(name) == Lower(kWalkerName)) {
+            messages.push_back(ChatMessage(kWhisperIn, kWalkerId, kWalkerName, "I hear you, " + own + "."));
+            note += " 1 " + std::string(kWalkerName);
+        } else {
+            messages.push_back(ChatMessage(kPlainLine, 0, "", name + " is not in this world."));
+            note += " 9";
+        }
+        return {Block(messages, note)};
+    }
+    if (text.size() >= 2 && text[0] == '~' && std::isdigit(static_cast<unsigned char>(text[1]))) {
+        // "~N words": the words in chat kind N, as the server would send them.
+        size_t at = 1;
+        int kind = 0;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && kind < 1000) {
+            kind = kind * 10 + (text[at] - '0');
+            ++at;
+        }
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (kind > 255) kind = 255;
+        return {Block({ChatMessage(kind, m_ownId, own, text.substr(at))}, "world chat " + std::to_string(kind))};
+    }
+    return {Block({ChatMessage(kSpeech, m_ownId, own, text)}, "world chat 0")};
+}
+
+OutList World::Move(uint16_t x, uint16_t y, int64_t now) {
+    float px = 0, py = 0;
+    OwnPosition(now, px, py);
+    float ex = px, ey = py;
+    WalkEnd(m_map, px, py, static_cast<float>(x), static_cast<float>(y), ex, ey);
+    m_gateAt = INT64_MAX;
+    const float length = std::hypot(ex - px, ey - py);
+    if (length < 1.0f) {
+        // Nothing to walk (or the way is blocked at once): the own character stops where it is.
+        m_own = Walk();
+        m_own.fromX = m_own.toX = px;
+        m_own.fromY = m_own.toY = py;
+        return {Block({MoveListMessage({{m_ownId, 0, Coord(px), Coord(py)}})},
+                      "world move " + std::to_string(m_ownId) + " 0 " + std::to_string(Coord(px)) + " " +
+                          std::to_string(Coord(py)) + " stop")};
+    }
+    // The point reached, on a whole cell: the cell under a walkable point is walkable.
+    const uint16_t tx = Coord(ex), ty = Coord(ey);
+    const float speed = static_cast<float>(kOwnSpeed) / 100.0f;
+    const uint16_t units = static_cast<uint16_t>(std::min(65535.0f, std::floor(length / speed) + 1.0f));
+    m_own.fromX = px;
+    m_own.fromY = py;
+    m_own.toX = tx;
+    m_own.toY = ty;
+    m_own.start = now;
+    m_own.duration = units * kUnitMs;
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    if (std::hypot(static_cast<float>(tx - info->gate.x), static_cast<float>(ty - info->gate.y)) <= kGateReach)
+        m_gateAt = now + m_own.duration;
+    std::string note = "world move " + std::to_string(m_ownId) + " " + std::to_string(units) + " " + std::to_string(tx) +
+                       " " + std::to_string(ty);
+    if (tx != x || ty != y) note += " short of " + std::to_string(x) + " " + std::to_string(y);
+    if (m_gateAt != INT64_MAX) note += " to the gate";
+    return {Block({MoveListMessage({{m_ownId, units, tx, ty}})}, note)};
+}
+
+OutList World::Request(const uint8_t* p, size_t length, int64_t now) {
+    if (!m_options.play || m_stage != Stage::Playing || length < 8) return {};
+    const uint32_t code = GetU32(p + 4);
+    if (code == kRequestChat && length >= 12) {
+        const size_t n = GetU16(p + 10);
+        // The text ends at its first zero byte, if any.
+        const uint8_t* text = p + 12;
+        size_t used = 0;
+        while (used < n && text[used] != 0) ++used;
+        return Chat(std::string(reinterpret_cast<const char*>(text), used));
+    }
+    if (code == kRequestMove && length >= 16) return Move(GetU16(p + 10), GetU16(p + 12), now);
+    return {};
+}
+
+OutList World::WalkerStep(int64_t now) {
+    WorldActor& w = m_actors[m_walker];
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    auto corner = [&](int i, float& x, float& y) {
+        x = static_cast<float>(info->start.x + kWalkerLoop[i % kWalkerLegs].dx);
+        y = static_cast<float>(info->start.y + kWalkerLoop[i % kWalkerLegs].dy);
+    };
+    const int step = m_walkerStep;
+    if (step == 0) {
+        corner(0, w.x, w.y);
+        w.present = true;
+        m_walkerStep = 1;
+        m_walkerAt = now + kWalkerLinger;
+        return {Block({PlayerAppearMessage(kWalkerId, kWalkerName, w.x, w.y, kWalkerHead),
+                       ChatMessage(kSpeech, kWalkerId, kWalkerName, kWalkerGreeting)},
+                      "world walker appear " + std::to_string(kWalkerId) + " 212 220")};
+    }
+    if (step <= kWalkerLegs) {
+        float tx = 0, ty = 0;
+        corner(step, tx, ty);
+        const uint16_t units = WalkUnits(std::hypot(tx - w.x, ty - w.y), kWalkerSpeed);
+        std::vector<Bytes> messages = {MoveListMessage({{kWalkerId, units, Coord(tx), Coord(ty)}})};
+        std::string note = "world walker move " + std::to_string(kWalkerId) + " " + std::to_string(units) + " " +
+                           std::to_string(Coord(tx)) + " " + std::to_string(Coord(ty));
+        if (step == 3) {
+            messages.push_back(ChatMessage(kSpeech, kWalkerId, kWalkerName, kWalkerMidway));
+            note += " 220";
+        }
+        w.x = tx;
+        w.y = ty;
+        m_walkerStep = step + 1;
+        m_walkerAt = now + units * kUnitMs + kWalkerPause;
+        return {Block(messages, note)};
+    }
+    if (step == kWalkerLegs + 1) {
+        m_walkerStep = step + 1;
+        m_walkerAt = now + kWalkerFarewell;
+        return {Block({ChatMessage(kSpeech, kWalkerId, kWalkerName, kWalkerGoodbye)},
+                      "world walker chat " + std::to_string(kWalkerId) + " 220")};
+    }
+    w.present = false;
+    m_walkerStep = 0;
+    m_walkerAt = now + kWalkerAbsence;
+    return {Block({LeaveMessage({kWalkerId}, 1)}, "world walker leave " + std::to_string(kWalkerId) + " 215")};
+}
+
+int64_t World::NextDue() const {
+    if (m_stage != Stage::Playing || !m_options.play) return INT64_MAX;
+    int64_t due = std::min({m_gateAt, m_walkerAt, m_dayAt});
+    for (const Mob& mob : m_mobs) due = std::min(due, mob.next);
+    return due;
+}
+
+OutList World::Advance(int64_t now) {
+    OutList out;
+    // Each thing due is handled at its own moment, earliest first, so that a late call gives
+    // what an early one would have given.
+    for (int guard = 0; guard < 100000; ++guard) {
+        const int64_t due = NextDue();
+        if (due == INT64_MAX || due > now) break;
+        OutList more;
+        if (due == m_gateAt) {
+            m_gateAt = INT64_MAX;
+            m_pendingMap = GateTarget(m_map);
+            m_stage = Stage::ChangingMap;
+            more.push_back(Block({U32Message(kMapChange, static_cast<uint32_t>(m_pendingMap))},
+                                 "world map-change 224 " + std::to_string(m_pendingMap)));
+        } else if (due == m_walkerAt) {
+            more = WalkerStep(due);
+        } else if (due == m_dayAt) {
+            m_dayPhase = m_dayPhase == 1 ? 3 : m_dayPhase == 3 ? 5 : 1;
+            m_dayAt = due + m_options.dayLength * kUnitMs;
+            more.push_back(Block({U32Message(kDayNight, static_cast<uint32_t>(m_dayPhase))},
+                                 "world day 225 " + std::to_string(m_dayPhase)));
+        } else {
+            for (Mob& mob : m_mobs) {
+                if (mob.next != due) continue;
+                WorldActor& a = m_actors[mob.actor];
+                const float tx = mob.away ? mob.homeX : mob.awayX;
+                const float ty = mob.away ? mob.homeY : mob.awayY;
+                const uint16_t units = WalkUnits(std::hypot(tx - a.x, ty - a.y), kMonsterSpeed);
+                more.push_back(Block({MoveListMessage({{a.id, units, Coord(tx), Coord(ty)}})},
+                                     "world mob move " + std::to_string(a.id) + " " + std::to_string(units) + " " +
+                                         std::to_string(Coord(tx)) + " " + std::to_string(Coord(ty))));
+                a.x = tx;
+                a.y = ty;
+                mob.away = !mob.away;
+                mob.next = due + units * kUnitMs + kMonsterRest;
+                break;
+            }
+        }
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+}  // namespace testserver
