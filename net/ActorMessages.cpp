@@ -144,15 +144,7 @@ void ApplyEnterLighting(BYTE phase, bool takeTargets) {
     g_iDayPhase = DayPhaseOf(phase);
     SetupDayNightLighting();
     if (!takeTargets) return;
-    // The fill light's ambient colour has no target of its own: it stays as it is.
-    g_CurrentMaterial = g_Material;
-    g_SunLight.Ambient = g_SunLightTarget.Ambient;
-    g_SunLight.Diffuse = g_SunLightTarget.Diffuse;
-    g_FillLight.Diffuse = g_FillLightTarget.Diffuse;
-    for (int i = 0; i < 3; ++i) {
-        g_vFogColor[i] = g_vFogColorTarget[i];
-        g_vAmbientColor[i] = g_vAmbientColorTarget[i];
-    }
+    TakeDayNightTargets();
     g_dwFogColor = PackLightColor(g_vFogColor);
     g_dwAmbientColor = PackLightColor(g_vAmbientColor);
     if (g_pd3dDevice != NULL) g_pd3dDevice->SetRenderState(D3DRS_FOGCOLOR, g_dwFogColor);

@@ -195,10 +195,9 @@ static void ResetMapStay() {
     g_iDayPhase = 1;
 }
 
-// The interface state of the previous stay in the world.
-static void ResetInterfaceForEntry() {
-    g_iActiveEditBox = EDITBOX_CHAT;
-    g_bTextInputOn = 1;
+// The right-drag camera, the held buttons and their repeats, the thing under the cursor and the
+// targeting mode: nothing the pointer did in the last stay carries over.
+static void ResetPointerState() {
     g_bRightDragCamera = 0;
     g_iLButtonHeldFrames = 0;
     g_iMoveRepeatFrames = 0;
@@ -208,6 +207,13 @@ static void ResetInterfaceForEntry() {
     g_wCursorTargetSlot = 0xFFFF;
     g_iTargetingMode = 0;
     g_bTargetingArmed = 0;
+}
+
+// The interface state of the previous stay in the world.
+static void ResetInterfaceForEntry() {
+    g_iActiveEditBox = EDITBOX_CHAT;
+    g_bTextInputOn = 1;
+    ResetPointerState();
     g_iMouseOverWindow = 0;
     g_bDragIcon = 0;
     g_iItemDescSource = 0;
@@ -439,15 +445,7 @@ static void ResetPlayState() {
     g_bTextInputOn = 1;
     g_iActiveEditBox = EDITBOX_CHAT;
     g_iItemDescSource = 0;
-    g_bRightDragCamera = 0;
-    g_iLButtonHeldFrames = 0;
-    g_iMoveRepeatFrames = 0;
-    g_iRepeatPhase = 0;
-    g_iRepeatCount = 0;
-    g_iCursorTargetKind = CURSOR_TARGET_NONE;
-    g_wCursorTargetSlot = 0xFFFF;
-    g_iTargetingMode = 0;
-    g_bTargetingArmed = 0;
+    ResetPointerState();
     g_wSelectedActorSlot = 0;
     g_iMouseOverWindow = 0;
     g_iClickedWindow = 0;

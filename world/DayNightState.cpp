@@ -56,20 +56,24 @@ static void AddColour(D3DCOLORVALUE* pColour, const float* pfStep) {
     pColour->a += pfStep[3];
 }
 
+void TakeDayNightTargets() {
+    // The fill light's ambient colour has no target of its own: it keeps what it has.
+    g_CurrentMaterial = g_Material;
+    g_SunLight.Ambient = g_SunLightTarget.Ambient;
+    g_SunLight.Diffuse = g_SunLightTarget.Diffuse;
+    g_FillLight.Diffuse = g_FillLightTarget.Diffuse;
+    for (int i = 0; i < 3; ++i) {
+        g_vFogColor[i] = g_vFogColorTarget[i];
+        g_vAmbientColor[i] = g_vAmbientColorTarget[i];
+    }
+}
+
 void StepDayNightTransition(int bTerrainMaterial) {
     if (g_iPhaseSteps <= 0) return;
     --g_iPhaseSteps;
     if (g_iPhaseSteps == 0) {
-        // The end of the blend lands exactly on the preset. The fill light's ambient colour keeps
-        // what the steps made of it.
-        g_CurrentMaterial = g_Material;
-        g_SunLight.Ambient = g_SunLightTarget.Ambient;
-        g_SunLight.Diffuse = g_SunLightTarget.Diffuse;
-        g_FillLight.Diffuse = g_FillLightTarget.Diffuse;
-        for (int i = 0; i < 3; ++i) {
-            g_vFogColor[i] = g_vFogColorTarget[i];
-            g_vAmbientColor[i] = g_vAmbientColorTarget[i];
-        }
+        // The end of the blend lands exactly on the preset.
+        TakeDayNightTargets();
         return;
     }
     AddColour(&g_CurrentMaterial.Ambient, g_MaterialAmbientStep);

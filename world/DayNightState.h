@@ -61,3 +61,5 @@ void ColourBackdrop(DWORD dwColor);
 // dimmed), the fog colour is packed, set on the device and given to the backdrop, and the
 // ambient colour is packed. Does nothing when no transition runs.
 void StepDayNightTransition(int bTerrainMaterial);
+// The material, the lights, the fog and the ambient colour set to the phase's targets at once.
+void TakeDayNightTargets();

@@ -4,7 +4,8 @@
 #include "tools/sampledata/SampleFolder.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never taken for the output folder.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: bm_sampledata <output folder>\n");
         return 2;
     }

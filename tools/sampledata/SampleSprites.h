@@ -25,7 +25,7 @@ struct SpriteRecord {
     float corner[8] = {};  // top-right, top-left, bottom-right, bottom-left (x, y)
     float scale = 1.0f;
     float alpha = 255.0f, alphaRate = 0.0f;
-    float angle = 0.0f;  // degrees, with SPRITE_FLAG 0x10
+    float angle = 0.0f;  // degrees, turned with kRecordRotate
     uint16_t flags = 0;
     uint16_t duration = 0;
 };

@@ -232,7 +232,7 @@ std::string NpcSet() {
             r.duration = step.duration;
             frames.push_back(r);
         }
-        for (int model = 0; model < 1; ++model) set.PutSequence((model * 4 + d) * kFrames, kFrames, frames);
+        for (int model = 0; model < kNpcModels; ++model) set.PutSequence((model * 4 + d) * kFrames, kFrames, frames);
     }
     return set.Bytes("sample npc");
 }
