@@ -57,9 +57,10 @@ struct HandledCode {
 };
 
 // Every handled code. A null handler takes the unknown-code path until its family is built:
-// the combat and skill-effect messages, the own character's values and skills, the items,
-// summons and ground items, the composition windows, the party, friend and guild messages,
-// trade, shops and banks, the NPC events, quests and the online shop.
+// the combat and skill-effect messages, the own character's values (not its skill list), the
+// summons and ground items (not the equipment and inventory lists), the composition windows,
+// the party, friend and guild messages, trade, shops and banks, the NPC events, quests and the
+// online shop.
 constexpr HandledCode kHandledCodes[] = {
     {0, GameMsgKeepAliveDue},
     {1, GameMsgPong},
@@ -92,7 +93,7 @@ constexpr HandledCode kHandledCodes[] = {
     {241, nullptr},  // GameMsgOwnAttributes
     {242, nullptr},  // GameMsgOwnPoints
     {243, nullptr},  // GameMsgOwnCombatStats
-    {244, nullptr},  // GameMsgSkillList
+    {244, GameMsgSkillList},
     {248, GameMsgActorLevel},
     {249, nullptr},  // GameMsgOwnExp
     {250, nullptr},  // GameMsgOwnExpNext
@@ -105,8 +106,8 @@ constexpr HandledCode kHandledCodes[] = {
     {258, GameMsgActorSizeClass},
     {259, GameMsgActorSpeed},
     {260, GameMsgMonsterChat},
-    {265, nullptr},  // GameMsgEquipmentList
-    {266, nullptr},  // GameMsgInventoryList
+    {265, GameMsgEquipmentList},
+    {266, GameMsgInventoryList},
     {267, nullptr},  // GameMsgOwnSummon
     {268, nullptr},  // GameMsgSummonList
     {270, nullptr},  // GameMsgBankOpened

@@ -46,6 +46,11 @@ int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos);        // 224
 int GameMsgDayNight(const BYTE* data, DWORD len, DWORD* pPos);         // 225
 int GameMsgMonsterChat(const BYTE* data, DWORD len, DWORD* pPos);      // 260
 
+// The own character's lists: skills, equipment and inventory (also the world entry's parts 2 to 4).
+int GameMsgSkillList(const BYTE* data, DWORD len, DWORD* pPos);        // 244
+int GameMsgEquipmentList(const BYTE* data, DWORD len, DWORD* pPos);    // 265
+int GameMsgInventoryList(const BYTE* data, DWORD len, DWORD* pPos);    // 266
+
 // The map change draws one last frame of the old map before it grabs it; the frame code, which
 // owns the scene, installs its drawer at start-up. Without one nothing is drawn before the grab.
 void SetLastFrameDrawer(void (*draw)());

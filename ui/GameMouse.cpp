@@ -24,7 +24,7 @@ public:
     int IsIconDragged() override { return g_bDragIcon ? 1 : 0; }
     int GetMouseOverWindow() override { return g_iMouseOverWindow; }
     WORD GetSkillTargetFlags(WORD wSlot) override {
-        return wSlot < SKILL_LIST_ENTRIES ? g_aSkillList[wSlot].m_wTargetFlags : 0;
+        return wSlot < SKILL_LIST_ENTRIES ? g_aSkillList[wSlot].m_wFlags : 0;
     }
     int IsPartyPicking() override { return g_bInParty != 0 && g_byPartyMode != 0; }
 };

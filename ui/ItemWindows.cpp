@@ -9,6 +9,8 @@ int g_iItemDescLength;
 int g_iItemDescLines;
 char g_szItemDescText[ITEM_DESC_TEXT_BYTES];
 
+void SortInventorySlots() {}
+
 void DrawWndEQ(int) {}
 void DrawWndItem(int) {}
 void DrawWndItemDesc(int) {}

@@ -15,6 +15,10 @@ extern int g_iItemDescLines;
 #define ITEM_DESC_TEXT_BYTES 2048
 extern char g_szItemDescText[ITEM_DESC_TEXT_BYTES];
 
+// Rebuilds the inventory's page lists and its capacity from the inventory; called when an
+// inventory list has come whole. Not built yet: it does nothing.
+void SortInventorySlots();
+
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndEQ(int notTop);
 void DrawWndItem(int notTop);

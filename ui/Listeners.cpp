@@ -6,6 +6,7 @@
 #include "net/LinkListener.h"
 #include "net/Requests.h"
 #include "net/Net.h"
+#include "net/OwnCharacter.h"
 #include "net/Requests.h"
 #include "ui/CharacterSettings.h"
 #include "ui/CharacterWindows.h"
@@ -15,6 +16,7 @@
 #include "ui/ItemWindows.h"
 #include "ui/PreGame.h"
 #include "ui/ShopWindows.h"
+#include "ui/Shortcut.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/MapLoad.h"
@@ -122,12 +124,31 @@ public:
     }
 };
 
+// The windows and the shortcut bar that show the own skill, equipment and inventory lists.
+class InterfaceOwnListListener : public OwnListListener {
+public:
+    void ResetListScroll(int windowId, int n, int shownRows) override {
+        if (windowId < 1 || windowId >= WINDOW_COUNT) return;
+        WindowState& w = g_aWindowState[windowId];
+        w.m_bThumbDrag = 0;
+        w.m_iFirstRow = 0;
+        w.m_iThumbPos = 0;
+        w.m_iMaxFirstRow = n > shownRows ? n - shownRows : 0;
+        // A list without a thumb track scrolls by its arrows only.
+        w.m_fRowsPerPixel =
+            n > shownRows && w.m_iThumbRange > 0 ? (float)(n - shownRows) / (float)w.m_iThumbRange : 0.0f;
+    }
+    void RefreshShortcutBar(int shortcutClass) override { ::RefreshShortcutBar(shortcutClass); }
+    void SortInventorySlots() override { ::SortInventorySlots(); }
+};
+
 InterfaceLinkListener s_linkListener;
 InterfaceWorldUpdateListener s_worldUpdateListener;
 InterfaceActorListener s_actorListener;
 InterfaceMapLoadScreen s_mapLoadScreen;
 InterfaceChatListener s_chatListener;
 InterfaceRequestListener s_requestListener;
+InterfaceOwnListListener s_ownListListener;
 
 }  // namespace
 
@@ -138,5 +159,6 @@ void InstallInterfaceListeners() {
     SetMapLoadScreen(&s_mapLoadScreen);
     SetChatListener(&s_chatListener);
     SetRequestListener(&s_requestListener);
+    SetOwnListListener(&s_ownListListener);
     InstallPickingQuery();
 }

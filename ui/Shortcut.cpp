@@ -3,3 +3,5 @@
 
 ShortcutSlot g_aShortcut[SHORTCUT_SLOTS];
 int g_iShortcutPage;
+
+void RefreshShortcutBar(int) {}

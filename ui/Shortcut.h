@@ -13,3 +13,7 @@ struct ShortcutSlot {
 
 extern ShortcutSlot g_aShortcut[SHORTCUT_SLOTS];
 extern int g_iShortcutPage;
+
+// Recounts the shortcuts of one class (8 items, 10 skills) against the lists they point into.
+// Not built yet: it does nothing.
+void RefreshShortcutBar(int shortcutClass);
