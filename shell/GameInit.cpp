@@ -69,14 +69,6 @@ static const WorkBuffer s_aWorkBuffers[] = {
     {(void**)&g_pSkillData, SKILL_TABLE_BYTES, "g_pSkillData"},
 };
 
-COLORREF g_crTextWhite;
-COLORREF g_acrItemClassText[4];
-COLORREF g_crTextDarkGrey;
-COLORREF g_crTextDarkGrey2;
-COLORREF g_crTextLightGrey;
-COLORREF g_crTextOlive;
-COLORREF g_crTextYellow;
-COLORREF g_crTextPink;
 
 
 

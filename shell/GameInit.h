@@ -3,21 +3,12 @@
 #include "common/StartupAlloc.h"
 #include "engine/graphics/RenderStates.h"
 #include "engine/graphics/SpriteVertex.h"
+#include "engine/graphics/TextRenderer.h"
 #include "platform/d3d8/D3DX8.h"
 #include "ui/UISprites.h"
 #include "world/Picking.h"
 #include "world/SpritePass.h"
 
-
-// Interface text colours (COLORREF, 0x00BBGGRR) set by InitGameData.
-extern COLORREF g_crTextWhite;
-extern COLORREF g_acrItemClassText[4];  // item-name colour by item code / 2500
-extern COLORREF g_crTextDarkGrey;
-extern COLORREF g_crTextDarkGrey2;
-extern COLORREF g_crTextLightGrey;
-extern COLORREF g_crTextOlive;
-extern COLORREF g_crTextYellow;
-extern COLORREF g_crTextPink;
 
 // The colour and geometry constants that InitGameData sets live with their readers: the decal
 // colours and the status tints in world/SpritePass.h, the ground cursor's quad in

@@ -27,13 +27,7 @@
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
-// Text colours of the pre-game pages (COLORREF, 0x00BBGGRR).
-static const COLORREF s_crYellow = 0x0000FAFA;
-static const COLORREF s_crLightGrey = 0x00E6E6E6;
-static const COLORREF s_crDarkGrey = 0x00323232;
-static const COLORREF s_crPink = 0x00BEBEFA;
-static const COLORREF s_crWhite = 0x00FAFAFA;
-static const COLORREF s_crOlive = 0x00143228;
+// The delete question's text colour (COLORREF, 0x00BBGGRR); the others are the shared ones.
 static const COLORREF s_crDeleteQuestion = 0x006464FA;
 
 // Pixels per byte of the 12-pixel interface font.
@@ -80,7 +74,7 @@ static void DrawPlain(int iStyle, int iX, int iY, COLORREF crText, COLORREF crSe
     g_pTextRenderer->DrawTextPlain(iStyle, iX, iY, 255, crText, crSecond, szText);
 }
 
-static void DrawGrey(int iX, int iY, const char* szText) { DrawPlain(1, iX, iY, s_crLightGrey, s_crDarkGrey, szText); }
+static void DrawGrey(int iX, int iY, const char* szText) { DrawPlain(1, iX, iY, g_crTextLightGrey, g_crTextDarkGrey, szText); }
 
 // A number centred on x, style 1, light grey.
 static void DrawNumberCentred(int iCentreX, int iY, int iValue) {
@@ -132,15 +126,15 @@ static void DrawMessage(int iBase, const char* szText, COLORREF crShort, int iCe
     memcpy(szText0, szText, (size_t)iLength);
     szText0[iLength] = '\0';
     if (iLength < MESSAGE_LINE_BYTES) {
-        DrawPlain(1, iXi + 107 - (iLength / 2) * iCellWidth, iYi + iBase, crShort, s_crDarkGrey, szText0);
+        DrawPlain(1, iXi + 107 - (iLength / 2) * iCellWidth, iYi + iBase, crShort, g_crTextDarkGrey, szText0);
         return;
     }
     const int nLines = g_pTextRenderer->CutLines(MESSAGE_LINE_BYTES, MESSAGE_MAX_LINES, szText0);
-    g_pTextRenderer->DrawTextDBCS(1, iXi + 107 - 15 * PREGAME_CELL, iYi + iBase - 25 * nLines, 255, s_crLightGrey,
-                                  s_crDarkGrey, MESSAGE_LINE_BYTES, MESSAGE_MAX_LINES, szText0);
+    g_pTextRenderer->DrawTextDBCS(1, iXi + 107 - 15 * PREGAME_CELL, iYi + iBase - 25 * nLines, 255, g_crTextLightGrey,
+                                  g_crTextDarkGrey, MESSAGE_LINE_BYTES, MESSAGE_MAX_LINES, szText0);
 }
 
-static void DrawMessageBoxText(int iBase) { DrawMessage(iBase, g_szMessageBoxText, s_crLightGrey, PREGAME_CELL); }
+static void DrawMessageBoxText(int iBase) { DrawMessage(iBase, g_szMessageBoxText, g_crTextLightGrey, PREGAME_CELL); }
 
 // ---------------------------------------------------------------------------------------------
 // The two lists (world groups and game servers): up to five rows, with the thumb and arrows and
@@ -183,7 +177,7 @@ static void DrawList(int nEntries, int iMaxEntries, int iFirst, int iChosen, int
         if (iChosen >= 0 && iChosen < nEntries) DrawImageAt(g_pImageListBar, fX + 15.0f, fY + 27.0f + 19.0f * iChosen);
         for (int i = 0; i < nEntries; ++i) {
             pfnName(i, 0, szName, sizeof szName);
-            DrawPlain(1, iXi + 19, iYi + 29 + 19 * i, i == iChosen ? s_crYellow : s_crLightGrey, s_crDarkGrey, szName);
+            DrawPlain(1, iXi + 19, iYi + 29 + 19 * i, i == iChosen ? g_crTextYellow : g_crTextLightGrey, g_crTextDarkGrey, szName);
         }
         return;
     }
@@ -198,7 +192,7 @@ static void DrawList(int nEntries, int iMaxEntries, int iFirst, int iChosen, int
         if (iEntry < 0 || iEntry >= nEntries) continue;
         pfnName(iEntry, 1, szName, sizeof szName);
         if (szName[0] == '\0') continue;
-        DrawPlain(1, iXi + 19, iYi + 29 + 19 * i, iEntry == iChosen ? s_crYellow : s_crLightGrey, s_crDarkGrey,
+        DrawPlain(1, iXi + 19, iYi + 29 + 19 * i, iEntry == iChosen ? g_crTextYellow : g_crTextLightGrey, g_crTextDarkGrey,
                   szName);
     }
 }
@@ -237,9 +231,9 @@ static void DrawEditField(int iBox, int iX, int iY, int iCaretY, int bMasked, in
                 szRun = s_szRun;
             }
             if (r == 1) {
-                DrawPlain(3, iRunX, iY, s_crDarkGrey, s_crPink, szRun);
+                DrawPlain(3, iRunX, iY, g_crTextDarkGrey, g_crTextPink, szRun);
             } else {
-                DrawPlain(1, iRunX, iY, s_crLightGrey, s_crDarkGrey, szRun);
+                DrawPlain(1, iRunX, iY, g_crTextLightGrey, g_crTextDarkGrey, szRun);
             }
             iRunX += PREGAME_CELL * aiCount[r];
         }
@@ -694,7 +688,7 @@ void DrawLoginOverlay() {
     if (g_pTextRenderer != NULL) {
         const char* szLine = CatalogueLine(65);
         if (!TakesInts(szLine, 3)) szLine = "Ver %d.%d.%d";
-        g_pTextRenderer->DrawText(1, 5, g_iScreenHeight - 18, 155, s_crLightGrey, s_crDarkGrey, szLine, g_byPatchVer0,
+        g_pTextRenderer->DrawText(1, 5, g_iScreenHeight - 18, 155, g_crTextLightGrey, g_crTextDarkGrey, szLine, g_byPatchVer0,
                                   g_byPatchVer1, g_byPatchVer2);
     }
     Bind(g_iLoginDialogTex);
@@ -724,7 +718,7 @@ void DrawLoadingScreen(float fProgress) {
             memcpy(szText, g_szLoadingText, (size_t)iLength);
             szText[iLength] = '\0';
             g_pTextRenderer->DrawTextPlain(1, (int)((520 - (iLength / 2) * PREGAME_CELL) * fScaleX),
-                                           (int)(585.0f * fScaleY), 255, s_crWhite, s_crOlive, szText);
+                                           (int)(585.0f * fScaleY), 255, g_crTextWhite, g_crTextOlive, szText);
         }
         g_pd3dDevice->EndScene();
     }

@@ -723,3 +723,12 @@ int CTextRenderer::DrawCachedQuadEx(int iEntry, int iLine, int iX, int iY, DWORD
     m_bBusy = 0;
     return iEntry;
 }
+
+COLORREF g_crTextWhite = 0xFAFAFA;
+COLORREF g_acrItemClassText[4];
+COLORREF g_crTextDarkGrey = 0x323232;
+COLORREF g_crTextDarkGrey2 = 0x323232;
+COLORREF g_crTextLightGrey = 0xE6E6E6;
+COLORREF g_crTextOlive = 0x143228;
+COLORREF g_crTextYellow = 0x00FAFA;
+COLORREF g_crTextPink = 0xBEBEFA;

@@ -122,3 +122,14 @@ private:
 };
 
 extern CTextRenderer* g_pTextRenderer;
+
+// Interface text colours (COLORREF, 0x00BBGGRR), shared by every painter; start-up sets them
+// again with the rest of its start values.
+extern COLORREF g_crTextWhite;
+extern COLORREF g_acrItemClassText[4];  // item-name colour by item code / 2500
+extern COLORREF g_crTextDarkGrey;
+extern COLORREF g_crTextDarkGrey2;
+extern COLORREF g_crTextLightGrey;
+extern COLORREF g_crTextOlive;
+extern COLORREF g_crTextYellow;
+extern COLORREF g_crTextPink;
