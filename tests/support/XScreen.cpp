@@ -93,4 +93,19 @@ bool Screen::Grab(unsigned long window, Picture* out) {
     return true;
 }
 
+bool Screen::Close(unsigned long window) {
+    if (!m_display || !window) return false;
+    Display* display = Dpy(m_display);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}
+
 }  // namespace xscreen

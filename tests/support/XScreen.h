@@ -33,6 +33,9 @@ public:
     unsigned long FindWindow(int pid, int width, int height);
     // Reads the window's pixels; false when the window is gone or cannot be read.
     bool Grab(unsigned long window, Picture* out);
+    // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW); false
+    // when the request could not be sent.
+    bool Close(unsigned long window);
 
 private:
     void* m_display = nullptr;

@@ -380,7 +380,12 @@ std::string DescribeInGameRequest(const uint8_t* p, size_t length) {
     } else {
         line += " " + std::to_string(GetU16(p + 8));
     }
-    auto word = [&](size_t offset) { return " " + std::to_string(GetU16(p + offset)); };
+    // Built by appending: GCC's -O2 warns (wrongly, -Wrestrict) on " " + std::to_string here.
+    auto word = [&](size_t offset) {
+        std::string w(1, ' ');
+        w += std::to_string(GetU16(p + offset));
+        return w;
+    };
     switch (code) {
         case kRequestChat: {
             const size_t n = GetU16(p + 10);
