@@ -1,6 +1,7 @@
 // Into the world end to end: the real client on an X display against the loopback test server,
-// driven by pointer clicks and typed keys as a player drives it, and watched from outside: the
-// window's pixels as the X server holds them and the server's record of what the client sent.
+// driven by the pointer (clicks, and the left button held to walk) and typed keys as a player
+// drives it, and watched from outside: the window's pixels as the X server holds them and the
+// server's record of what the client sent.
 //
 // Where a world point shows on the screen comes from the follow camera's defaults: it orbits the
 // own character (its ground point raised by two units) at distance 50, heading north, at the
@@ -34,6 +35,10 @@
 #include "tools/sampledata/SampleMaps.h"
 
 namespace {
+
+using testenv::FindProgram;
+using testenv::Lines;
+using testenv::SanitizerFindings;
 
 using Clock = std::chrono::steady_clock;
 using Picture = xscreen::Picture;
@@ -181,47 +186,10 @@ bool WalkerNotAt(const Picture& p, double dx, double dy) {
 
 bool OwnCharacterCentred(const Picture& p) { return Count(p, kOwnFigure, IsOwnBlue) > 300; }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::string FindProgram(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
-// The client's stderr holds no sanitizer finding of ours (a leak whose stack never passes
-// through the client's own code belongs to the display driver).
-std::string SanitizerFindings(const std::string& errors) {
-    std::string found;
-    std::vector<std::string> lines = Lines(errors);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.find("runtime error:") != std::string::npos) found += line + "\n";
-        if (line.find("ERROR: AddressSanitizer") != std::string::npos) found += line + "\n";
-        if (line.find("leak of") == std::string::npos) continue;
-        bool ours = false;
-        for (size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
-            if (lines[j].find(BM_SOURCE_DIR) != std::string::npos || lines[j].find(BM_CLIENT_PATH) != std::string::npos) {
-                ours = true;
-            }
-        }
-        if (ours) found += line + "\n";
-    }
-    return found;
-}
+// The record's lines of the client's move requests.
+constexpr const char* kMoveRequest = "game in-game 101 ";
 
 bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -338,19 +306,32 @@ protected:
     void Key(const std::string& key) { Xdo({"key", key}); }
     void Type(const std::string& text) { Xdo({"type", "--delay", "30", text}); }
 
-    // The pointer is moved to a point and, once the client draws its cursor there (so that a
-    // frame has picked under it), clicked; then it goes back to its resting place.
-    bool ClickAt(int x, int y) {
+    // The pointer is moved to a point and left there until the client draws its cursor there
+    // (so that a frame has picked under it).
+    bool PointAt(int x, int y) {
         Picture before;
         if (!Grab(before)) return false;
         Xdo({"mousemove", "--window", WindowId(), std::to_string(x), std::to_string(y)});
         const Region cursor = {x, y, x + 12, y + 16};
         Picture moved;
-        if (!WaitForPicture("the cursor at " + std::to_string(x) + " " + std::to_string(y),
-                            [&](const Picture& p) { return !Same(before, p, cursor); }, moved, 10000)) {
-            return false;
-        }
+        return WaitForPicture("the cursor at " + std::to_string(x) + " " + std::to_string(y),
+                              [&](const Picture& p) { return !Same(before, p, cursor); }, moved, 10000);
+    }
+
+    // A click at a point; then the pointer goes back to its resting place.
+    bool ClickAt(int x, int y) {
+        if (!PointAt(x, y)) return false;
         Xdo({"click", "1"});
+        Park();
+        return true;
+    }
+
+    // The left button pressed on a point of the world and held while `held` says so.
+    bool HoldAt(int x, int y, const std::function<bool()>& held) {
+        if (!PointAt(x, y)) return false;
+        Xdo({"mousedown", "1"});
+        while (held()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        Xdo({"mouseup", "1"});
         Park();
         return true;
     }
@@ -494,15 +475,22 @@ protected:
         }, chars);
     }
 
-    // Clicks the ground point (x, y) of the map while the own character stands at (ox, oy);
-    // returns the move request of the click and the server's answer to it.
+    // Walks to the ground point (x, y) of the map from (ox, oy), as a player does for now: the
+    // left button held on the point until the client asks the server for the walk (a held
+    // button sends the move after 30 frames, and again every 30). Returns the first request
+    // and the server's answer to it.
     bool WalkTo(int ox, int oy, int x, int y, MoveRequest& request, MoveAnswer& answer) {
-        const size_t requests = RecordStarting("game in-game 101 ").size();
+        const size_t requests = RecordStarting(kMoveRequest).size();
         const size_t answers = RecordStarting("game sent world move ").size();
         const ScreenPoint p = Project(x - ox, y - oy, 0.0);
-        if (!ClickAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)))) return false;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+        if (!HoldAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), [&] {
+                return RecordStarting(kMoveRequest).size() == requests && Clock::now() < end;
+            })) {
+            return false;
+        }
         std::string line;
-        if (!WaitForRecordStarting("game in-game 101 ", requests + 1, line)) return false;
+        if (!WaitForRecordStarting(kMoveRequest, requests + 1, line)) return false;
         EXPECT_TRUE(ParseMoveRequest(line, request)) << line;
         if (!WaitForRecordStarting("game sent world move ", answers + 1, line)) return false;
         EXPECT_TRUE(ParseMoveAnswer(line, answer)) << line;
@@ -520,9 +508,7 @@ protected:
     std::unique_ptr<testenv::ChildProcess> m_client;
 };
 
-// Off until a fault is found: on one run the first ground click after the chat line sent no move
-// request (the record shows none), while the same build passed here before.
-TEST_F(WorldEndToEndDisplayTest, DISABLED_EntersTheWorldSeesTheWalkerTalksWalksTakesTheGateAndQuits) {
+TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGateAndQuits) {
     const sampledata::SampleMapInfo& first = sampledata::kFirstSampleMap;
     const sampledata::SampleMapInfo& second = sampledata::kSecondSampleMap;
     const std::vector<uint8_t> grid = sampledata::SampleWalkGrid(first.number);
@@ -609,16 +595,17 @@ TEST_F(WorldEndToEndDisplayTest, DISABLED_EntersTheWorldSeesTheWalkerTalksWalksT
                Count(p, kChatLines, IsWhite) > Count(beforeChat, kChatLines, IsWhite) + 80;
     }, chatShown));
 
-    // ---- East along the road to the gate, a click at a time: each request goes to the clicked
-    // cell, which the walk grid allows, and the camera follows the own character there.
+    // ---- East along the road to the gate, one walk at a time: each request goes to the cell
+    // under the pointer, which the walk grid allows, and the camera follows the own character
+    // there. A held button may send its request more than once; every one goes to that cell.
     int ox = first.start.x, oy = first.start.y;
     Picture standing = play;
-    const int stops[3][2] = {{ox + 12, oy}, {ox + 24, oy + 1}, {ox + 36, oy}};
+    const std::vector<std::array<int, 2>> stops = {{ox + 12, oy}, {ox + 24, oy + 1}, {ox + 36, oy}};
     for (const auto& stop : stops) {
         MoveRequest request{};
         MoveAnswer answer{};
         ASSERT_TRUE(WalkTo(ox, oy, stop[0], stop[1], request, answer))
-            << "a click on the ground at " << stop[0] << " " << stop[1] << " walked nowhere";
+            << "the button held on the ground at " << stop[0] << " " << stop[1] << " walked nowhere";
         EXPECT_EQ(request.x, stop[0]);
         EXPECT_EQ(request.y, stop[1]);
         EXPECT_EQ(answer.id, request.sender);
@@ -632,22 +619,30 @@ TEST_F(WorldEndToEndDisplayTest, DISABLED_EntersTheWorldSeesTheWalkerTalksWalksT
         oy = answer.y;
     }
 
-    // A click on the foot of the gate's southern pillar, where the walk grid is blocked, sends
-    // nothing: the next request is the one to the gate.
+    // The button held on the foot of the gate's southern pillar, where the walk grid is blocked,
+    // for longer than a held button takes to walk (30 frames, twice over even at half the frame
+    // rate), sends nothing: the next request is the one to the gate.
     const double pillarX = first.gate.x - 0.5, pillarY = first.gate.y - 6.5;
     ASSERT_FALSE(walkable(static_cast<int>(pillarX), static_cast<int>(pillarY)));
-    const size_t requestsBefore = RecordStarting("game in-game 101 ").size();
     const ScreenPoint pillar = Project(pillarX - ox, pillarY - oy, 0.0);
-    ASSERT_TRUE(ClickAt(static_cast<int>(std::lround(pillar.x)), static_cast<int>(std::lround(pillar.y))));
+    Clock::time_point letGo{};
+    ASSERT_TRUE(HoldAt(static_cast<int>(std::lround(pillar.x)), static_cast<int>(std::lround(pillar.y)), [&] {
+        if (letGo == Clock::time_point{}) letGo = Clock::now() + std::chrono::seconds(2);
+        return Clock::now() < letGo;
+    }));
     MoveRequest toGate{};
     MoveAnswer gateAnswer{};
-    ASSERT_TRUE(WalkTo(ox, oy, first.gate.x, first.gate.y, toGate, gateAnswer)) << "a click on the gate walked nowhere";
-    EXPECT_EQ(RecordStarting("game in-game 101 ").size(), requestsBefore + 1);
+    ASSERT_TRUE(WalkTo(ox, oy, first.gate.x, first.gate.y, toGate, gateAnswer))
+        << "the button held on the gate walked nowhere";
     EXPECT_EQ(toGate.x, first.gate.x);
     EXPECT_EQ(toGate.y, first.gate.y);
-    for (const std::string& l : RecordStarting("game in-game 101 ")) {
+    std::vector<std::array<int, 2>> targets = stops;
+    targets.push_back({first.gate.x, first.gate.y});
+    for (const std::string& l : RecordStarting(kMoveRequest)) {
         MoveRequest r{};
-        EXPECT_TRUE(ParseMoveRequest(l, r) && walkable(r.x, r.y)) << l;
+        ASSERT_TRUE(ParseMoveRequest(l, r)) << l;
+        EXPECT_TRUE(walkable(r.x, r.y)) << l;
+        EXPECT_NE(std::find(targets.begin(), targets.end(), std::array<int, 2>{r.x, r.y}), targets.end()) << l;
     }
 
     // ---- Through the gate: the map change, the client asks for its character again, and plays

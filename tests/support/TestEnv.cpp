@@ -187,4 +187,42 @@ ProcessResult ChildProcess::Wait(int timeoutMs) {
     return result;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+std::string SanitizerFindings(const std::string& errors) {
+    std::string found;
+    std::vector<std::string> lines = Lines(errors);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.find("runtime error:") != std::string::npos) found += line + "\n";
+        if (line.find("ERROR: AddressSanitizer") != std::string::npos) found += line + "\n";
+        if (line.find("leak of") == std::string::npos) continue;
+        bool ours = false;
+        for (size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
+            if (lines[j].find(BM_SOURCE_DIR) != std::string::npos || lines[j].find(BM_CLIENT_PATH) != std::string::npos) {
+                ours = true;
+            }
+        }
+        if (ours) found += line + "\n";
+    }
+    return found;
+}
+
 }  // namespace testenv

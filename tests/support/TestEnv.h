@@ -43,6 +43,15 @@ private:
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
+// The program's path found along PATH, or the empty text.
+std::string FindProgram(const char* name);
+// What of a client's standard error is a sanitizer finding of ours: runtime errors, address
+// errors, and leaks whose stack passes through the client's own code. A leak that never does is
+// left out: the display driver's allocations are reported after the driver was unloaded, at
+// addresses no module (or the wrong one) claims, so the suppression list cannot name them.
+std::string SanitizerFindings(const std::string& errors);
 
 struct ProcessResult {
     int exitCode = -1;    // exit status, or 128 + signal

@@ -5,6 +5,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 namespace xscreen {
 
 namespace {
@@ -55,6 +59,14 @@ Window Search(Display* display, Window parent, Atom pidAtom, int pid, int width,
 Screen::Screen() {
     XSetErrorHandler(IgnoreErrors);
     Display* display = XOpenDisplay(nullptr);
+    // An X server whose last client has just gone resets itself and refuses the connections
+    // that come meanwhile (Xvfb without -noreset, between two tests): a named display is asked
+    // again until it answers, for up to five seconds.
+    const char* name = std::getenv("DISPLAY");
+    for (int tries = 0; display == nullptr && name != nullptr && name[0] != '\0' && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        display = XOpenDisplay(nullptr);
+    }
     m_display = display;
     if (display) m_pidAtom = XInternAtom(display, "_NET_WM_PID", False);
 }
