@@ -101,6 +101,7 @@ void RequestMoveItem(WORD sourceWindow, WORD sourceSlot, WORD targetWindow, WORD
 // 8 ground), target server id (0xFFFF none, 9999 ground), skill number, level, ground point.
 // Ends the skill's target picking and the walk target.
 void RequestUseSkill(WORD targetKind, WORD targetId, BYTE skill, BYTE level, WORD x, WORD y);
+#define SKILL_TARGET_GROUND_ID 9999
 // 114: raise attribute 1 to 4. 115: raise the skill in a row of the skill list (0 to 49).
 void RequestStatUp(int stat);
 void RequestSkillUp(int ignored, int row);

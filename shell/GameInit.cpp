@@ -41,6 +41,7 @@
 #include "world/CameraControl.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"
+#include "world/MapLoad.h"
 #include "world/MapState.h"
 
 // The work buffers in the order they are allocated, each zero-filled.
@@ -402,10 +403,7 @@ int InitGameData() {
 void FreeGameBuffers() {
     // The player is deleted whenever it exists: it is made whether or not music can play.
     if (g_pBgmPlayer != NULL) DeleteBgmPlayer();
-    if (g_pWalkGrid != NULL) {
-        GlobalFree((HGLOBAL)g_pWalkGrid);
-        g_pWalkGrid = NULL;
-    }
+    FreeWalkGrid();
     for (const WorkBuffer& buffer : s_aWorkBuffers) {
         if (*buffer.m_ppBuffer != NULL) {
             GlobalFree((HGLOBAL)*buffer.m_ppBuffer);

@@ -8,3 +8,8 @@ void DrawWndState(int) {}
 void DrawWndSkill(int) {}
 void DrawWndSummon(int) {}
 void DrawWndPlayerInfo(int) {}
+
+void ClickWndState() {}
+void ClickWndSkill(int) {}
+void ClickWndSummon(int) {}
+void ClickWndPlayerInfo() {}

@@ -12,3 +12,10 @@ void DrawWndState(int notTop);
 void DrawWndSkill(int notTop);
 void DrawWndSummon(int notTop);
 void DrawWndPlayerInfo(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndState();
+void ClickWndSkill(int doubleClick);
+void ClickWndSummon(int doubleClick);
+void ClickWndPlayerInfo();

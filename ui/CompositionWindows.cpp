@@ -4,3 +4,8 @@ void DrawWndItemComposite(int) {}
 void DrawWndSummonComposite(int) {}
 void DrawWndCompItemReport(int) {}
 void DrawWndCompSummonReport(int) {}
+
+void ClickWndItemComposite() {}
+void ClickWndSummonComposite() {}
+void ClickWndCompItemReport() {}
+void ClickWndCompSummonReport() {}

@@ -6,3 +6,10 @@ void DrawWndItemComposite(int notTop);
 void DrawWndSummonComposite(int notTop);
 void DrawWndCompItemReport(int notTop);
 void DrawWndCompSummonReport(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndItemComposite();
+void ClickWndSummonComposite();
+void ClickWndCompItemReport();
+void ClickWndCompSummonReport();

@@ -14,3 +14,10 @@ void DrawWndOnlineShop(int) {}
 void DrawWndAskBuyShop(int) {}
 void DrawWndQuest(int) {}
 void DrawWndQuestDesc(int) {}
+
+void ClickWndEventMessage() {}
+void ClickWndEventSelect() {}
+void ClickWndOnlineShop() {}
+void ClickWndAskBuyShop() {}
+void ClickWndQuest(int) {}
+void ClickWndQuestDesc() {}

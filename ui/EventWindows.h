@@ -20,3 +20,12 @@ void DrawWndOnlineShop(int notTop);
 void DrawWndAskBuyShop(int notTop);
 void DrawWndQuest(int notTop);
 void DrawWndQuestDesc(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndEventMessage();
+void ClickWndEventSelect();
+void ClickWndOnlineShop();
+void ClickWndAskBuyShop();
+void ClickWndQuest(int doubleClick);
+void ClickWndQuestDesc();

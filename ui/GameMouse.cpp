@@ -1,9 +1,29 @@
+// The in-game left button: the top-bar buttons, the window under the cursor, and over the world
+// the walk, turn, pick-up, attack and talk requests or the target of a skill waiting for one.
 #include "ui/GameMouse.h"
 
+#include "effects/SkillEffects.h"
+#include "engine/graphics/Terrain.h"
+#include "engine/sound/Sound.h"
+#include "net/EventMessages.h"
 #include "net/OwnCharacter.h"
+#include "net/Requests.h"
 #include "net/SocialMessages.h"
+#include "ui/CharacterWindows.h"
+#include "ui/Chat.h"
+#include "ui/CompositionWindows.h"
+#include "ui/EventWindows.h"
+#include "ui/Hud.h"
 #include "ui/Input.h"
+#include "ui/ItemWindows.h"
+#include "ui/ShopWindows.h"
+#include "ui/SocialWindows.h"
+#include "ui/SystemWindows.h"
+#include "ui/TradeWindows.h"
 #include "ui/WindowManager.h"
+#include "world/Actors.h"
+#include "world/Motion.h"
+#include "world/WorldUpdate.h"
 
 BOOL g_bDragIcon;
 int g_iDragSrcWindow;
@@ -35,14 +55,236 @@ InterfacePickingQuery s_pickingQuery;
 
 void InstallPickingQuery() { SetPickingQuery(&s_pickingQuery); }
 
-void GameLButtonDown() {}
+namespace {
+
+// The click handler of each window: those with an argument are told a double click (1) from a
+// press (0); the others run their press action again on a double click. The zero-size windows
+// 7 and 9 have none.
+struct WindowClick {
+    void (*m_pfnPress)();
+    void (*m_pfnPressOrDouble)(int);
+};
+
+const WindowClick kWindowClick[WINDOW_COUNT] = {
+    {nullptr, nullptr},
+    {ClickWndMain, nullptr},
+    {nullptr, ClickWndChatLog},
+    {ClickWndSmallMap, nullptr},
+    {nullptr, ClickWndShortCut},
+    {ClickWndState, nullptr},
+    {nullptr, ClickWndEQ},
+    {nullptr, nullptr},
+    {nullptr, ClickWndItem},
+    {nullptr, nullptr},
+    {nullptr, ClickWndSkill},
+    {nullptr, ClickWndSummon},
+    {nullptr, ClickWndParty},
+    {nullptr, ClickWndFriend},
+    {nullptr, ClickWndGuild},
+    {nullptr, ClickWndTradeLeft},
+    {ClickWndTradeRight, nullptr},
+    {ClickWndBuyMenu, nullptr},
+    {ClickWndSellMenu, nullptr},
+    {ClickWndEventMessage, nullptr},
+    {ClickWndEventSelect, nullptr},
+    {ClickWndPlayerInfo, nullptr},
+    {ClickWndInviteParty, nullptr},
+    {ClickWndInviteGuild, nullptr},
+    {ClickWndInviteTrade, nullptr},
+    {ClickWndInviteFriend, nullptr},
+    {ClickWndInvitePtBattle, nullptr},
+    {ClickWndItemDesc, nullptr},
+    {ClickWndItemComposite, nullptr},
+    {ClickWndSummonComposite, nullptr},
+    {ClickWndCompItemReport, nullptr},
+    {ClickWndCompSummonReport, nullptr},
+    {nullptr, ClickWndAskDragAmount},
+    {ClickWndBank, nullptr},
+    {ClickWndGuildBank, nullptr},
+    {ClickWndErrorMessage, nullptr},
+    {ClickWndGameOption, nullptr},
+    {ClickWndAskGuildName, nullptr},
+    {ClickWndPersonalItemSell, nullptr},
+    {ClickWndPersonalSummonSell, nullptr},
+    {ClickWndBuyPersonalItemSell, nullptr},
+    {ClickWndBuyPersonalSummonSell, nullptr},
+    {ClickWndOnlineHelp, nullptr},
+    {ClickWndGuildNote, nullptr},
+    {ClickWndOnlineShop, nullptr},
+    {ClickWndAskBuyShop, nullptr},
+    {nullptr, ClickWndQuest},
+    {ClickWndQuestDesc, nullptr},
+};
+
+void ClickWindow(int id, int doubleClick) {
+    if (id < 1 || id >= WINDOW_COUNT) return;
+    BringWindowToFront(id);
+    const WindowClick& click = kWindowClick[id];
+    if (click.m_pfnPressOrDouble != nullptr) {
+        click.m_pfnPressOrDouble(doubleClick);
+    } else if (click.m_pfnPress != nullptr) {
+        click.m_pfnPress();
+    }
+}
+
+// The buttons of the top bar answer wherever the cursor is, over a window or not.
+void ClickTopBar() {
+    const int x = g_iMouseX, y = g_iMouseY;
+    if (x >= 179 && x <= 201 && y >= 0 && y <= 22) {
+        g_bStatusPanelShown = !g_bStatusPanelShown;
+        PlaySoundEffect(0, 0);
+    } else if (x >= 45 && x <= 67 && y >= 0 && y <= 22) {
+        g_bMenuShown = !g_bMenuShown;
+        PlaySoundEffect(0, 0);
+    } else if (x >= 202 && x <= 258 && y >= 3 && y <= 21 && g_bMenuShown) {
+        g_iTalkActorId = TALK_ID_MENU;
+        RequestTalkToActor(1);
+        PlaySoundEffect(0, 0);
+    }
+}
+
+const Actor* OwnActorRecord() {
+    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return nullptr;
+    return &g_pActors[g_wMyActor];
+}
+
+int InPartyBattle() { return g_bInParty != 0 && g_byPartyMode != 0; }
+
+// The skill waiting for its target is used on what the cursor names, when the skill may be used
+// on that kind; anything else keeps it waiting.
+void ClickSkillTarget() {
+    const WORD row = g_wTargetingSkillSlot;
+    if (row >= SKILL_LIST_ENTRIES) return;
+    const SkillEntry& skill = g_aSkillList[row];
+    const WORD flags = skill.m_wFlags;
+    const int kind = g_iCursorTargetKind;
+    WORD x = 0, y = 0;
+    WORD id = g_wCursorTargetId;
+    switch (kind) {
+    case CURSOR_TARGET_MONSTER:
+        if (!(flags & SKILL_TARGET_MONSTER)) return;
+        break;
+    case CURSOR_TARGET_GROUND_POINT:
+        if (!(flags & SKILL_TARGET_GROUND) || g_bGroundCursor != 1) return;
+        // A ground point inside the map; the server takes whole units.
+        if (!(g_vPickPoint.x >= 0.0f && g_vPickPoint.x < 65536.0f && g_vPickPoint.y >= 0.0f &&
+              g_vPickPoint.y < 65536.0f)) {
+            return;
+        }
+        id = SKILL_TARGET_GROUND_ID;
+        x = (WORD)(int)g_vPickPoint.x;
+        y = (WORD)(int)g_vPickPoint.y;
+        break;
+    case CURSOR_TARGET_PLAYER:
+        if (!(flags & SKILL_TARGET_PLAYER) && !((flags & SKILL_TARGET_MONSTER) && InPartyBattle())) return;
+        break;
+    case CURSOR_TARGET_SELF:
+        if (!(flags & SKILL_TARGET_SELF)) return;
+        break;
+    default:
+        return;
+    }
+    RequestUseSkill((WORD)kind, id, skill.m_bySkill, g_byTargetSkillLevel, x, y);
+}
+
+// The sign where the player clicked to walk, on the ground under the point.
+void PlaceWalkSign() {
+    const float x = g_vPickPoint.x, y = g_vPickPoint.y;
+    g_iMoveMarkerTime = 360;
+    if (g_pTerrain != nullptr) {
+        const float p[3] = {x + 0.5f, y + 0.5f, 600.0f};
+        const float distance = g_pTerrain->GetHeight(p);
+        if (distance < TERRAIN_NO_HIT) {
+            g_vClickMarkerPos[0] = x - 0.5f;
+            g_vClickMarkerPos[1] = y - 0.5f;
+            g_vClickMarkerPos[2] = 600.1f - distance;
+        }
+    }
+    const WORD wx = x >= 0.0f && x < 65536.0f ? (WORD)(int)x : 0;
+    const WORD wy = y >= 0.0f && y < 65536.0f ? (WORD)(int)y : 0;
+    CreateSkillEffect(SKILL_EFFECT_NO_CASTER, SKILL_EFFECT_GROUND_CLICK, 0, SKILL_EFFECT_NO_FIGURE, wx, wy, 0,
+                      nullptr);
+}
+
+// A click on the world outside targeting: walk, turn, pick up, attack or talk, by what is
+// under the cursor. Nothing while a shop, an NPC's talk or the guild-name question is open, or
+// while the own character dies, is dead or sits.
+void ClickWorld() {
+    static const int kBlockingWindows[] = {CnltBuyMenu, CnltSellMenu, CnltEventMessage, CnltEventSelect,
+                                           CnltAskGuildName};
+    for (int id : kBlockingWindows) {
+        if (g_aWindowState[id].m_bOpen) return;
+    }
+    const Actor* me = OwnActorRecord();
+    if (me != nullptr && (me->m_byMotion == 4 || me->m_byMotion == 5 || me->m_byMotion == 6)) return;
+    switch (g_iCursorTargetKind) {
+    case CURSOR_TARGET_NONE:
+        if (g_bShiftDown == 1) {
+            RequestFaceDirection();
+        } else {
+            RequestMoveTo();
+            PlaceWalkSign();
+        }
+        break;
+    case CURSOR_TARGET_GROUND_ITEM: RequestPickUpGroundItem(); break;
+    case CURSOR_TARGET_GROUND_ITEM2: RequestPickUpGroundItem2(); break;
+    case CURSOR_TARGET_MONSTER: RequestActOnActorAlt(); break;
+    case CURSOR_TARGET_NPC:
+        g_iTalkActorId = g_wCursorTargetId;
+        RequestTalkToActor(0);
+        break;
+    case CURSOR_TARGET_PLAYER:
+        if (g_bCtrlDown == 1 || InPartyBattle()) RequestActOnActor();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void GameLButtonDown() {
+    g_iMoveMarkerTime = 0;
+    ClickTopBar();
+    g_iClickedWindow = g_iMouseOverWindow;
+    if (g_iTargetingMode == 1) PickUnderCursor();
+    if (g_iClickedWindow >= 1) {
+        ClickWindow(g_iClickedWindow, 0);
+        return;
+    }
+    g_wFollowActorSlot = 0;
+    if (g_iTargetingMode == 1) {
+        ClickSkillTarget();
+        return;
+    }
+    ClickWorld();
+}
 
 void GameLButtonUp() {
-    // The in-game release ends the hold.
+    g_iClickedWindow = -1;
+    // A skill waiting for its target keeps the drag and the hold as they are.
+    if (g_iTargetingMode == 1) return;
+    // The drop of a dragged icon is not built yet: the icon goes back where it came from.
     g_iLButtonHeldFrames = 0;
     g_iMoveRepeatFrames = 0;
     g_iRepeatPhase = 0;
     g_iRepeatCount = 0;
+    g_iShopPlusRow = 0;
+    g_iShopMinusRow = 0;
+    g_iSellPlusRow = 0;
+    g_iSellMinusRow = 0;
+    g_bMusicSliderHeld = 0;
+    g_bSoundSliderHeld = 0;
+    for (WindowState& w : g_aWindowState) w.m_bThumbDrag = 0;
+    g_bDragIcon = 0;
 }
 
-void GameLButtonDblClk() {}
+void GameLButtonDblClk() {
+    g_iClickedWindow = g_iMouseOverWindow;
+    if (g_iTargetingMode == 1) {
+        PickUnderCursor();
+        g_bGroundCursor = 0;
+    }
+    // The world takes no double click.
+    if (g_iClickedWindow >= 1) ClickWindow(g_iClickedWindow, 1);
+}

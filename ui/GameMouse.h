@@ -1,11 +1,14 @@
-// The in-game mouse dispatch and drag and drop: the clicks in the world, the dragged icon and the
-// level of the skill waiting for its target (the pick under the cursor and the targeting state
-// are in world/Picking.h). The dispatch itself is not built yet: the clicks do nothing but end
-// the hold.
+// The in-game mouse dispatch and drag and drop: a press goes to the window under the cursor or,
+// over the world, becomes a walk, turn, pick-up, attack or talk request or the target of the
+// skill waiting for one (the pick under the cursor and the targeting state are in
+// world/Picking.h); the release ends the hold and the drag. The drop of a dragged icon is not
+// built yet.
 #pragma once
 #include "platform/win32/Types.h"
 #include "world/Picking.h"
 
+// In play: the left button's press, release and double click (a double click reaches only the
+// window under the cursor).
 void GameLButtonDown();
 void GameLButtonUp();
 void GameLButtonDblClk();

@@ -27,10 +27,9 @@ void ClearInputState() {
     if (g_iActiveEditBox >= 0 && g_iActiveEditBox < EDITBOX_COUNT && g_apEditBox[g_iActiveEditBox] != NULL) {
         g_apEditBox[g_iActiveEditBox]->ResetModifiers();
     }
-    g_iMouseX = 0;
-    g_iMouseY = 0;
-    g_iMousePrevX = 0;
-    g_iMousePrevY = 0;
+    // The pointer stays where it is: the cursor is drawn and picks there until it moves.
+    g_iMousePrevX = g_iMouseX;
+    g_iMousePrevY = g_iMouseY;
     g_iLButtonHeldFrames = 0;
     g_iMoveRepeatFrames = 0;
     g_iRepeatPhase = 0;

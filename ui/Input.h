@@ -47,7 +47,7 @@ void OnMouseWheel(WPARAM wParam, LPARAM lParam);
 // then every 7).
 void RepeatHeldMouseButton();
 // Between screens and on a lost focus: the once-per-press flags, both modifiers (the active edit
-// box's too), the mouse position and the button holds.
+// box's too) and the button holds; the pointer keeps its position.
 void ClearInputState();
 // Redraws the screen of the current phase and state (WM_PAINT, WM_SETFOCUS).
 void RenderByPhase();

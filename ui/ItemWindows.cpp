@@ -15,3 +15,8 @@ void DrawWndEQ(int) {}
 void DrawWndItem(int) {}
 void DrawWndItemDesc(int) {}
 void DrawWndAskDragAmount(int) {}
+
+void ClickWndEQ(int) {}
+void ClickWndItem(int) {}
+void ClickWndItemDesc() {}
+void ClickWndAskDragAmount(int) {}

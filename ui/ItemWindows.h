@@ -24,3 +24,10 @@ void DrawWndEQ(int notTop);
 void DrawWndItem(int notTop);
 void DrawWndItemDesc(int notTop);
 void DrawWndAskDragAmount(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndEQ(int doubleClick);
+void ClickWndItem(int doubleClick);
+void ClickWndItemDesc();
+void ClickWndAskDragAmount(int doubleClick);

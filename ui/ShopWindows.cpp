@@ -40,3 +40,12 @@ void DrawWndPersonalItemSell(int) {}
 void DrawWndPersonalSummonSell(int) {}
 void DrawWndBuyPersonalItemSell(int) {}
 void DrawWndBuyPersonalSummonSell(int) {}
+
+void ClickWndBuyMenu() {}
+void ClickWndSellMenu() {}
+void ClickWndBank() {}
+void ClickWndGuildBank() {}
+void ClickWndPersonalItemSell() {}
+void ClickWndPersonalSummonSell() {}
+void ClickWndBuyPersonalItemSell() {}
+void ClickWndBuyPersonalSummonSell() {}

@@ -29,3 +29,14 @@ void DrawWndPersonalItemSell(int notTop);
 void DrawWndPersonalSummonSell(int notTop);
 void DrawWndBuyPersonalItemSell(int notTop);
 void DrawWndBuyPersonalSummonSell(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndBuyMenu();
+void ClickWndSellMenu();
+void ClickWndBank();
+void ClickWndGuildBank();
+void ClickWndPersonalItemSell();
+void ClickWndPersonalSummonSell();
+void ClickWndBuyPersonalItemSell();
+void ClickWndBuyPersonalSummonSell();

@@ -11,3 +11,13 @@ void DrawWndInviteFriend(int) {}
 void DrawWndInvitePtBattle(int) {}
 void DrawWndAskGuildName(int) {}
 void DrawWndGuildNote(int) {}
+
+void ClickWndParty(int) {}
+void ClickWndFriend(int) {}
+void ClickWndGuild(int) {}
+void ClickWndInviteParty() {}
+void ClickWndInviteGuild() {}
+void ClickWndInviteFriend() {}
+void ClickWndInvitePtBattle() {}
+void ClickWndAskGuildName() {}
+void ClickWndGuildNote() {}

@@ -17,3 +17,15 @@ void DrawWndInviteFriend(int notTop);
 void DrawWndInvitePtBattle(int notTop);
 void DrawWndAskGuildName(int notTop);
 void DrawWndGuildNote(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndParty(int doubleClick);
+void ClickWndFriend(int doubleClick);
+void ClickWndGuild(int doubleClick);
+void ClickWndInviteParty();
+void ClickWndInviteGuild();
+void ClickWndInviteFriend();
+void ClickWndInvitePtBattle();
+void ClickWndAskGuildName();
+void ClickWndGuildNote();

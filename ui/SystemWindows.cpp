@@ -9,3 +9,7 @@ void LoadOnlineHelpTexture(int) {}
 void DrawWndErrorMessage(int) {}
 void DrawWndGameOption(int) {}
 void DrawWndOnlineHelp(int) {}
+
+void ClickWndErrorMessage() {}
+void ClickWndGameOption() {}
+void ClickWndOnlineHelp() {}

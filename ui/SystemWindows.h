@@ -13,3 +13,9 @@ void LoadOnlineHelpTexture(int page);
 void DrawWndErrorMessage(int notTop);
 void DrawWndGameOption(int notTop);
 void DrawWndOnlineHelp(int notTop);
+
+// The click handlers, not built yet: a press on the window does nothing. Those with an
+// argument get 1 for a double click, 0 for a press.
+void ClickWndErrorMessage();
+void ClickWndGameOption();
+void ClickWndOnlineHelp();

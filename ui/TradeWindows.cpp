@@ -3,3 +3,7 @@
 void DrawWndTradeLeft(int) {}
 void DrawWndTradeRight(int) {}
 void DrawWndInviteTrade(int) {}
+
+void ClickWndTradeLeft(int) {}
+void ClickWndTradeRight() {}
+void ClickWndInviteTrade() {}

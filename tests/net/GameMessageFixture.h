@@ -16,6 +16,7 @@
 #include "net/GameMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "tests/support/ActorFixtures.h"
 #include "world/Actors.h"
 #include "world/CameraControl.h"
 #include "world/MapState.h"
@@ -126,16 +127,8 @@ protected:
     }
     // A present actor in a slot with a server id, standing at (x, y).
     Actor& Place(WORD slot, WORD id, float x, float y, BYTE kind = ACTOR_KIND_MONSTER) {
-        Actor& a = g_pActors[slot];
-        memset(&a, 0, sizeof a);
-        a.m_bUsed = 1;
-        a.m_bActive = 1;
-        a.m_byKind = kind;
-        a.m_wServerId = id;
-        a.m_fX = a.m_fTargetX = x;
-        a.m_fY = a.m_fTargetY = y;
+        Actor& a = actorfixture::Place(slot, id, x, y, kind);
         a.m_fZ = 5.0f;
-        g_pActorSlotById[id] = slot;
         return a;
     }
     // The own actor in a slot.

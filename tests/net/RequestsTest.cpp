@@ -21,6 +21,7 @@
 #include "net/Requests.h"
 #include "net/ShopMessages.h"
 #include "net/SocialMessages.h"
+#include "tests/support/ActorFixtures.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
@@ -80,16 +81,8 @@ RecordingWindows* s_windows = nullptr;
 
 // A present actor in a slot with a server id, standing at (x, y).
 Actor& Place(WORD slot, WORD id, float x, float y, BYTE kind) {
-    Actor& a = g_pActors[slot];
-    memset(&a, 0, sizeof a);
-    a.m_bUsed = 1;
-    a.m_bActive = 1;
-    a.m_byKind = kind;
-    a.m_wServerId = id;
-    a.m_fX = a.m_fTargetX = x;
-    a.m_fY = a.m_fTargetY = y;
+    Actor& a = actorfixture::Place(slot, id, x, y, kind);
     a.m_fSpeed = 1.0f;
-    g_pActorSlotById[id] = slot;
     return a;
 }
 

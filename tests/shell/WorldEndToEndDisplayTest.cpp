@@ -1,5 +1,5 @@
 // Into the world end to end: the real client on an X display against the loopback test server,
-// driven by the pointer (clicks, and the left button held to walk) and typed keys as a player
+// driven by the pointer (clicks, and the left button held) and typed keys as a player
 // drives it, and watched from outside: the window's pixels as the X server holds them and the
 // server's record of what the client sent.
 //
@@ -475,20 +475,13 @@ protected:
         }, chars);
     }
 
-    // Walks to the ground point (x, y) of the map from (ox, oy), as a player does for now: the
-    // left button held on the point until the client asks the server for the walk (a held
-    // button sends the move after 30 frames, and again every 30). Returns the first request
-    // and the server's answer to it.
+    // Walks to the ground point (x, y) of the map from (ox, oy) with one click on it. Returns the
+    // request and the server's answer to it.
     bool WalkTo(int ox, int oy, int x, int y, MoveRequest& request, MoveAnswer& answer) {
         const size_t requests = RecordStarting(kMoveRequest).size();
         const size_t answers = RecordStarting("game sent world move ").size();
         const ScreenPoint p = Project(x - ox, y - oy, 0.0);
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
-        if (!HoldAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), [&] {
-                return RecordStarting(kMoveRequest).size() == requests && Clock::now() < end;
-            })) {
-            return false;
-        }
+        if (!ClickAt(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)))) return false;
         std::string line;
         if (!WaitForRecordStarting(kMoveRequest, requests + 1, line)) return false;
         EXPECT_TRUE(ParseMoveRequest(line, request)) << line;
@@ -597,7 +590,7 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
 
     // ---- East along the road to the gate, one walk at a time: each request goes to the cell
     // under the pointer, which the walk grid allows, and the camera follows the own character
-    // there. A held button may send its request more than once; every one goes to that cell.
+    // there. One click sends one request.
     int ox = first.start.x, oy = first.start.y;
     Picture standing = play;
     const std::vector<std::array<int, 2>> stops = {{ox + 12, oy}, {ox + 24, oy + 1}, {ox + 36, oy}};
@@ -605,7 +598,7 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
         MoveRequest request{};
         MoveAnswer answer{};
         ASSERT_TRUE(WalkTo(ox, oy, stop[0], stop[1], request, answer))
-            << "the button held on the ground at " << stop[0] << " " << stop[1] << " walked nowhere";
+            << "the click on the ground at " << stop[0] << " " << stop[1] << " walked nowhere";
         EXPECT_EQ(request.x, stop[0]);
         EXPECT_EQ(request.y, stop[1]);
         EXPECT_EQ(answer.id, request.sender);
@@ -619,9 +612,9 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
         oy = answer.y;
     }
 
-    // The button held on the foot of the gate's southern pillar, where the walk grid is blocked,
-    // for longer than a held button takes to walk (30 frames, twice over even at half the frame
-    // rate), sends nothing: the next request is the one to the gate.
+    // The button pressed and held on the foot of the gate's southern pillar, where the walk grid
+    // is blocked, for longer than a held button takes to walk again (30 frames, twice over even
+    // at half the frame rate), sends nothing: the next request is the one to the gate.
     const double pillarX = first.gate.x - 0.5, pillarY = first.gate.y - 6.5;
     ASSERT_FALSE(walkable(static_cast<int>(pillarX), static_cast<int>(pillarY)));
     const ScreenPoint pillar = Project(pillarX - ox, pillarY - oy, 0.0);
@@ -633,12 +626,14 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
     MoveRequest toGate{};
     MoveAnswer gateAnswer{};
     ASSERT_TRUE(WalkTo(ox, oy, first.gate.x, first.gate.y, toGate, gateAnswer))
-        << "the button held on the gate walked nowhere";
+        << "the click on the gate walked nowhere";
     EXPECT_EQ(toGate.x, first.gate.x);
     EXPECT_EQ(toGate.y, first.gate.y);
     std::vector<std::array<int, 2>> targets = stops;
     targets.push_back({first.gate.x, first.gate.y});
-    for (const std::string& l : RecordStarting(kMoveRequest)) {
+    const std::vector<std::string> ownMoves = RecordStarting(kMoveRequest);
+    EXPECT_EQ(ownMoves.size(), targets.size()) << "one request for each click";
+    for (const std::string& l : ownMoves) {
         MoveRequest r{};
         ASSERT_TRUE(ParseMoveRequest(l, r)) << l;
         EXPECT_TRUE(walkable(r.x, r.y)) << l;

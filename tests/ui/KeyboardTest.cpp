@@ -111,6 +111,22 @@ TEST_F(KeyboardTest, LostFocusClearsModifiersAndOnceFlags) {
     EXPECT_FALSE(g_aWindowState[CnltGameOption].m_bOpen);
 }
 
+TEST_F(KeyboardTest, ClearingTheInputEndsHoldsButLeavesThePointerWhereItIs) {
+    // A new screen or a map change clears the input; the pointer has not moved, so the cursor
+    // is still drawn (and picks) where it is, not in the corner.
+    OnMouseMove(MAKELPARAM(300, 200));
+    OnLButtonDown(MAKELPARAM(310, 210));
+    g_bRightDragCamera = 1;
+    ClearInputState();
+    EXPECT_EQ(g_iMouseX, 310);
+    EXPECT_EQ(g_iMouseY, 210);
+    EXPECT_EQ(g_iLButtonHeldFrames, 0);
+    EXPECT_EQ(g_bRightDragCamera, 0);
+    // The next move is measured from there: no jump of the camera or of a dragged window.
+    EXPECT_EQ(g_iMousePrevX, 310);
+    EXPECT_EQ(g_iMousePrevY, 210);
+}
+
 TEST_F(KeyboardTest, OncePerPressKeysIgnoreAutoRepeat) {
     // Holding Esc with only the head-up windows open opens the options once.
     for (int i = 0; i < 5; ++i) OnKeyDown(VK_ESCAPE);
