@@ -1,11 +1,14 @@
 // The sample maps read back through the client's own loaders: each loads with LoadMap without a
 // log line, its walk grid is the one written, its pictures have the sizes of its map-table row,
-// the start and the gate stand on open ground joined by an open road, and the pond lies where
-// the map's water tile is drawn.
+// the start and the gate stand on open ground joined by an open road, the pond lies where the
+// map's water tile is drawn, and the textures fit the client's clamped addressing while their
+// patterns still repeat across the ground.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Catalogue.h"
@@ -152,6 +155,73 @@ TEST_F(SampleMapsTest, ThePondFillsTheMiddleOfTheWaterTileAndIsBlocked) {
                                                             {0, h},   {h, 0},  {-h, 0}, {0, -h}};
         for (const auto& d : edges)
             EXPECT_GT(Ground(w.x + d.first, w.y + d.second), w.z + 1.0f) << d.first << ", " << d.second;
+        g_pUITextures->ReleaseGroup(2);
+    }
+}
+
+// The client clamps texture addresses, so a coordinate outside [0, 1] shows the texture's edge
+// colour in place of its pattern. Every floor and object keeps its coordinates inside, yet
+// each face shows enough of the texture for its pattern to repeat often (on the ground every
+// few cells, as a whole-map stretch would not), and the tiles' own vertices meet without a
+// crack: vertices at one ground point share the height and the normal.
+TEST_F(SampleMapsTest, TexturesStayInsideTheirSquareAndStillRepeatAcrossTheGround) {
+    struct Kind {
+        const char* name;
+        bool floor;
+        float maxUnitsPerRepeat;  // world units one repeat of the texture spans, at most
+    };
+    const Kind kKinds[] = {{"floor", true, 12.0f}, {"object", false, 16.0f}};
+    for (const SampleMapInfo& info : sampledata::kSampleMaps) {
+        SCOPED_TRACE(info.stem);
+        g_iMapNo = info.number;
+        ASSERT_EQ(LoadMap(), 1u);
+        const CTerrain& t = *g_pTerrain;
+        for (const Kind& kind : kKinds) {
+            SCOPED_TRACE(kind.name);
+            const DWORD count = kind.floor ? t.m_iFloorNum : t.m_iObjectNum;
+            ASSERT_GT(count, 0u);
+            // The height and normal met first at each ground point.
+            std::map<std::pair<float, float>, Me2Vertex> seen;
+            int offSquare = 0, tooSparse = 0, cracks = 0;
+            for (DWORD i = 0; i < count; ++i) {
+                const TerrainVertexList& list = kind.floor ? t.m_pVertexFloor[i] : t.m_pVertexObject[i];
+                const TerrainMesh& mesh = kind.floor ? t.m_pMeshFloor[i] : t.m_pMeshObject[i];
+                ASSERT_NE(list.m_pVertex, nullptr) << "mesh " << i;
+                for (WORD k = 0; k < list.m_iVertexNum; ++k) {
+                    const Me2Vertex& v = list.m_pVertex[k];
+                    // Written so that a coordinate that is not a number fails too.
+                    if (!(v.tu >= 0.0f && v.tu <= 1.0f && v.tv >= 0.0f && v.tv <= 1.0f) && ++offSquare <= 5)
+                        ADD_FAILURE() << "mesh " << i << " vertex " << k << " at " << v.x << ", " << v.y << ", "
+                                      << v.z << ": texture " << v.tu << ", " << v.tv;
+                    if (!kind.floor) continue;
+                    const auto [it, first] = seen.try_emplace({v.x, v.y}, v);
+                    const Me2Vertex& o = it->second;
+                    if (!first && (o.z != v.z || o.nx != v.nx || o.ny != v.ny || o.nz != v.nz) && ++cracks <= 5)
+                        ADD_FAILURE() << "mesh " << i << ": a crack at " << v.x << ", " << v.y << ": height " << o.z
+                                      << " and " << v.z;
+                }
+                for (WORD f = 0; f < mesh.m_wFaceNum; ++f) {
+                    const Me2Vertex* c[3];
+                    for (int k = 0; k < 3; ++k) c[k] = &list.m_pVertex[mesh.m_pFaceIndex[3 * f + k]];
+                    // The face's area in the world and in the texture: their ratio is the square
+                    // of the world units one repeat spans (infinite where the face shows a
+                    // single texel).
+                    const float ax = c[1]->x - c[0]->x, ay = c[1]->y - c[0]->y, az = c[1]->z - c[0]->z;
+                    const float bx = c[2]->x - c[0]->x, by = c[2]->y - c[0]->y, bz = c[2]->z - c[0]->z;
+                    const float cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+                    const float world = std::sqrt(cx * cx + cy * cy + cz * cz);
+                    const float texture = std::fabs((c[1]->tu - c[0]->tu) * (c[2]->tv - c[0]->tv) -
+                                                    (c[2]->tu - c[0]->tu) * (c[1]->tv - c[0]->tv));
+                    const float unitsPerRepeat = std::sqrt(world / texture);
+                    if (!(unitsPerRepeat <= kind.maxUnitsPerRepeat) && ++tooSparse <= 5)
+                        ADD_FAILURE() << "mesh " << i << " face " << f << " at " << c[0]->x << ", " << c[0]->y
+                                      << ": one repeat spans " << unitsPerRepeat << " units";
+                }
+            }
+            EXPECT_EQ(offSquare, 0) << "vertices with a texture coordinate outside [0, 1]";
+            EXPECT_EQ(tooSparse, 0) << "faces whose texture repeats too seldom to show its pattern";
+            EXPECT_EQ(cracks, 0) << "floor vertices at one point with different heights or normals";
+        }
         g_pUITextures->ReleaseGroup(2);
     }
 }

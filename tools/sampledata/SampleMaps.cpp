@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/Canvas.h"
@@ -22,8 +23,12 @@ constexpr float kPi = 3.14159265f;
 // A floor piece covers a square of this many world units, with vertices every kStep units.
 constexpr int kChunk = 16;
 constexpr int kStep = 2;
-// Texture repeat along the ground, in world units.
-constexpr float kTextureRepeat = 8.0f;
+// The ground's texture covers one tile of this many world units, from 0 to 1 across it: the
+// client clamps texture addresses, so a coordinate past 1 would smear the texture's edge.
+constexpr int kTile = 8;
+static_assert(kChunk % kTile == 0 && kTile % kStep == 0, "a floor piece holds whole tiles of whole steps");
+// On objects one repeat of the texture spans this many units, stretched over a larger face.
+constexpr float kObjectRepeat = 4.0f;
 // Cells this close to the edge of the map are blocked.
 constexpr int kBorderCells = 3;
 // The ground lower than this is too deep to walk.
@@ -204,38 +209,45 @@ struct TextureList {
     }
 };
 
+// A floor piece: its tiles side by side, each with vertices of its own, so that each tile's
+// texture coordinates run from 0 to 1. Where tiles meet, their vertices share position, height
+// and normal, so the ground has no cracks; the light map spans the whole map.
 Me2MeshData FloorChunk(const MapPlan& p, int cx, int cy, uint32_t texture) {
     Me2MeshData m;
     m.flags = 1;
     m.texture = texture;
-    const int n = kChunk / kStep + 1;
+    const int n = kTile / kStep + 1;
     const float side = (float)p.info.size;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const float x = (float)(cx + i * kStep), y = (float)(cy + j * kStep);
-            const float e = 0.25f;
-            const float dzx = Height(p, x + e, y) - Height(p, x - e, y);
-            const float dzy = Height(p, x, y + e) - Height(p, x, y - e);
-            const Vec normal = Unit({-dzx, -dzy, 2 * e});
-            Me2VertexData v;
-            v.x = x;
-            v.y = y;
-            v.z = Height(p, x, y);
-            v.nx = normal.x;
-            v.ny = normal.y;
-            v.nz = normal.z;
-            v.tu = x / kTextureRepeat;
-            v.tv = y / kTextureRepeat;
-            v.lu = x / side;
-            v.lv = y / side;
-            m.vertices.push_back(v);
-        }
-    // Counter-clockwise seen from above, the side the floor pass draws.
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            const uint32_t a = (uint32_t)(j * n + i), b = a + 1, c = a + (uint32_t)n, d = c + 1;
-            m.faces.push_back({a, b, c});
-            m.faces.push_back({b, d, c});
+    for (int ty = cy; ty < cy + kChunk; ty += kTile)
+        for (int tx = cx; tx < cx + kChunk; tx += kTile) {
+            const uint32_t first = (uint32_t)m.vertices.size();
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const float x = (float)(tx + i * kStep), y = (float)(ty + j * kStep);
+                    const float e = 0.25f;
+                    const float dzx = Height(p, x + e, y) - Height(p, x - e, y);
+                    const float dzy = Height(p, x, y + e) - Height(p, x, y - e);
+                    const Vec normal = Unit({-dzx, -dzy, 2 * e});
+                    Me2VertexData v;
+                    v.x = x;
+                    v.y = y;
+                    v.z = Height(p, x, y);
+                    v.nx = normal.x;
+                    v.ny = normal.y;
+                    v.nz = normal.z;
+                    v.tu = (float)i / (float)(n - 1);
+                    v.tv = (float)j / (float)(n - 1);
+                    v.lu = x / side;
+                    v.lv = y / side;
+                    m.vertices.push_back(v);
+                }
+            // Counter-clockwise seen from above, the side the floor pass draws.
+            for (int j = 0; j + 1 < n; ++j)
+                for (int i = 0; i + 1 < n; ++i) {
+                    const uint32_t a = first + (uint32_t)(j * n + i), b = a + 1, c = a + (uint32_t)n, d = c + 1;
+                    m.faces.push_back({a, b, c});
+                    m.faces.push_back({b, d, c});
+                }
         }
     return m;
 }
@@ -247,43 +259,8 @@ public:
         m_mesh.flags = 0;
         m_mesh.texture = texture;
     }
-    void Triangle(Vec a, Vec b, Vec c) {
-        Vec n = Unit(Cross(b - a, c - a));
-        const Vec mid = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
-        if (Dot(n, mid - m_inside) < 0) {
-            std::swap(b, c);
-            n = {-n.x, -n.y, -n.z};
-        }
-        const uint32_t first = (uint32_t)m_mesh.vertices.size();
-        for (const Vec& p : {a, b, c}) {
-            Me2VertexData v;
-            v.x = p.x;
-            v.y = p.y;
-            v.z = p.z;
-            v.nx = n.x;
-            v.ny = n.y;
-            v.nz = n.z;
-            // Planar mapping across the face's main direction, one repeat per 4 units.
-            if (std::fabs(n.z) >= std::fabs(n.x) && std::fabs(n.z) >= std::fabs(n.y)) {
-                v.tu = p.x / 4;
-                v.tv = p.y / 4;
-            } else if (std::fabs(n.x) >= std::fabs(n.y)) {
-                v.tu = p.y / 4;
-                v.tv = -p.z / 4;
-            } else {
-                v.tu = p.x / 4;
-                v.tv = -p.z / 4;
-            }
-            v.lu = p.x / m_side;
-            v.lv = p.y / m_side;
-            m_mesh.vertices.push_back(v);
-        }
-        m_mesh.faces.push_back({first, first + 1, first + 2});
-    }
-    void Quad(Vec a, Vec b, Vec c, Vec d) {
-        Triangle(a, b, c);
-        Triangle(a, c, d);
-    }
+    void Triangle(Vec a, Vec b, Vec c) { Face({a, b, c}); }
+    void Quad(Vec a, Vec b, Vec c, Vec d) { Face({a, b, c, d}); }
     // A ring of points round (x, y) at height z.
     static std::vector<Vec> Ring(float x, float y, float z, float radius, int sides, float turn = 0.0f,
                                  const float* radii = nullptr) {
@@ -309,6 +286,55 @@ public:
     Me2MeshData Mesh() const { return m_mesh; }
 
 private:
+    // A flat convex face, drawn as a fan of triangles from its first corner, facing away from
+    // the inside point. Its texture is mapped across the face's main direction, one repeat per
+    // kObjectRepeat units, or stretched so that the whole face takes one repeat where it is
+    // larger: every coordinate lies in [0, 1], as the clamped texture addressing needs.
+    void Face(std::vector<Vec> corners) {
+        Vec n = Unit(Cross(corners[1] - corners[0], corners[2] - corners[0]));
+        Vec mid = {0, 0, 0};
+        for (const Vec& c : corners) mid = {mid.x + c.x, mid.y + c.y, mid.z + c.z};
+        const float count = (float)corners.size();
+        mid = {mid.x / count, mid.y / count, mid.z / count};
+        if (Dot(n, mid - m_inside) < 0) {
+            std::reverse(corners.begin() + 1, corners.end());
+            n = {-n.x, -n.y, -n.z};
+        }
+        // The face's points in the plane across its main direction (v downwards on walls).
+        auto planar = [&](const Vec& c) -> std::pair<float, float> {
+            if (std::fabs(n.z) >= std::fabs(n.x) && std::fabs(n.z) >= std::fabs(n.y)) return {c.x, c.y};
+            if (std::fabs(n.x) >= std::fabs(n.y)) return {c.y, -c.z};
+            return {c.x, -c.z};
+        };
+        float u0 = INFINITY, v0 = INFINITY, u1 = -INFINITY, v1 = -INFINITY;
+        for (const Vec& c : corners) {
+            const auto [u, v] = planar(c);
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+        const float extent = std::max({u1 - u0, v1 - v0, kObjectRepeat});
+        const uint32_t first = (uint32_t)m_mesh.vertices.size();
+        for (const Vec& c : corners) {
+            const auto [u, v] = planar(c);
+            Me2VertexData vertex;
+            vertex.x = c.x;
+            vertex.y = c.y;
+            vertex.z = c.z;
+            vertex.nx = n.x;
+            vertex.ny = n.y;
+            vertex.nz = n.z;
+            vertex.tu = (u - u0) / extent;
+            vertex.tv = (v - v0) / extent;
+            vertex.lu = c.x / m_side;
+            vertex.lv = c.y / m_side;
+            m_mesh.vertices.push_back(vertex);
+        }
+        for (uint32_t k = 1; k + 1 < (uint32_t)corners.size(); ++k)
+            m_mesh.faces.push_back({first, first + k, first + k + 1});
+    }
+
     Me2MeshData m_mesh;
     Vec m_inside;
     float m_side;
@@ -416,14 +442,17 @@ Argb Scale(Argb c, float f) {
     return out;
 }
 
-// A 64 x 64 texture that repeats without seams: the base colour with coarse and fine grain and
-// the pattern of its kind.
+// A 64 x 64 texture: the base colour with coarse and fine grain and the pattern of its kind.
+// Each ground tile shows the whole texture with its addresses clamped, so one tile's last
+// column lies against the next tile's first: the last row and column take the grain of the
+// first, and the patterns' periods divide the side, so the tiles meet without a seam.
 Canvas TexturePicture(const Look& look) {
     Canvas c(kTextureSize, kTextureSize);
     const uint32_t seed = look.base;
+    auto grain = [](int i) { return i == kTextureSize - 1 ? 0u : (uint32_t)i; };
     for (int y = 0; y < kTextureSize; ++y)
         for (int x = 0; x < kTextureSize; ++x) {
-            const uint32_t ux = (uint32_t)x, uy = (uint32_t)y;
+            const uint32_t ux = grain(x), uy = grain(y);
             int delta = (int)(Hash(ux / 4, uy / 4, seed) % 25) - 12 + (int)(Hash(ux, uy, seed) % 13) - 6;
             switch (look.pattern) {
             case Pattern::Speckle: break;
