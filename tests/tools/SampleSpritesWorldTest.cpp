@@ -1,15 +1,16 @@
 // The sample folder's sprites as the world uses them: the world entry's sheets and single sets,
 // the appear messages' sets and the sample monster load through the client's own loaders without
 // a log line; the sprite pass shows a player character in every direction standing, walking,
-// holding and striking with a weapon and lying dead, the NPC and the monster in every direction;
-// the motion code plays the sequences out; and the shared sheets are painted where the scene and
-// the windows cut them.
+// holding and striking with a weapon and lying dead, the NPC and the monster in every direction,
+// every figure ending a little below its name anchor; the motion code plays the sequences out;
+// and the shared sheets are painted where the scene and the windows cut them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,6 +368,123 @@ TEST_F(SampleSpritesWorldTest, NpcAndMonsterShowInEveryDirectionAndMotion) {
             EXPECT_GT(monster.m_avPickCorner[0][2], monster.m_avPickCorner[2][2]);
         }
     }
+}
+
+// The name anchor is where the speech balloon stands on and the cursor's name label hangs from:
+// every sample figure must end below it in every pose, direction and frame, with or without its
+// helmet and weapon, and its tallest pose must still come close to it, so that the label sits
+// just over the head rather than on it or far above it. The billboard is the identity, so a
+// quad's height is its height on the sprite and the anchor's half unit of world height adds
+// straight on.
+TEST_F(SampleSpritesWorldTest, EveryFigureEndsALittleBelowItsNameAnchor) {
+    constexpr float kClear = 0.2f;  // the least room left between the figure's top and the anchor
+    constexpr float kReach = 0.6f;  // the most room the tallest pose leaves
+    LoadWorld();
+
+    // The highest point of the actor's shown layers, checked against its anchor and kept when it
+    // is the highest of the poses asked for (if any); `where` names the pose.
+    struct Tallest {
+        float top = -1e9f;
+        std::string where;
+    };
+    auto measure = [](const Actor& a, const std::function<std::string()>& where, Tallest* tallest) {
+        float top = -1e9f;
+        for (int l = 0; l < ACTOR_LAYERS; ++l)
+            if (a.m_abLayerShown[l]) top = std::max(top, SpanOf(a.m_aLayerQuad[l]).maxZ);
+        if (top == -1e9f) return;
+        EXPECT_LT(top, a.m_vNameAnchor[2] - kClear) << where() << ": the top at " << top << ", the anchor at "
+                                                    << a.m_vNameAnchor[2];
+        if (tallest != nullptr && top > tallest->top) *tallest = {top, where()};
+    };
+    auto expectReach = [&](const Tallest& tallest, const char* figure) {
+        SCOPED_TRACE(figure);
+        ASSERT_GT(tallest.top, 0.0f) << "nothing was drawn";
+        const float anchor = g_pActors[1].m_vNameAnchor[2];
+        EXPECT_GT(tallest.top, anchor - kReach) << tallest.where << ": the top at " << tallest.top << ", the anchor at "
+                                                << anchor;
+    };
+
+    // Every class standing with a helmet; the own character's and the walker's classes in every
+    // motion, direction and frame, with each weapon and head (a tail or none), helmet or not.
+    {
+        Actor& a = Place(ACTOR_KIND_PLAYER);
+        a.m_abyLook[LOOK_HEAD] = kHeadWithTail;
+        a.m_abyLook[LOOK_HEADGEAR] = 1;
+        for (int c = 1; c < BODY_SETS; ++c) {
+            if (g_apBodyFrames[c] == nullptr) continue;
+            a.m_abyLook[LOOK_CLASS] = static_cast<BYTE>(c);
+            Pose(a, MOTION_STAND, 0, 0, 0);
+            UpdateActorSprites();
+            measure(a, [&] { return "class " + std::to_string(c) + " standing"; }, nullptr);
+        }
+    }
+    Tallest standing;
+    for (int c : {1, 2}) {
+        for (int head : {2, kHeadWithTail}) {
+            for (int headgear : {0, 1}) {
+                for (int weapon : {0, 2, 3, 5, 6}) {
+                    Actor& a = Place(ACTOR_KIND_PLAYER);
+                    a.m_abyLook[LOOK_CLASS] = static_cast<BYTE>(c);
+                    a.m_abyLook[LOOK_HEAD] = static_cast<BYTE>(head);
+                    a.m_abyLook[LOOK_HEADGEAR] = static_cast<BYTE>(headgear);
+                    a.m_abyLook[LOOK_WEAPON] = static_cast<BYTE>(weapon);
+                    for (int motion = 0; motion < 30; ++motion) {
+                        for (int d = 0; d < 8; ++d) {
+                            for (int frame = 0; frame < 4; ++frame) {
+                                // The client draws the helmet turned on its side all through the
+                                // death motion, so over the standing frame the fall starts from
+                                // the cap stands on end for a moment: left out here.
+                                if (headgear != 0 && motion == MOTION_DEATH && frame == 0) continue;
+                                Pose(a, motion, d, d % 4, frame);
+                                UpdateActorSprites();
+                                measure(a, [&] {
+                                    return "class " + std::to_string(c) + " head " + std::to_string(head) + " helmet " +
+                                           std::to_string(headgear) + " weapon " + std::to_string(weapon) + " motion " +
+                                           std::to_string(motion) + " direction " + std::to_string(d) + " frame " +
+                                           std::to_string(frame);
+                                }, headgear == 0 && motion == MOTION_STAND ? &standing : nullptr);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    expectReach(standing, "a character standing bareheaded");
+
+    Tallest npc;
+    for (int model : {sampledata::kSampleNpcModel, 127}) {
+        Actor& a = Place(ACTOR_KIND_NPC);
+        a.m_wModel = static_cast<WORD>(model);
+        for (int d = 0; d < 4; ++d) {
+            for (int frame = 0; frame < 4; ++frame) {
+                Pose(a, 0, 0, d, frame);
+                UpdateActorSprites();
+                measure(a, [&] {
+                    return "npc " + std::to_string(model) + " direction " + std::to_string(d) + " frame " +
+                           std::to_string(frame);
+                }, &npc);
+            }
+        }
+    }
+    expectReach(npc, "the NPC");
+
+    Tallest monster;
+    Actor& m = Place(ACTOR_KIND_MONSTER);
+    m.m_wModel = sampledata::kSampleMonsterKind;
+    for (int motion = 0; motion < 30; ++motion) {
+        for (int d = 0; d < 4; ++d) {
+            for (int frame = 0; frame < 4; ++frame) {
+                Pose(m, motion, 0, d, frame);
+                UpdateActorSprites();
+                measure(m, [&] {
+                    return "monster motion " + std::to_string(motion) + " direction " + std::to_string(d) + " frame " +
+                           std::to_string(frame);
+                }, &monster);
+            }
+        }
+    }
+    expectReach(monster, "the monster");
 }
 
 TEST_F(SampleSpritesWorldTest, MotionsAndEmotionsPlayOutAndEnd) {

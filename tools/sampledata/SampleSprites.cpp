@@ -4,6 +4,7 @@
 // the head and headgear layers hang from.
 #include "tools/sampledata/SampleSprites.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,16 @@ std::string RecordBytes(const SpriteRecord& f) {
 }
 
 }  // namespace
+
+int FigurePixels(int design) { return static_cast<int>(std::floor(design * kFigureScale + 0.5)); }
+
+Rect FigurePen::Area(int x, int y, int w, int h) const {
+    const int x0 = X(x), y0 = Y(y);
+    int x1 = X(x + w), y1 = Y(y + h);
+    if (w > 0 && x1 == x0) x1 = x0 + 1;
+    if (h > 0 && y1 == y0) y1 = y0 + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 SpriteRecord CutRecord(const Rect& cell, int anchorX, int anchorY, float atX, float atY, bool mirror) {
     SpriteRecord f;
@@ -191,34 +202,36 @@ constexpr int kBodyAnchorX = 32, kBodyAnchorY = 64;
 
 const Argb kClothes[] = {0xFF3A6EC8, 0xFFC84A3A, 0xFF3AA860, 0xFFB08A2A, 0xFF8A4AB8, 0xFF2AA8A8};
 
-// The neck (head point) of a pose, unmirrored, from the figure's ground point.
-void NeckOf(CharacterPose pose, float* x, float* y) {
-    *x = 0.0f;
+// The neck (head point) of a pose, unmirrored, from the figure's ground point, in design units.
+void NeckOf(CharacterPose pose, int* x, int* y) {
+    *x = 0;
     switch (pose) {
     case kPoseStrideA:
-    case kPoseStrideB: *y = -55.0f; break;
-    case kPoseSit: *y = -40.0f; break;
+    case kPoseStrideB: *y = -55; break;
+    case kPoseSit: *y = -40; break;
     case kPoseLying:
-        *x = -22.0f;
-        *y = -9.0f;
+        *x = -22;
+        *y = -9;
         break;
-    default: *y = -56.0f; break;
+    default: *y = -56; break;
     }
 }
 
-// How far the crown lies from the neck: above it, or (the head turned down on its side) to its left.
-constexpr float kCrownAbove = 26.0f;
-constexpr float kCrownAside = 22.0f;
+// How far the crown lies from the neck, in design units: above it, the helmet coming down over
+// the hair to the brow, or (the head turned down on its side) to its left.
+constexpr int kCrownAbove = 22;
+constexpr int kCrownAside = 22;
 
 // The figure of one view and pose, drawn in its cell with the ground point at (ox, oy); the colour
 // mask (the dye overlay) is the tunic alone, in white.
 void DrawBody(Canvas& c, int ox, int oy, int view, CharacterPose pose, int body, bool mask) {
+    FigurePen pen(c, ox, oy);
     const Argb clothes = mask ? 0xFFFFFFFF : kClothes[body % 6];
     const Argb sleeve = Mix(kClothes[body % 6], 0xFF000000, 0.3f);
     const Argb trousers = 0xFF504030, trousersBack = 0xFF3C3024, boots = 0xFF402818;
     const Argb belt = 0xFF201810, buckle = 0xFFE0C040;
-    // Figure coordinates: x from the middle, y upward from the ground is negative.
-    auto part = [&](int x, int y, int w, int h, Argb colour) { c.Fill({ox + x, oy + y, w, h}, colour); };
+    // Design coordinates: x from the middle, y upward from the ground is negative.
+    auto part = [&](int x, int y, int w, int h, Argb colour) { pen.Fill(x, y, w, h, colour); };
     auto other = [&](int x, int y, int w, int h, Argb colour) {
         if (!mask) part(x, y, w, h, colour);
     };
@@ -300,7 +313,10 @@ void DrawBody(Canvas& c, int ox, int oy, int view, CharacterPose pose, int body,
     if (view == 2) other(5, top + 26, 2, 3, buckle);
     if (view == 3) other(-2, top + 2, 2, 22, sleeve);  // the back seam
     if (view == 4) other(-7, top + 2, 14, 22, sleeve);  // the cape
-    if ((view == 0 || view == 1) && !mask) c.Text(ox + tx + (tw - TextWidth(number)) / 2, oy + top + 6, number, 0xFFFFFFFF);
+    if ((view == 0 || view == 1) && !mask) {
+        const Rect t = pen.Area(tx, top, tw, tunicH);
+        c.Text(t.x + (t.w - TextWidth(number)) / 2, pen.Y(top + 5), number, 0xFFFFFFFF);
+    }
     other(view == 2 ? -2 : -3, top - 4, view == 2 ? 5 : 6, 4, kSkin);  // neck
 
     // The near arms.
@@ -376,48 +392,50 @@ const Argb kHair[kVariants] = {0xFF302010, 0xFFD8B040, 0xFF903010, 0xFF606060, 0
                                0xFFE0E0E0, 0xFF205020, 0xFFB05080, 0xFF4060B0, 0xFFC06020};
 
 // The head skin: one 32 x 28 cell per view along the top of each strip; the head hangs from the
-// neck at the cell's (16, 24).
+// neck at the design point (16, 24) of the cell.
 constexpr int kHeadCellW = 32, kHeadCellH = 28;
-constexpr int kHeadAnchorX = 16, kHeadAnchorY = 24;
+const int kHeadAnchorX = FigurePixels(16), kHeadAnchorY = FigurePixels(24);
 
-void DrawHead(Canvas& c, int x, int y, int view, Argb hair) {
+// A head in design units from its cell's corner.
+void DrawHead(Canvas& canvas, int cellX, int cellY, int view, Argb hair) {
     const Argb eye = 0xFF202020, mouth = 0xFFA04040;
+    FigurePen pen(canvas, cellX, cellY);
     switch (view) {
     case 0:
-        c.Disc(x + 16, y + 13, 10, kSkin);
-        c.Fill({x + 6, y + 2, 20, 6}, hair);
-        c.Fill({x + 6, y + 2, 3, 10}, hair);
-        c.Fill({x + 23, y + 2, 3, 10}, hair);
-        c.Fill({x + 11, y + 12, 3, 3}, eye);
-        c.Fill({x + 18, y + 12, 3, 3}, eye);
-        c.Fill({x + 13, y + 18, 6, 2}, mouth);
+        pen.Disc(16, 13, 10, kSkin);
+        pen.Fill(6, 2, 20, 6, hair);
+        pen.Fill(6, 2, 3, 10, hair);
+        pen.Fill(23, 2, 3, 10, hair);
+        pen.Fill(11, 12, 3, 3, eye);
+        pen.Fill(18, 12, 3, 3, eye);
+        pen.Fill(13, 18, 6, 2, mouth);
         break;
     case 1:
-        c.Disc(x + 16, y + 13, 10, kSkin);
-        c.Fill({x + 6, y + 2, 20, 6}, hair);
-        c.Fill({x + 6, y + 2, 6, 13}, hair);
-        c.Fill({x + 9, y + 11, 2, 4}, kSkinShade);  // ear
-        c.Fill({x + 16, y + 12, 3, 3}, eye);
-        c.Fill({x + 22, y + 12, 3, 3}, eye);
-        c.Fill({x + 18, y + 18, 5, 2}, mouth);
+        pen.Disc(16, 13, 10, kSkin);
+        pen.Fill(6, 2, 20, 6, hair);
+        pen.Fill(6, 2, 6, 13, hair);
+        pen.Fill(9, 11, 2, 4, kSkinShade);  // ear
+        pen.Fill(16, 12, 3, 3, eye);
+        pen.Fill(22, 12, 3, 3, eye);
+        pen.Fill(18, 18, 5, 2, mouth);
         break;
     case 2:
-        c.Disc(x + 15, y + 13, 10, kSkin);
-        c.Fill({x + 25, y + 12, 2, 3}, kSkin);  // nose
-        c.Fill({x + 5, y + 2, 20, 6}, hair);
-        c.Fill({x + 5, y + 2, 10, 14}, hair);
-        c.Fill({x + 13, y + 11, 3, 4}, kSkinShade);
-        c.Fill({x + 21, y + 11, 3, 3}, eye);
-        c.Fill({x + 21, y + 18, 4, 2}, mouth);
+        pen.Disc(15, 13, 10, kSkin);
+        pen.Fill(25, 12, 2, 3, kSkin);  // nose
+        pen.Fill(5, 2, 20, 6, hair);
+        pen.Fill(5, 2, 10, 14, hair);
+        pen.Fill(13, 11, 3, 4, kSkinShade);
+        pen.Fill(21, 11, 3, 3, eye);
+        pen.Fill(21, 18, 4, 2, mouth);
         break;
     case 3:
-        c.Disc(x + 16, y + 13, 10, hair);
-        c.Fill({x + 22, y + 9, 4, 11}, kSkin);
-        c.Fill({x + 21, y + 12, 2, 4}, kSkinShade);
+        pen.Disc(16, 13, 10, hair);
+        pen.Fill(22, 9, 4, 11, kSkin);
+        pen.Fill(21, 12, 2, 4, kSkinShade);
         break;
     default:
-        c.Disc(x + 16, y + 13, 10, hair);
-        c.Fill({x + 13, y + 21, 6, 3}, kSkinShade);
+        pen.Disc(16, 13, 10, hair);
+        pen.Fill(13, 21, 6, 3, kSkinShade);
         break;
     }
 }
@@ -435,9 +453,10 @@ Canvas HeadSkin(int head) {
     return c;
 }
 
-// The tail: a tied tail of hair, 16 x 24 at the top of each strip, hanging from its knot at (8, 2).
+// The tail: a tied tail of hair at the top of each strip's 16 x 24 cell, hanging from its knot at
+// the design point (8, 2).
 constexpr int kTailCellW = 16, kTailCellH = 24;
-constexpr int kTailAnchorX = 8, kTailAnchorY = 2;
+const int kTailAnchorX = FigurePixels(8), kTailAnchorY = FigurePixels(2);
 
 Canvas TailSkin(int head) {
     const int strip = TailStrip(head);
@@ -445,24 +464,29 @@ Canvas TailSkin(int head) {
     for (int v = 0; v < kVariants; ++v) {
         const int y = v * strip;
         const Argb hair = kHair[(head + v + 3) % kVariants];
-        c.Disc(8, y + 6, 5, hair);
-        c.Fill({5, y + 8, 6, 8}, hair);
-        c.Fill({6, y + 16, 4, 5}, hair);
-        c.Fill({7, y + 21, 2, 2}, hair);
-        c.Fill({5, y + 4, 6, 2}, 0xFFD04040);  // the band
+        FigurePen pen(c, 0, y);
+        pen.Disc(8, 6, 5, hair);
+        pen.Fill(5, 8, 6, 8, hair);
+        pen.Fill(6, 16, 4, 5, hair);
+        pen.Fill(7, 21, 2, 2, hair);
+        pen.Fill(5, 4, 6, 2, 0xFFD04040);  // the band
         OutlineFigure(c, {0, y, kTailCellW, kTailCellH}, kOutline);
     }
     return c;
 }
 
-// Where the tail's knot sits from the neck in each view (unmirrored).
-const float kTailAt[kViews][2] = {{-14, -16}, {-14, -18}, {-11, -20}, {-6, -20}, {0, -20}};
+// Where the tail's knot sits from the neck in each view (unmirrored), in design units.
+const int kTailAt[kViews][2] = {{-14, -16}, {-14, -18}, {-11, -20}, {-6, -20}, {0, -20}};
+
+// The helmet: a cap with a plume, designed 32 x 12 and worn from its middle, (16, 6).
+constexpr int kCapW = 32, kCapH = 12;
 
 Canvas HelmetSkin() {
     Canvas c(32, 16);
-    c.Fill({2, 2, 28, 10}, 0xFFB0B0C0);
-    c.Fill({2, 10, 28, 2}, 0xFF606070);
-    c.Fill({14, 0, 4, 4}, 0xFFD04040);
+    FigurePen pen(c, 0, 0);
+    pen.Fill(2, 2, 28, 10, 0xFFB0B0C0);
+    pen.Fill(2, 10, 28, 2, 0xFF606070);
+    pen.Fill(14, 0, 4, 4, 0xFFD04040);
     return c;
 }
 
@@ -495,18 +519,18 @@ std::string BodySet(int body) {
         const int view = step.pose == kPoseLying ? 0 : facing.view;
         const Rect cell = {view * kBodyCell, step.pose * kBodyCell, kBodyCell, kBodyCell};
         const float sign = facing.mirror ? -1.0f : 1.0f;
-        const float dx = sign * static_cast<float>(step.dx);
+        const float dx = sign * static_cast<float>(FigurePixels(step.dx));
         SpriteRecord r = cuts.Cut(cell, kBodyAnchorX, kBodyAnchorY, dx, 0.0f, facing.mirror);
-        float nx, ny;
+        int nx, ny;
         NeckOf(step.pose, &nx, &ny);
-        r.x = sign * nx + dx;
-        r.y = ny;
+        r.x = sign * static_cast<float>(FigurePixels(nx)) + dx;
+        r.y = static_cast<float>(FigurePixels(ny));
         if (step.pose == kPoseLying) {
-            r.ax = sign * (nx - kCrownAside) + dx;
-            r.ay = ny;
+            r.ax = sign * static_cast<float>(FigurePixels(nx - kCrownAside)) + dx;
+            r.ay = r.y;
         } else {
             r.ax = r.x;
-            r.ay = ny - kCrownAbove;
+            r.ay = static_cast<float>(FigurePixels(ny - kCrownAbove));
         }
         return r;
     });
@@ -539,7 +563,8 @@ std::string TailSet(int head) {
         const int view = step.pose == kPoseLying ? 0 : facing.view;
         const float sign = facing.mirror ? -1.0f : 1.0f;
         SpriteRecord r = cuts.Cut({0, 0, kTailCellW, kTailCellH}, kTailAnchorX, kTailAnchorY,
-                                    sign * kTailAt[view][0], kTailAt[view][1], facing.mirror);
+                                    sign * static_cast<float>(FigurePixels(kTailAt[view][0])),
+                                    static_cast<float>(FigurePixels(kTailAt[view][1])), facing.mirror);
         TurnDown(r, step, facing);
         return r;
     });
@@ -550,7 +575,8 @@ std::string TailSet(int head) {
 std::string HelmetSet() {
     SpriteSetWriter set(kHelmetEntries);
     const SpriteRecord cap = [] {
-        SpriteRecord r = CutRecord({0, 0, 32, 12}, 16, 6, 0.0f, 0.0f, false);
+        SpriteRecord r = CutRecord({0, 0, FigurePixels(kCapW), FigurePixels(kCapH)}, FigurePixels(kCapW / 2),
+                                   FigurePixels(kCapH / 2), 0.0f, 0.0f, false);
         r.duration = 30;
         return r;
     }();

@@ -35,6 +35,37 @@ constexpr uint16_t kRecordRotate = 0x10;
 constexpr uint16_t kRecordAlpha = 0x20;
 constexpr uint16_t kRecordHit = 0x40;
 
+// The figures (the characters with their heads, tails, helmet and weapons, and the NPC) are
+// designed on a grid finer than their skins' pixels and drawn at two thirds of it. At 15 skin
+// pixels a world unit, a figure standing bareheaded then ends about half a unit below the name
+// anchor the sprite pass puts 4 units over its feet (3.5 up the sprite, half a unit up the
+// world), on which the speech balloon stands and from which the cursor's name label hangs.
+constexpr double kFigureScale = 2.0 / 3.0;
+// A design coordinate or length in skin pixels, rounded to the nearest.
+int FigurePixels(int design);
+// Draws a figure's design on a skin, design point (0, 0) at the skin's (ox, oy): every edge is
+// rounded to pixels, and nothing drawn is thinner than a pixel.
+class FigurePen {
+public:
+    FigurePen(Canvas& canvas, int ox, int oy) : m_canvas(canvas), m_ox(ox), m_oy(oy) {}
+    // The skin pixel of a design point.
+    int X(int x) const { return m_ox + FigurePixels(x); }
+    int Y(int y) const { return m_oy + FigurePixels(y); }
+    Rect Area(int x, int y, int w, int h) const;
+    void Fill(int x, int y, int w, int h, Argb colour) { m_canvas.Fill(Area(x, y, w, h), colour); }
+    void Frame(int x, int y, int w, int h, Argb colour) { m_canvas.Frame(Area(x, y, w, h), colour); }
+    void Streak(int x, int y, int w, int h, Argb colour) { m_canvas.Streak(Area(x, y, w, h), colour); }
+    void Disc(int cx, int cy, int radius, Argb colour) { m_canvas.Disc(X(cx), Y(cy), FigurePixels(radius), colour); }
+    void Glow(int cx, int cy, int radius, Argb colour, int steps) {
+        m_canvas.Glow(X(cx), Y(cy), FigurePixels(radius), colour, steps);
+    }
+    void Set(int x, int y, Argb colour) { m_canvas.Set(X(x), Y(y), colour); }
+
+private:
+    Canvas& m_canvas;
+    int m_ox, m_oy;
+};
+
 // A record that draws the skin rectangle `cell` with the picture point (anchorX, anchorY) of the
 // cell at (atX, atY); mirrored, the picture is turned left for right (the anchor stays put).
 SpriteRecord CutRecord(const Rect& cell, int anchorX, int anchorY, float atX, float atY, bool mirror);

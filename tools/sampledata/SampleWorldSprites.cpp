@@ -19,14 +19,14 @@ constexpr Argb kWhite = 0xFFFFFFFF;
 
 // ---------------------------------------------------------------------------------------------
 // Weapons: every weapon skin has the same layout, since a class's weapon set cuts its rectangles
-// from whichever weapon the character holds. Held upright, its grip at (16, 44) of the top cell;
-// swung, pointing forward, its grip at (10, 16) of the bottom cell.
+// from whichever weapon the character holds. Held upright, its grip at the design point (16, 44)
+// of the top cell; swung, pointing forward, its grip at (10, 16) of the bottom cell.
 
 constexpr int kWeaponSkinW = 64, kWeaponSkinH = 96;
 constexpr Rect kHeldCell = {0, 0, 32, 64};
-constexpr int kHeldGripX = 16, kHeldGripY = 44;
+const int kHeldGripX = FigurePixels(16), kHeldGripY = FigurePixels(44);
 constexpr Rect kSwingCell = {0, 64, 64, 32};
-constexpr int kSwingGripX = 10, kSwingGripY = 16;
+const int kSwingGripX = FigurePixels(10), kSwingGripY = FigurePixels(16);
 
 // The weapon skins by weapon texture (weapon type less one), with their names.
 struct WeaponSkinName {
@@ -38,54 +38,55 @@ const WeaponSkinName kWeaponSkins[] = {{1, "WeaponSword"}, {2, "WeaponFist"}, {4
 Canvas WeaponSkin(int texture) {
     Canvas c(kWeaponSkinW, kWeaponSkinH);
     const Argb steel = 0xFFD0D8E0, edge = 0xFF8890A0, gold = 0xFFE0B030, wood = 0xFF8A5A2A;
-    const int hx = kHeldCell.x, hy = kHeldCell.y, sx = kSwingCell.x, sy = kSwingCell.y;
+    // Design units from each cell's corner.
+    FigurePen h(c, kHeldCell.x, kHeldCell.y), s(c, kSwingCell.x, kSwingCell.y);
     switch (texture) {
     case 1:  // sword
-        c.Fill({hx + 15, hy + 6, 3, 34}, steel);
-        c.Fill({hx + 17, hy + 6, 1, 34}, edge);
-        c.Fill({hx + 16, hy + 4, 1, 2}, steel);
-        c.Fill({hx + 10, hy + 40, 13, 3}, gold);
-        c.Fill({hx + 15, hy + 43, 3, 7}, wood);
-        c.Disc(hx + 16, hy + 51, 2, gold);
-        c.Fill({sx + 18, sy + 15, 40, 3}, steel);
-        c.Fill({sx + 18, sy + 17, 40, 1}, edge);
-        c.Fill({sx + 58, sy + 16, 2, 1}, steel);
-        c.Fill({sx + 15, sy + 10, 3, 13}, gold);
-        c.Fill({sx + 7, sy + 15, 8, 3}, wood);
-        c.Disc(sx + 5, sy + 16, 2, gold);
+        h.Fill(15, 6, 3, 34, steel);
+        h.Fill(17, 6, 1, 34, edge);
+        h.Fill(16, 4, 1, 2, steel);
+        h.Fill(10, 40, 13, 3, gold);
+        h.Fill(15, 43, 3, 7, wood);
+        h.Disc(16, 51, 2, gold);
+        s.Fill(18, 15, 40, 3, steel);
+        s.Fill(18, 17, 40, 1, edge);
+        s.Fill(58, 16, 2, 1, steel);
+        s.Fill(15, 10, 3, 13, gold);
+        s.Fill(7, 15, 8, 3, wood);
+        s.Disc(5, 16, 2, gold);
         break;
     case 2:  // fist
-        c.Fill({hx + 11, hy + 38, 11, 12}, edge);
-        c.Fill({hx + 12, hy + 39, 9, 4}, steel);
-        for (int k = 0; k < 3; ++k) c.Fill({hx + 12 + 4 * k, hy + 34, 2, 4}, steel);
-        c.Fill({sx + 4, sy + 10, 12, 12}, edge);
-        c.Fill({sx + 12, sy + 11, 4, 10}, steel);
-        for (int k = 0; k < 3; ++k) c.Fill({sx + 16, sy + 11 + 4 * k, 4, 2}, steel);
-        c.Streak({sx + 22, sy + 9, 36, 14}, 0xFFFFFFFF);
+        h.Fill(11, 38, 11, 12, edge);
+        h.Fill(12, 39, 9, 4, steel);
+        for (int k = 0; k < 3; ++k) h.Fill(12 + 4 * k, 34, 2, 4, steel);
+        s.Fill(4, 10, 12, 12, edge);
+        s.Fill(12, 11, 4, 10, steel);
+        for (int k = 0; k < 3; ++k) s.Fill(16, 11 + 4 * k, 4, 2, steel);
+        s.Streak(22, 9, 36, 14, 0xFFFFFFFF);
         break;
     case 4:  // book
-        c.Fill({hx + 8, hy + 34, 16, 18}, 0xFFB03030);
-        c.Frame({hx + 8, hy + 34, 16, 18}, gold);
-        c.Fill({hx + 22, hy + 35, 2, 16}, 0xFFF0E8D0);
-        c.Disc(hx + 16, hy + 43, 2, gold);
-        c.Fill({sx + 4, sy + 6, 15, 20}, 0xFFF0E8D0);
-        c.Fill({sx + 20, sy + 6, 15, 20}, 0xFFF0E8D0);
-        c.Fill({sx + 19, sy + 5, 1, 22}, 0xFFB03030);
+        h.Fill(8, 34, 16, 18, 0xFFB03030);
+        h.Frame(8, 34, 16, 18, gold);
+        h.Fill(22, 35, 2, 16, 0xFFF0E8D0);
+        h.Disc(16, 43, 2, gold);
+        s.Fill(4, 6, 15, 20, 0xFFF0E8D0);
+        s.Fill(20, 6, 15, 20, 0xFFF0E8D0);
+        s.Fill(19, 5, 1, 22, 0xFFB03030);
         for (int k = 0; k < 4; ++k) {
-            c.Fill({sx + 6, sy + 9 + 4 * k, 11, 1}, 0xFF605040);
-            c.Fill({sx + 22, sy + 9 + 4 * k, 11, 1}, 0xFF605040);
+            s.Fill(6, 9 + 4 * k, 11, 1, 0xFF605040);
+            s.Fill(22, 9 + 4 * k, 11, 1, 0xFF605040);
         }
-        c.Glow(sx + 46, sy + 16, 10, 0xFFFFF080, 4);
+        s.Glow(46, 16, 10, 0xFFFFF080, 4);
         break;
     default:  // staff
-        c.Fill({hx + 15, hy + 6, 3, 56}, wood);
-        c.Fill({hx + 14, hy + 12, 5, 2}, gold);
-        c.Disc(hx + 16, hy + 6, 4, 0xFF40A0FF);
-        c.Set(hx + 15, hy + 4, kWhite);
-        c.Fill({sx + 0, sy + 15, 56, 3}, wood);
-        c.Fill({sx + 50, sy + 14, 2, 5}, gold);
-        c.Disc(sx + 58, sy + 16, 4, 0xFF40A0FF);
-        c.Set(sx + 57, sy + 14, kWhite);
+        h.Fill(15, 6, 3, 56, wood);
+        h.Fill(14, 12, 5, 2, gold);
+        h.Disc(16, 6, 4, 0xFF40A0FF);
+        h.Set(15, 4, kWhite);
+        s.Fill(0, 15, 56, 3, wood);
+        s.Fill(50, 14, 2, 5, gold);
+        s.Disc(58, 16, 4, 0xFF40A0FF);
+        s.Set(57, 14, kWhite);
         break;
     }
     OutlineFigure(c, kHeldCell, kOutline);
@@ -105,24 +106,25 @@ Rect WeaponBounds(const Rect& cell) {
     return ContentBounds(all, cell);
 }
 
-// Where the near hand is, unmirrored, in each view and pose of the character figures.
-void HandOf(int view, CharacterPose pose, float* x, float* y) {
+// Where the near hand is, unmirrored, in each view and pose of the character figures, in design
+// units from the ground point.
+void HandOf(int view, CharacterPose pose, int* x, int* y) {
     switch (pose) {
     case kPoseStrike:
-        *x = view == 0 || view == 4 ? 13.0f : 20.0f;
-        *y = view == 0 || view == 4 ? -66.0f : -45.0f;
+        *x = view == 0 || view == 4 ? 13 : 20;
+        *y = view == 0 || view == 4 ? -66 : -45;
         return;
     case kPoseSit:
-        *x = 11.0f;
-        *y = -16.0f;
+        *x = 11;
+        *y = -16;
         return;
     case kPoseLying:
-        *x = 4.0f;
-        *y = -4.0f;
+        *x = 4;
+        *y = -4;
         return;
     default:
-        *x = view == 2 ? 0.0f : view == 0 || view == 4 ? 12.0f : 11.0f;
-        *y = pose == kPoseStand ? -32.0f : -31.0f;
+        *x = view == 2 ? 0 : view == 0 || view == 4 ? 12 : 11;
+        *y = pose == kPoseStand ? -32 : -31;
         return;
     }
 }
@@ -137,15 +139,17 @@ std::string WeaponSet() {
             const float sign = facing.mirror ? -1.0f : 1.0f;
             std::vector<SpriteRecord> frames;
             for (const CharacterStep& step : steps) {
-                float hx, hy;
+                int hx, hy;
                 HandOf(facing.view, step.pose, &hx, &hy);
-                const float x = sign * (hx + static_cast<float>(step.dx));
+                // The body's records move by the step's shift rounded on its own.
+                const float x = sign * static_cast<float>(FigurePixels(hx) + FigurePixels(step.dx));
+                const float y = static_cast<float>(FigurePixels(hy));
                 // Struck, the weapon points forward from the raised hand; else it is held upright.
                 SpriteRecord r = step.pose == kPoseStrike
                                      ? CutRecord(swing, kSwingGripX - (swing.x - kSwingCell.x),
-                                                 kSwingGripY - (swing.y - kSwingCell.y), x, hy, facing.mirror)
+                                                 kSwingGripY - (swing.y - kSwingCell.y), x, y, facing.mirror)
                                      : CutRecord(held, kHeldGripX - (held.x - kHeldCell.x),
-                                                 kHeldGripY - (held.y - kHeldCell.y), x, hy, facing.mirror);
+                                                 kHeldGripY - (held.y - kHeldCell.y), x, y, facing.mirror);
                 r.duration = step.duration;
                 r.flags = step.flags;
                 frames.push_back(r);
@@ -161,8 +165,8 @@ const char* const kWeaponSets[] = {"WeaponMale1",  "WeaponClass0", "WeaponClass2
                                    "WeaponClass6", "WeaponClass7", "WeaponClass8", "WeaponClass9"};
 
 // ---------------------------------------------------------------------------------------------
-// The NPC: a robed figure with a wide hat, 64 x 80 cells, a column per frame (still, waving) and
-// a row per view (front-right, back-right), standing on the middle of the bottom edge.
+// The NPC: a robed figure with a wide hat, in 64 x 80 cells, a column per frame (still, waving)
+// and a row per view (front-right, back-right), standing on the middle of the bottom edge.
 
 constexpr int kNpcCellW = 64, kNpcCellH = 80;
 constexpr int kNpcAnchorX = 32, kNpcAnchorY = 80;
@@ -171,7 +175,9 @@ constexpr int kNpcModels = 128;
 void DrawNpc(Canvas& c, int ox, int oy, int view, bool wave) {
     const Argb robe = 0xFF2E7D4F, robeDark = 0xFF1F5A38, rope = 0xFFD0B060;
     const Argb hat = 0xFF6A4A2A, band = 0xFFC04040;
-    auto part = [&](int x, int y, int w, int h, Argb colour) { c.Fill({ox + x, oy + y, w, h}, colour); };
+    // Design units from the ground point.
+    FigurePen pen(c, ox, oy);
+    auto part = [&](int x, int y, int w, int h, Argb colour) { pen.Fill(x, y, w, h, colour); };
     // The robe widens from the shoulders to the hem.
     for (int y = -50; y < 0; ++y) {
         const int half = 10 + (y + 50) / 10;
@@ -191,7 +197,7 @@ void DrawNpc(Canvas& c, int ox, int oy, int view, bool wave) {
         part(8, -30, 6, 4, kSkin);
     }
     // Head, beard and hat.
-    c.Disc(ox + 1, oy - 58, 8, view == 0 ? kSkin : 0xFF807060);
+    pen.Disc(1, -58, 8, view == 0 ? kSkin : 0xFF807060);
     if (view == 0) {
         part(-3, -55, 10, 7, 0xFFF0F0F0);
         part(3, -61, 2, 2, 0xFF202020);
@@ -238,18 +244,19 @@ std::string NpcSet() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The monster: a slime, 64 x 64 cells, a column per shape (resting, squashed, stretched, melted)
-// and a row per view (front-right, back-right), sitting on the middle of the bottom edge.
+// The monster: a slime, 80 x 80 cells, a column per shape (resting, squashed, stretched, melted)
+// and a row per view (front-right, back-right), sitting on the middle of the bottom edge. Its
+// tallest shape, stretched to cast or lunge, ends a little below the name anchor (60 pixels up).
 
-constexpr int kMonsterCell = 64;
-constexpr int kMonsterAnchorX = 32, kMonsterAnchorY = 64;
+constexpr int kMonsterCell = 80;
+constexpr int kMonsterAnchorX = 40, kMonsterAnchorY = 80;
 constexpr int kMonsterShapes = 4;
 constexpr int kMonsterEntries = kMotions * 640;
 
 struct SlimeShape {
     int rx, ry;
 };
-const SlimeShape kSlimeShapes[kMonsterShapes] = {{20, 18}, {24, 13}, {15, 24}, {28, 6}};
+const SlimeShape kSlimeShapes[kMonsterShapes] = {{24, 22}, {29, 16}, {18, 29}, {34, 7}};
 
 void DrawSlime(Canvas& c, int ox, int oy, int view, int shape) {
     const Argb body = 0xFF48B848, dark = 0xFF2E7A2E, light = 0xFFB0F0B0;
