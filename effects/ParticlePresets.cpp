@@ -94,3 +94,8 @@ void SpawnSwirlSparks(const float*, int) {}
 
 // The map ambient presets come with the rest of the preset table.
 void SpawnFogBank(const float*, int) {}
+
+void ShowEffectHitNumber(const float* pos, int value) {
+    (void)pos;
+    (void)value;
+}

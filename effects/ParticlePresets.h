@@ -16,3 +16,7 @@ void SpawnSwirlSparks(const float* pos, int count);
 
 // The map ambient presets: a slow bank of fog rolling past a point, count bursts.
 void SpawnFogBank(const float* pos, int count);
+
+// The number that rises from a point when an effect's hit lands without a hit form (digits of
+// the value on the effect atlas). Not built yet: it shows nothing.
+void ShowEffectHitNumber(const float* pos, int value);

@@ -9,8 +9,10 @@
 #include "common/AppWindow.h"
 #include "common/Catalogue.h"
 #include "common/Settings.h"
+#include "effects/AttachedEffects.h"
 #include "effects/DayNight.h"
 #include "effects/EffectLists.h"
+#include "effects/EffectSlots.h"
 #include "effects/MapWater.h"
 #include "effects/Missiles.h"
 #include "engine/graphics/Billboard.h"
@@ -559,11 +561,14 @@ void DrawGroundItems() {
     }
 }
 
-// The missiles in flight are drawn with the item sheet; the missile records come with the
-// missiles, and until then none flies.
+// The missiles whose flight has begun, each its icon's quad from the item sheet, in the ground
+// items' states.
 void DrawMissiles() {
     if (!g_bMissilesLive) return;
     Bind(g_iItemTex);
+    for (const Missile& m : g_Missiles) {
+        if (IsMissileDrawn(m)) DrawQuad(m.m_aVertex);
+    }
 }
 
 void DrawEffectSlots() {
@@ -585,12 +590,41 @@ void DrawEffectSlots() {
     SetAlphaTest20();
     Dev()->SetMaterial(&g_UIMaterial);
     Dev()->SetVertexShader(D3DFVF_SPRITEVERTEX);
-    // The effect slots' sprite sets and layers come with the effects; until then the list that
-    // the effect update fills stays empty.
+    const int n = ListedCount(g_nEffectDrawList, EFFECT_DRAW_LIST_ENTRIES);
+    for (int i = 0; i < n; ++i) {
+        const DWORD dwSlot = g_EffectDrawList[i].m_dwSlot;
+        if (dwSlot >= EFFECT_SLOTS) continue;
+        const EffectSlot& e = g_EffectSlots[dwSlot];
+        // A slot that ended after it was listed, or whose set has no skin, shows nothing.
+        if (!e.m_bUsed || e.m_iSpriteSet < 0 || e.m_iSpriteSet >= EFFECT_SETS) continue;
+        if (g_aiEffectSetTex[e.m_iSpriteSet] <= 0) continue;
+        Bind(g_aiEffectSetTex[e.m_iSpriteSet]);
+        for (int l = 0; l < EFFECT_SLOT_LAYERS; ++l) {
+            if (!e.m_abLayerVisible[l]) continue;
+            s_blend.Layer(e.m_abLayerAdditive[l]);
+            DrawQuad(e.m_aQuad[l]);
+        }
+    }
 }
 
+// The summoned figures over their casters, with the device state of the effect slots: always
+// source factor one over inverse source alpha, whatever the frames' additive flags say.
 void DrawAttachedEffects() {
-    // The attached effects come with their table; until then their list stays empty.
+    const int n = ListedCount(g_iAttachedDrawCount, ATTACHED_DRAW_LIST_ENTRIES);
+    for (int i = 0; i < n; ++i) {
+        const DWORD dwRecord = g_AttachedDrawList[i].m_dwSlot;
+        if (dwRecord >= MAX_ATTACHED_EFFECTS) continue;
+        // The record that faded out in this frame's update is still drawn once from its quads.
+        const AttachedEffect& e = g_AttachedEffects[dwRecord];
+        if (e.m_wFigure >= MONSTER_KINDS || g_aiMonsterTex[e.m_wFigure] <= 0) continue;
+        Bind(g_aiMonsterTex[e.m_wFigure]);
+        RS(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        NormalBlend();
+        for (int l = 0; l < ATTACHED_EFFECT_LAYERS; ++l) {
+            if (e.m_abLayerVisible[l]) DrawQuad(e.m_aQuad[l]);
+        }
+        RS(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    }
 }
 
 void DrawParticles() {

@@ -10,6 +10,7 @@
 #include "common/Catalogue.h"
 #include "common/Random.h"
 #include "common/Settings.h"
+#include "effects/AttachedEffects.h"
 #include "effects/DayNight.h"
 #include "effects/EffectLists.h"
 #include "effects/EffectSlots.h"
@@ -156,7 +157,10 @@ static void ReleasePreviousWorld(int bKeepParty) {
     if (g_pDecals != nullptr) memset(g_pDecals, 0, sizeof(Decal) * MAX_DECALS);
     g_nDecals = 0;
     InitMissiles();
+    // The gates of the new map take effect slots 0, 1, 2 ... in the order of their list.
+    memset(g_EffectSlots, 0, sizeof g_EffectSlots);
     g_nEffectDrawList = 0;
+    ClearAttachedEffects();
     g_iAttachedDrawCount = 0;
     if (!bKeepParty) {
         g_bInParty = 0;

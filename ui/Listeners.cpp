@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "effects/Missiles.h"
+#include "engine/graphics/Image.h"
 #include "net/GameMessages.h"
 #include "net/LinkListener.h"
 #include "net/Requests.h"
@@ -17,6 +19,7 @@
 #include "ui/PreGame.h"
 #include "ui/ShopWindows.h"
 #include "ui/Shortcut.h"
+#include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/MapLoad.h"
@@ -142,6 +145,20 @@ public:
     void SortInventorySlots() override { ::SortInventorySlots(); }
 };
 
+// The missiles show the picture of an item icon from the icon table.
+class InterfaceItemIconSource : public ItemIconSource {
+public:
+    int GetItemIconTexCoords(WORD wIcon, float afUV[4][2]) override {
+        if (wIcon >= ITEM_ICON_IMAGES || g_apItemIconImage[wIcon] == nullptr) return 0;
+        const CImage* pImage = g_apItemIconImage[wIcon];
+        for (int v = 0; v < 4; ++v) {
+            afUV[v][0] = pImage->m_aVertex[v].u;
+            afUV[v][1] = pImage->m_aVertex[v].v;
+        }
+        return 1;
+    }
+};
+
 InterfaceLinkListener s_linkListener;
 InterfaceWorldUpdateListener s_worldUpdateListener;
 InterfaceActorListener s_actorListener;
@@ -149,6 +166,7 @@ InterfaceMapLoadScreen s_mapLoadScreen;
 InterfaceChatListener s_chatListener;
 InterfaceRequestListener s_requestListener;
 InterfaceOwnListListener s_ownListListener;
+InterfaceItemIconSource s_itemIconSource;
 
 }  // namespace
 
@@ -161,4 +179,5 @@ void InstallInterfaceListeners() {
     SetRequestListener(&s_requestListener);
     SetOwnListListener(&s_ownListListener);
     InstallPickingQuery();
+    SetItemIconSource(&s_itemIconSource);
 }

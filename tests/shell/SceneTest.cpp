@@ -11,6 +11,7 @@
 
 #include "common/AppWindow.h"
 #include "common/Settings.h"
+#include "effects/Missiles.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/SpriteVertex.h"
@@ -215,6 +216,36 @@ TEST_F(SceneTest, TheWorldPassesDrawBackToFrontInTheirOrder) {
     d3d8::ClearRecording();
     DrawScene();
     EXPECT_EQ(RecordedSpriteDraws().tags, (std::vector<float>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SceneTest, TheMissilesWhoseFlightHasBegunAreDrawnAfterTheGroundItems) {
+    InitMissiles();
+    m_items[3].m_bUsed = 1;
+    TagQuad(m_items[3].m_Quad, 5);
+    g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{3, 0.0f};
+    auto missile = [](int i, float tag, int delay, BYTE picture) {
+        Missile& m = g_Missiles[i];
+        m.m_bUsed = 1;
+        m.m_iDelay = delay;
+        m.m_bPicture = picture;
+        TagQuad(m.m_aVertex, tag);
+    };
+    missile(0, 8, 0, 1);
+    missile(1, 9, 4, 1);   // still waiting for the attack's hit frame
+    missile(2, 10, 0, 0);  // its icon has no picture
+    missile(5, 11, 0, 1);
+    TagQuad(g_Missiles[3].m_aVertex, 12);  // a free record
+    g_bMissilesLive = 1;
+
+    DrawScene();
+    EXPECT_EQ(RecordedSpriteDraws().tags, (std::vector<float>{5, 8, 11}));
+
+    // Without a live missile at the last update the pass draws nothing.
+    g_bMissilesLive = 0;
+    d3d8::ClearRecording();
+    DrawScene();
+    EXPECT_EQ(RecordedSpriteDraws().tags, (std::vector<float>{5}));
+    InitMissiles();
 }
 
 TEST_F(SceneTest, ShadowsOfPresentActorsAndTheWalkTargetsGradedShadow) {

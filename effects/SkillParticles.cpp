@@ -1,0 +1,47 @@
+// The skill-effect particle presets are not built yet: each emits nothing.
+#include "effects/SkillParticles.h"
+
+void SpawnBuffAuraParticles(const float* pos, WORD count) {
+    (void)pos;
+    (void)count;
+}
+
+void SpawnContinuousMagicSparks(const float* pos, int count) {
+    (void)pos;
+    (void)count;
+}
+
+void SpawnKikusyoTrail(WORD slot, int count, int size) {
+    (void)slot;
+    (void)count;
+    (void)size;
+}
+
+void SpawnFountainTrails(WORD slot, int count, int level) {
+    (void)slot;
+    (void)count;
+    (void)level;
+}
+
+void SpawnGlowPuff(const float* pos, int count) {
+    (void)pos;
+    (void)count;
+}
+
+void SpawnGlowPuffSmall(const float* pos, int count) {
+    (void)pos;
+    (void)count;
+}
+
+void SpawnSkillHitSparks(const float* pos, int count, float scale) {
+    (void)pos;
+    (void)count;
+    (void)scale;
+}
+
+void SpawnMeteoriteShockwave(const float* pos) { (void)pos; }
+
+void SpawnSwirlingPuff(const float* from, const float* to) {
+    (void)from;
+    (void)to;
+}
