@@ -21,7 +21,10 @@ static_assert(sizeof(SkillEffectTarget) == 8, "a skill-effect target is 8 bytes 
 #define SKILL_EFFECT_GROUND_CLICK 117
 
 // Starts the effect of a skill kind used by a caster (server id) at a level, with a figure, a
-// ground point ((0, 0) none) and count targets. The skill effects are not built yet: it shows
-// nothing.
+// ground point ((0, 0) none) and count targets: turns the caster and starts its motion, raises the
+// figure, takes the kind's effect slots (the first one carries the targets that name an actor),
+// fires its particles and plays its sound. A caster that names no actor, a kind outside 2 to 123
+// or a kind that shows nothing does nothing. Levels above 15 count as 15, at most 24 targets are
+// read, and a full slot table drops only the slots.
 void CreateSkillEffect(WORD wCaster, WORD wKind, BYTE byLevel, WORD wFigure, WORD wX, WORD wY, BYTE byCount,
                        const SkillEffectTarget* pTargets);

@@ -80,16 +80,16 @@ constexpr HandledCode kHandledCodes[] = {
     {223, GameMsgActorPosition},
     {224, GameMsgMapChange},
     {225, GameMsgDayNight},
-    {230, nullptr},  // GameMsgSkillEffect
-    {231, nullptr},  // GameMsgEffectBurst
-    {232, nullptr},  // GameMsgActorAttack
-    {233, nullptr},  // GameMsgActorMotionList
-    {234, nullptr},  // GameMsgClearTarget
-    {235, nullptr},  // GameMsgActorCastStart
-    {237, nullptr},  // GameMsgActorCircleEnd
-    {238, nullptr},  // GameMsgActorEmotion
-    {239, nullptr},  // GameMsgActorEquipment
-    {240, nullptr},  // GameMsgActorDeath
+    {230, GameMsgSkillEffect},
+    {231, GameMsgEffectBurst},
+    {232, GameMsgActorAttack},
+    {233, GameMsgActorMotionList},
+    {234, GameMsgClearTarget},
+    {235, GameMsgActorCastStart},
+    {237, GameMsgActorCircleEnd},
+    {238, GameMsgActorEmotion},
+    {239, GameMsgActorEquipment},
+    {240, GameMsgActorDeath},
     {241, nullptr},  // GameMsgOwnAttributes
     {242, nullptr},  // GameMsgOwnPoints
     {243, nullptr},  // GameMsgOwnCombatStats
@@ -119,7 +119,7 @@ constexpr HandledCode kHandledCodes[] = {
     {280, nullptr},  // GameMsgGroundItemAppear
     {281, nullptr},  // GameMsgGroundItemsLeave
     {282, nullptr},  // GameMsgItemText
-    {284, nullptr},  // GameMsgRangedAttack
+    {284, GameMsgRangedAttack},
     {285, nullptr},  // GameMsgGroundItem2Appear
     {286, nullptr},  // GameMsgGroundItems2Leave
     {287, nullptr},  // GameMsgSummonText

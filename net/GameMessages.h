@@ -46,6 +46,19 @@ int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos);        // 224
 int GameMsgDayNight(const BYTE* data, DWORD len, DWORD* pPos);         // 225
 int GameMsgMonsterChat(const BYTE* data, DWORD len, DWORD* pPos);      // 260
 
+// Combat and skill effects.
+int GameMsgSkillEffect(const BYTE* data, DWORD len, DWORD* pPos);      // 230
+int GameMsgEffectBurst(const BYTE* data, DWORD len, DWORD* pPos);      // 231
+int GameMsgActorAttack(const BYTE* data, DWORD len, DWORD* pPos);      // 232
+int GameMsgActorMotionList(const BYTE* data, DWORD len, DWORD* pPos);  // 233
+int GameMsgClearTarget(const BYTE* data, DWORD len, DWORD* pPos);      // 234
+int GameMsgActorCastStart(const BYTE* data, DWORD len, DWORD* pPos);   // 235
+int GameMsgActorCircleEnd(const BYTE* data, DWORD len, DWORD* pPos);   // 237
+int GameMsgActorEmotion(const BYTE* data, DWORD len, DWORD* pPos);     // 238
+int GameMsgActorEquipment(const BYTE* data, DWORD len, DWORD* pPos);   // 239
+int GameMsgActorDeath(const BYTE* data, DWORD len, DWORD* pPos);       // 240
+int GameMsgRangedAttack(const BYTE* data, DWORD len, DWORD* pPos);     // 284
+
 // The own character's lists: skills, equipment and inventory (also the world entry's parts 2 to 4).
 int GameMsgSkillList(const BYTE* data, DWORD len, DWORD* pPos);        // 244
 int GameMsgEquipmentList(const BYTE* data, DWORD len, DWORD* pPos);    // 265

@@ -37,6 +37,7 @@ public:
     // 1 when the window with this id (0 to 47) is open.
     virtual int IsWindowOpen(int id) = 0;
     virtual void CloseWindow(int id) = 0;
+    virtual void OpenWindow(int) {}  // opens the window with this id (0 to 47)
     // The chat line becomes the active edit box again.
     virtual void GiveTextInputToChat() = 0;
     // The number typed into the trade's money box; no digits give 0.

@@ -108,6 +108,7 @@ class InterfaceRequestListener : public RequestListener {
 public:
     int IsWindowOpen(int id) override { return id >= 0 && id < WINDOW_COUNT && g_aWindowState[id].m_bOpen; }
     void CloseWindow(int id) override { ::CloseWindow(id); }
+    void OpenWindow(int id) override { ::OpenWindow(id); }
     void GiveTextInputToChat() override { SetActiveEditBox(EDITBOX_CHAT, 0); }
     // The money box's leading digits as a number (no digits: 0), held below a billion.
     int ReadTradeMoney() override {
