@@ -35,6 +35,9 @@ BYTE g_byTargetSkillLevelMax;
 
 namespace {
 
+// In a party that fights together, other player characters may be targeted and attacked.
+int InPartyBattle() { return g_bInParty != 0 && g_byPartyMode != 0; }
+
 class InterfacePickingQuery : public PickingQuery {
 public:
     void GetCursor(int* x, int* y) override {
@@ -46,7 +49,7 @@ public:
     WORD GetSkillTargetFlags(WORD wSlot) override {
         return wSlot < SKILL_LIST_ENTRIES ? g_aSkillList[wSlot].m_wFlags : 0;
     }
-    int IsPartyPicking() override { return g_bInParty != 0 && g_byPartyMode != 0; }
+    int IsPartyPicking() override { return InPartyBattle(); }
 };
 
 InterfacePickingQuery s_pickingQuery;
@@ -148,7 +151,8 @@ const Actor* OwnActorRecord() {
     return &g_pActors[g_wMyActor];
 }
 
-int InPartyBattle() { return g_bInParty != 0 && g_byPartyMode != 0; }
+// A ground coordinate as the server takes it, whole units; 0 outside what a u16 holds.
+WORD GroundWord(float f) { return f >= 0.0f && f < 65536.0f ? (WORD)(int)f : 0; }
 
 // The skill waiting for its target is used on what the cursor names, when the skill may be used
 // on that kind; anything else keeps it waiting.
@@ -166,14 +170,14 @@ void ClickSkillTarget() {
         break;
     case CURSOR_TARGET_GROUND_POINT:
         if (!(flags & SKILL_TARGET_GROUND) || g_bGroundCursor != 1) return;
-        // A ground point inside the map; the server takes whole units.
+        // A ground point inside the map.
         if (!(g_vPickPoint.x >= 0.0f && g_vPickPoint.x < 65536.0f && g_vPickPoint.y >= 0.0f &&
               g_vPickPoint.y < 65536.0f)) {
             return;
         }
         id = SKILL_TARGET_GROUND_ID;
-        x = (WORD)(int)g_vPickPoint.x;
-        y = (WORD)(int)g_vPickPoint.y;
+        x = GroundWord(g_vPickPoint.x);
+        y = GroundWord(g_vPickPoint.y);
         break;
     case CURSOR_TARGET_PLAYER:
         if (!(flags & SKILL_TARGET_PLAYER) && !((flags & SKILL_TARGET_MONSTER) && InPartyBattle())) return;
@@ -200,10 +204,8 @@ void PlaceWalkSign() {
             g_vClickMarkerPos[2] = 600.1f - distance;
         }
     }
-    const WORD wx = x >= 0.0f && x < 65536.0f ? (WORD)(int)x : 0;
-    const WORD wy = y >= 0.0f && y < 65536.0f ? (WORD)(int)y : 0;
-    CreateSkillEffect(SKILL_EFFECT_NO_CASTER, SKILL_EFFECT_GROUND_CLICK, 0, SKILL_EFFECT_NO_FIGURE, wx, wy, 0,
-                      nullptr);
+    CreateSkillEffect(SKILL_EFFECT_NO_CASTER, SKILL_EFFECT_GROUND_CLICK, 0, SKILL_EFFECT_NO_FIGURE, GroundWord(x),
+                      GroundWord(y), 0, nullptr);
 }
 
 // A click on the world outside targeting: walk, turn, pick up, attack or talk, by what is

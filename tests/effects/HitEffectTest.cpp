@@ -17,6 +17,7 @@
 #include "engine/sound/Sound.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/MixerInternal.h"
+#include "tests/support/SilentSounds.h"
 #include "world/Actors.h"
 #include "world/Motion.h"
 
@@ -94,26 +95,8 @@ protected:
     // The hit sounds as long silent buffers of a mixer that never runs, so that "played" means
     // started since the last question.
     void MakeSounds() {
-        dsound::SetDevicelessForTesting(true);
-        ASSERT_EQ(DirectSoundCreate(nullptr, &m_pSound, nullptr), DS_OK);
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 1;
-        format.nSamplesPerSec = 11025;
-        format.nAvgBytesPerSec = 11025;
-        format.nBlockAlign = 1;
-        format.wBitsPerSample = 8;
-        DSBUFFERDESC desc = {};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DSBCAPS_CTRLVOLUME;
-        desc.dwBufferBytes = 11025 * 10;
-        desc.lpwfxFormat = &format;
-        for (int slot : kSounds) {
-            ASSERT_EQ(m_pSound->CreateSoundBuffer(&desc, &g_apSoundBuffer[slot], nullptr), DS_OK);
-            g_abSoundLoaded[slot] = 1;
-        }
-        g_bSoundDevice = 1;
-        g_bEnableSound = 1;
+        m_pSound = silentsounds::Make(kSounds, (int)(sizeof kSounds / sizeof kSounds[0]), 11025 * 10);
+        ASSERT_NE(m_pSound, nullptr);
     }
 
     // The hit sounds started since the last question.

@@ -20,6 +20,7 @@
 #include "engine/sound/Sound.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/MixerInternal.h"
+#include "tests/support/SilentSounds.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
 #include "world/Motion.h"
@@ -122,26 +123,10 @@ protected:
     // Every sound slot as a long silent buffer of a mixer that never runs: "played" means started
     // since the last question.
     void MakeSounds() {
-        dsound::SetDevicelessForTesting(true);
-        ASSERT_EQ(DirectSoundCreate(nullptr, &m_pSound, nullptr), DS_OK);
-        WAVEFORMATEX format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = 1;
-        format.nSamplesPerSec = 11025;
-        format.nAvgBytesPerSec = 11025;
-        format.nBlockAlign = 1;
-        format.wBitsPerSample = 8;
-        DSBUFFERDESC desc = {};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DSBCAPS_CTRLVOLUME;
-        desc.dwBufferBytes = 11025 * 4;
-        desc.lpwfxFormat = &format;
-        for (int slot = 0; slot < kSoundSlots; ++slot) {
-            ASSERT_EQ(m_pSound->CreateSoundBuffer(&desc, &g_apSoundBuffer[slot], nullptr), DS_OK);
-            g_abSoundLoaded[slot] = 1;
-        }
-        g_bSoundDevice = 1;
-        g_bEnableSound = 1;
+        int slots[kSoundSlots];
+        for (int slot = 0; slot < kSoundSlots; ++slot) slots[slot] = slot;
+        m_pSound = silentsounds::Make(slots, kSoundSlots, 11025 * 4);
+        ASSERT_NE(m_pSound, nullptr);
     }
 
     std::vector<int> Played() {
