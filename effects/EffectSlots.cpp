@@ -56,13 +56,8 @@ const SpriteFrame* LayerFrame(int iSet, int l, int f) {
 // The stored targets that may be read: never more than the table holds, whatever a creator set.
 int TargetCount(const EffectSlot& e) { return e.m_wTargetCount > EFFECT_TARGETS ? EFFECT_TARGETS : e.m_wTargetCount; }
 
-Actor* ActorAt(WORD slot) {
-    if (g_pActors == nullptr || slot < 1 || slot >= MAX_ACTORS) return nullptr;
-    return &g_pActors[slot];
-}
-
 Actor* UsedActor(WORD slot) {
-    Actor* a = ActorAt(slot);
+    Actor* a = ActorInSlot(slot);
     return a != nullptr && a->m_bUsed ? a : nullptr;
 }
 
@@ -125,7 +120,7 @@ void ShowHitsNow(EffectSlot& e, bool bGlow, bool bAnyTarget) {
         for (int i = 0; i < n; ++i) {
             const EffectTarget& t = e.m_aTargets[i];
             if (t.m_wValue == 0) continue;
-            Actor* a = bAnyTarget ? ActorAt(t.m_wActor) : ValidTarget(t.m_wActor);
+            Actor* a = bAnyTarget ? ActorInSlot(t.m_wActor) : ValidTarget(t.m_wActor);
             if (a == nullptr) continue;
             float dir[3] = {0.0f, 0.0f, 0.0f};
             SpawnHitEffect(t.m_wActor, dir, kEffectHitKind, t.m_wValue);
@@ -674,7 +669,7 @@ void UpdateSlot(int i) {
         if (e.m_bHitsPending) {
             const int n = TargetCount(e);
             for (int t = 0; t < n; ++t) {
-                Actor* a = ActorAt(e.m_aTargets[t].m_wActor);
+                Actor* a = ActorInSlot(e.m_aTargets[t].m_wActor);
                 if (a == nullptr || e.m_aTargets[t].m_wValue == 0) continue;
                 QueueTargetHits(a, e.m_aTargets[t], 0, 0, e.m_wCaster, kGradeHeavy);
             }

@@ -34,6 +34,7 @@
 // random numbers and computes the push, but shows nothing and leaves the actor alone.
 void SpawnHitEffect(WORD wSlot, float* pDirection, int iKind, int iValue);
 
-// Installs the effects' side of the world update's spawner (world/WorldUpdate.h): its hit
-// requests reach SpawnHitEffect and the hit particle presets. Called once at start-up.
+// Installs the effects' side of the world update's spawner (world/WorldUpdate.h) and of the
+// sprite pass's (world/SpritePass.h): hit requests reach SpawnHitEffect and the hit particle
+// presets, the actors' auras, smoke, mist, dust and glitter their presets. Called once at start-up.
 void InstallWorldEffectSpawner();

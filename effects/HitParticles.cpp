@@ -33,15 +33,9 @@ static const SparkGrade s_aSparkGrade[4] = {
 const float kOneDegree = 0.01745f;
 const float kFullTurn = 6.28319f;
 
-// The actor in a slot, or null for a slot outside the table.
-const Actor* SlotActor(WORD wSlot) {
-    if (g_pActors == NULL || wSlot < 1 || wSlot >= MAX_ACTORS) return NULL;
-    return &g_pActors[wSlot];
-}
-
 void SpawnHitSparks(WORD wSlot, const SparkGrade& g) {
     if (g_bEnableParticle == 0 || g_pEffectManager == NULL) return;
-    const Actor* a = SlotActor(wSlot);
+    const Actor* a = ActorInSlot(wSlot);
     if (a == NULL) return;
 
     memset(&g_EmitterDesc, 0, sizeof g_EmitterDesc);
@@ -93,7 +87,7 @@ void SpawnHitSparksGrade4(WORD wSlot) { SpawnHitSparks(wSlot, s_aSparkGrade[3]);
 void SpawnHitShockwave(WORD wSlot) {
     // The heaviest preset: only at the full particle setting.
     if (g_bEnableParticle != 1 || g_pEffectManager == NULL) return;
-    const Actor* a = SlotActor(wSlot);
+    const Actor* a = ActorInSlot(wSlot);
     if (a == NULL) return;
 
     for (int i = 0; i < 20; ++i) {

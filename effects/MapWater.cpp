@@ -7,7 +7,7 @@
 
 #include "common/Random.h"
 #include "common/Settings.h"
-#include "effects/ParticlePresets.h"
+#include "effects/AmbientParticles.h"
 #include "effects/ViewCulling.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/D3DWrapper.h"
@@ -17,6 +17,7 @@
 #include "world/MapState.h"
 
 int g_iWaterKind;
+int g_bWaterCreated;
 float g_fWaterSizeX;
 float g_fWaterSizeY;
 MapGlowColor g_MapGlowColors[MAP_GLOW_COLORS];
@@ -215,6 +216,7 @@ void LoadWaterTextures(int iKind) {
     if (iKind < WATER_KIND_WATER || iKind > WATER_KIND_LAVA || iKind == g_iWaterKind) return;
     if (g_pWater == NULL) return;
     g_pWater->Clear();
+    g_bWaterCreated = 0;
     int bTga = strncmp(g_szTexExt, "tga", 3) == 0;
     int nFiles = iKind == WATER_KIND_WATER ? 16 : 1;
     for (int i = 0; i < nFiles; ++i) {
@@ -260,8 +262,9 @@ void SetupMapWater() {
     g_fWaterSizeX = pRow->m_fSizeX;
     g_fWaterSizeY = pRow->m_fSizeY;
     if (g_pWater != NULL)
-        g_pWater->Create(pRow->m_fSizeX, pRow->m_fSizeY, pRow->m_fDrift, pRow->m_fAmplitude, pRow->m_iWaveCount,
-                         pRow->m_fRed, pRow->m_fGreen, pRow->m_fBlue, pRow->m_fAlpha);
+        g_bWaterCreated = g_pWater->Create(pRow->m_fSizeX, pRow->m_fSizeY, pRow->m_fDrift, pRow->m_fAmplitude,
+                                           pRow->m_iWaveCount, pRow->m_fRed, pRow->m_fGreen, pRow->m_fBlue,
+                                           pRow->m_fAlpha);
 }
 
 void DrawMapWater() {

@@ -18,6 +18,9 @@ struct MapGlowColor {
 
 // The kind whose textures the water object holds (0 none).
 extern int g_iWaterKind;
+// 1 once the water object has been built for a map (and not cleared since): only then has it a
+// tile to animate.
+extern int g_bWaterCreated;
 // The tile size of the current map's water along x and y.
 extern float g_fWaterSizeX;
 extern float g_fWaterSizeY;

@@ -10,6 +10,7 @@
 #include "common/Settings.h"
 #include "effects/HitEffects.h"
 #include "effects/HitParticles.h"
+#include "effects/ParticlePresets.h"
 #include "engine/graphics/Billboard.h"
 #include "engine/graphics/Particles.h"
 #include "platform/d3d8/D3DX8.h"
@@ -199,11 +200,13 @@ void HitTarget(const Missile& m, int k, const Actor& a, const D3DXVECTOR3& p) {
         SpawnHitShockwave(wSlot);
         Hit(wSlot, afDirection, 4, iValue);
         break;
-    case 9:
-        // The impact burst of its own at the target's attach point comes with the missile
-        // particle presets.
+    case 9: {
+        // A burst of its own at the target's attach point, thrown upward.
+        const float afLift[3] = {0.0f, 0.0f, 0.5f};
+        SpawnMissileImpactBurst(a.m_vAttach, afLift, 25);
         Hit(wSlot, afDirection, 4, iValue);
         break;
+    }
     default:
         break;
     }
@@ -224,7 +227,11 @@ void Land(Missile& m) {
 void Fly(Missile& m) {
     const float fNow = ClockNow();
     m.m_fNowTime = fNow;
-    // The trail of type 9 comes with the missile particle presets.
+    if (m.m_wType == 9) {
+        // Sparks shed behind it, drifting back along its path.
+        const float afBack[3] = {-m.m_vStep[0] / 15.0f, -m.m_vStep[1] / 15.0f, -m.m_vStep[2] / 15.0f};
+        SpawnMissileTrail(m.m_vPos, afBack, 5);
+    }
     if ((fNow - m.m_fStartTime) * 0.01f < m.m_fSteps) {
         const float dt = (fNow - m.m_fLastTime) * 0.01f;
         m.m_fLastTime = fNow;

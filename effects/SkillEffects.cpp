@@ -532,16 +532,7 @@ void Spiral(Context& c) {
 
 // The texture coordinates of a random frame among the first of layer 0 of the chain's set; 0
 // when the set has no such frame.
-bool ChainFrameCoords(int iSet, float* uv) {
-    const SpriteFrame* f = GetSpriteSetFrame(g_apEffectSetIndex[iSet], g_apEffectSetFrames[iSet],
-                                             SPRITE_ENTRIES_EFFECT, EffectSpriteEntry(0, GetRandomBelow(kChainFrames)));
-    const float w = g_afEffectSetTexW[iSet], h = g_afEffectSetTexH[iSet];
-    if (f == nullptr || w == 0.0f || h == 0.0f) return false;
-    const float l = f->m_fLeft / w, r = f->m_fRight / w, t = f->m_fTop / h, b = f->m_fBottom / h;
-    const float c[8] = {l, t, l, b, r, t, r, b};
-    memcpy(uv, c, sizeof c);
-    return true;
-}
+bool ChainFrameCoords(int iSet, float* uv) { return EffectSetFrameCoords(iSet, GetRandomBelow(kChainFrames), uv); }
 
 // One bolt of a chain hop from a to b.
 void ChainBolt(EmitterDesc& d, IDirect3DTexture8* tex, const float* uv, const float* a, const float* b, bool first) {

@@ -1,9 +1,13 @@
-// The effects' side of the world update's spawner: hits go to the hit effects and the hit
-// particle presets; the presets of glow puffs and of walking and mounted actors come with the
-// rest of the preset table and show nothing yet.
+// The effects' side of the world's spawners: the world update's hits go to the hit effects and
+// the hit particle presets, its glow puffs and the particles of walking and mounted actors to
+// their presets; the sprite pass's auras, smoke, mist and smoke column to theirs.
 #include "effects/HitEffects.h"
 
+#include "effects/AmbientParticles.h"
 #include "effects/HitParticles.h"
+#include "effects/ParticlePresets.h"
+#include "effects/SkillParticles.h"
+#include "world/SpritePass.h"
 #include "world/WorldUpdate.h"
 
 namespace {
@@ -27,19 +31,45 @@ public:
         }
     }
     void HitShockwave(WORD slot) override { SpawnHitShockwave(slot); }
-    void GlowPuff(const float*, WORD) override {}
-    void StatusSmoke(const float*, int, int) override {}
-    void StatusSparkle(const float*, int, int) override {}
-    void StatusMist(const float*, int, int) override {}
-    void StatusStars(const float*, int, int) override {}
-    void StatusDust(const float*, int, int) override {}
-    void StatusAuraAimed(const float*, float, const float*) override {}
-    void StatusGlitterSmall(const float*, WORD, const float*) override {}
-    void StatusGlitter(const float*, WORD, const float*) override {}
+    void GlowPuff(const float* pPoint, WORD wCount) override { SpawnGlowPuff(pPoint, wCount); }
+    void StatusSmoke(const float* pPoint, int iSize, int iCount) override { SpawnStatusSmoke(pPoint, iSize, iCount); }
+    void StatusSparkle(const float* pPoint, int iSize, int iCount) override {
+        SpawnStatusSparkle(pPoint, iSize, iCount);
+    }
+    void StatusMist(const float* pPoint, int iSize, int iCount) override { SpawnStatusMist(pPoint, iSize, iCount); }
+    void StatusStars(const float* pPoint, int iSize, int iCount) override { SpawnStatusStars(pPoint, iSize, iCount); }
+    void StatusDust(const float* pPoint, int iSize, int iCount) override { SpawnStatusDust(pPoint, iSize, iCount); }
+    void StatusAuraAimed(const float* pPoint, float fDistance, const float* pRgba) override {
+        SpawnStatusAuraAimed(pPoint, fDistance, pRgba);
+    }
+    void StatusGlitterSmall(const float* pPoint, WORD wCount, const float* pRgba) override {
+        SpawnStatusGlitterSmall(pPoint, wCount, pRgba);
+    }
+    void StatusGlitter(const float* pPoint, WORD wCount, const float* pRgba) override {
+        SpawnStatusGlitter(pPoint, wCount, pRgba);
+    }
+};
+
+class EffectsActorSpawner : public ActorParticleSpawner {
+public:
+    // The wide smoke column is one of the map ambient presets.
+    void SmokeColumnWide(const float* pPoint, WORD wCount) override { SpawnSmokeColumnWide(pPoint, wCount); }
+    void StatusAura(const float* pPoint, float fSize, const float* pRgba) override {
+        SpawnStatusAura(pPoint, fSize, pRgba);
+    }
+    void StatusAuraAimed(const float* pPoint, float fDistance, const float* pRgba) override {
+        SpawnStatusAuraAimed(pPoint, fDistance, pRgba);
+    }
+    void StatusSmoke(const float* pPoint, int iSize, int iCount) override { SpawnStatusSmoke(pPoint, iSize, iCount); }
+    void StatusMist(const float* pPoint, int iSize, int iCount) override { SpawnStatusMist(pPoint, iSize, iCount); }
 };
 
 EffectsWorldSpawner s_spawner;
+EffectsActorSpawner s_actorSpawner;
 
 }  // namespace
 
-void InstallWorldEffectSpawner() { SetWorldEffectSpawner(&s_spawner); }
+void InstallWorldEffectSpawner() {
+    SetWorldEffectSpawner(&s_spawner);
+    SetActorParticleSpawner(&s_actorSpawner);
+}

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "effects/HitEffects.h"
 #include "effects/Missiles.h"
+#include "effects/ParticlePresets.h"
 #include "effects/SkillEffects.h"
 #include "effects/SkillParticles.h"
 #include "engine/graphics/Colour.h"
@@ -209,7 +210,11 @@ void Die(WORD slot) {
 }
 
 void Revive(WORD slot) {
-    g_pActors[slot].m_bDead = 0;
+    Actor& a = g_pActors[slot];
+    a.m_bDead = 0;
+    // A monster keeps its death motion against every other motion; one that lives again must
+    // leave it, or it would lie dead while it walks and fights.
+    if (a.m_byKind == ACTOR_KIND_MONSTER && a.m_byMotion == MOTION_DEATH) a.m_byMotion = MOTION_STAND;
     SetActorMotion(slot, MOTION_STAND);
 }
 
@@ -224,7 +229,7 @@ int GameMsgSkillEffect(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, pPos, bytes)) return 0;
     *pPos += bytes;
     if (n > kMaxTargets) return 1;
-    SkillEffectTarget targets[kMaxTargets];
+    SkillEffectTarget targets[kMaxTargets] = {};
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kSkillEffectHeader + kTargetBytes * i;
         targets[i] = {ReadU16(e), ReadU16(e + 2), ReadU16(e + 4), ReadU16(e + 6)};
@@ -296,6 +301,8 @@ int GameMsgActorAttack(const BYTE* data, DWORD len, DWORD* pPos) {
         const WORD damage = ReadU16(p + 10);
         if (target.m_wHp > damage) target.m_wHp = (WORD)(target.m_wHp - damage);
     }
+    // The attack's flare is the attacker's: it shows whether or not the hit found room.
+    if (kind == 1) SpawnRotatingFlare(attackerSlot, 20);
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/graphics/Water.h"
 #include "net/Requests.h"
 #include "platform/win32/Win32.h"
+#include "shell/ActorTableHook.h"
 #include "shell/DrawListSort.h"
 #include "shell/Scene.h"
 #include "ui/PreGame.h"
@@ -179,4 +180,5 @@ void RunPlayFrame() {
     AdvanceTimeStep(timeGetTime());
     AdvanceFrameCounters();
     for (const PlayFrameStep& step : g_aPlayFrameSteps) step.m_pfnRun();
+    WriteActorTableForTests();
 }

@@ -20,6 +20,11 @@ WORD FindActorByServerId(WORD id) {
     return slot;
 }
 
+Actor* ActorInSlot(WORD slot) {
+    if (g_pActors == NULL || slot < 1 || slot >= MAX_ACTORS) return NULL;
+    return &g_pActors[slot];
+}
+
 static ActorAimQuery* s_pAimQuery = nullptr;
 
 void SetActorAimQuery(ActorAimQuery* query) { s_pAimQuery = query; }

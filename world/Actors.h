@@ -157,6 +157,8 @@ extern int g_nDecals;
 // The slot of the present actor that carries a server id, NO_ACTOR when there is none (the id
 // 5,600 or above, no map entry, the slot free, leaving, or carrying another id).
 WORD FindActorByServerId(WORD id);
+// The record in a slot, used or not; null for slot 0, a slot past the table or no table.
+Actor* ActorInSlot(WORD slot);
 // 1 while something still has to happen to the actor on screen: a pending hit popup, a live
 // missile whose first target it is with a first value above 0, or a live skill-effect slot that
 // lists it among its targets. 0 otherwise, and for a slot outside the table.

@@ -42,11 +42,6 @@ static int WholeFrame(float fIndex) {
 // Whether the whole part of a frame time has reached a duration.
 static int TimeReached(float fTime, WORD wDuration) { return truncf(fTime) >= (float)wDuration; }
 
-static Actor* SlotActor(WORD slot) {
-    if (g_pActors == NULL || slot == 0 || slot >= MAX_ACTORS) return NULL;
-    return &g_pActors[slot];
-}
-
 static void RestartChannel(Actor& a, int ch) {
     a.m_afFrameIndex[ch] = 0.0f;
     a.m_afFrameTime[ch] = 0.0f;
@@ -184,7 +179,7 @@ void UpdateActorMotions() {
 }
 
 void AdvancePlayerMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     Actor& a = *p;
     const int cls = a.m_abyLook[2];
@@ -247,7 +242,7 @@ void AdvancePlayerMotion(WORD slot) {
 }
 
 void AdvanceNpcMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL || g_pNpcIndex == NULL || g_pNpcFrames == NULL) return;
     Actor& a = *p;
     const float s = g_fFrameSteps;
@@ -257,7 +252,7 @@ void AdvanceNpcMotion(WORD slot) {
 }
 
 void AdvanceMonsterMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL || !MonsterSetLoaded(*p)) return;
     Actor& a = *p;
     const int motion = a.m_byMotion;
@@ -293,7 +288,7 @@ void AdvanceMonsterMotion(WORD slot) {
 }
 
 void AdvanceActorEmotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL || p->m_iEmotion <= 0) return;
     Actor& a = *p;
     // An emotion number outside the set, or no emotion set at all, finds no frame: the emotion ends.
@@ -342,7 +337,7 @@ void AdvanceActorEmotion(WORD slot) {
 }
 
 void SetActorMotion(WORD slot, BYTE motion) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     Actor& a = *p;
     if (a.m_byKind == ACTOR_KIND_MONSTER) {
@@ -367,7 +362,7 @@ void SetActorMotion(WORD slot, BYTE motion) {
 }
 
 void ChangeActorMotion(WORD slot, BYTE motion) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     Actor& a = *p;
     if (a.m_byMotion == motion) return;
@@ -384,7 +379,7 @@ void ChangeActorMotion(WORD slot, BYTE motion) {
 }
 
 void SetActorIdleMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     BYTE motion = MOTION_STANCE;
     if (p->m_byKind != ACTOR_KIND_MONSTER) {
@@ -400,7 +395,7 @@ void SetActorIdleMotion(WORD slot) {
 }
 
 void SetActorAttackMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     BYTE motion = MOTION_ATTACK;
     if (p->m_byKind != ACTOR_KIND_MONSTER) {
@@ -416,7 +411,7 @@ void SetActorAttackMotion(WORD slot) {
 }
 
 void SetActorHitMotion(WORD slot, int force) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     Actor& a = *p;
     // A dead actor plays the reactions of hits still on their way before it dies.
@@ -432,13 +427,13 @@ void SetActorHitMotion(WORD slot, int force) {
 }
 
 void RefreshIdleMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     if (IsStanceMotion(p->m_byMotion)) SetActorIdleMotion(slot);
 }
 
 void SeekMonsterMotion(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL || !MonsterSetLoaded(*p)) return;
     Actor& a = *p;
     for (int ch = 0; ch < ACTOR_CHANNELS; ++ch) {
@@ -478,7 +473,7 @@ static int CountMotionSteps(const ChannelSet& c, int bToHit) {
 
 // The body channel of a player character in direction 0; class 0 counts as class 1.
 static int PlayerMotionSteps(WORD slot, int motion, int bToHit) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return 0;
     int cls = p->m_abyLook[2];
     if (cls == 0) cls = 1;
@@ -488,7 +483,7 @@ static int PlayerMotionSteps(WORD slot, int motion, int bToHit) {
 
 // The first monster layer whose first frame in direction 0 carries the lead flag, else layer 0.
 static int MonsterMotionSteps(WORD slot, int motion, int bToHit) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL || !MonsterSetLoaded(*p)) return 0;
     int chosen = 0;
     for (int ch = 0; ch < ACTOR_CHANNELS; ++ch) {
@@ -507,7 +502,7 @@ int GetPlayerMotionHitFrames(WORD slot, int motion) { return PlayerMotionSteps(s
 int GetMonsterMotionHitFrames(WORD slot, int motion) { return MonsterMotionSteps(slot, motion, 1); }
 
 int GetAttackDuration(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return 0;
     int frames;
     if (p->m_byKind == ACTOR_KIND_PLAYER) {
@@ -524,7 +519,7 @@ int GetAttackDuration(WORD slot) {
 }
 
 void UpdateAttackSpeedFactor(WORD slot) {
-    Actor* p = SlotActor(slot);
+    Actor* p = ActorInSlot(slot);
     if (p == NULL) return;
     Actor& a = *p;
     int frames;

@@ -23,11 +23,6 @@ const float kStepMin = 0.001f;
 
 bool Finite(float f) { return std::isfinite(f); }
 
-Actor* SlotActor(WORD slot) {
-    if (g_pActors == NULL || slot == 0 || slot >= MAX_ACTORS) return NULL;
-    return &g_pActors[slot];
-}
-
 // The move shared by pushes and walks; pTime is m_fMoveTime or m_fMoveTime2.
 void Step(Actor& a, float* pTime, bool bTurn) {
     if (a.m_fX == a.m_fTargetX && a.m_fY == a.m_fTargetY) {
@@ -124,12 +119,12 @@ float MoveClockNow() {
 }
 
 void MoveStep(WORD slot) {
-    Actor* a = SlotActor(slot);
+    Actor* a = ActorInSlot(slot);
     if (a != NULL) Step(*a, &a->m_fMoveTime, false);
 }
 
 void MoveStepTurn(WORD slot) {
-    Actor* a = SlotActor(slot);
+    Actor* a = ActorInSlot(slot);
     if (a != NULL) Step(*a, &a->m_fMoveTime2, true);
 }
 
@@ -203,7 +198,7 @@ DWORD CalcApproachPoint(float* pX, float* pY, float tx, float ty, float range, f
 }
 
 int StartLocalMove(float x, float y) {
-    Actor* pOwn = SlotActor(g_wMyActor);
+    Actor* pOwn = ActorInSlot(g_wMyActor);
     if (pOwn == NULL || !pOwn->m_bUsed) return -1;
     Actor& a = *pOwn;
     if (!(a.m_fSpeed >= 0.1f)) return -1;

@@ -2,14 +2,21 @@
 // steering, the world corners of each quad, culling into the draw list, death emitters, trail
 // copies, emitter expiry and the sort.
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "common/Random.h"
 #include "engine/graphics/Colour.h"
+#include "engine/graphics/ParticleMath.h"
 #include "engine/graphics/Particles.h"
 
 namespace {
+
+using particlemath::M4;
+using particlemath::Mul;
+using particlemath::Splat;
+using particlemath::TransformCoord;
+using particlemath::V4;
 
 const float kHalfTurn = 3.14159f;
 const float kFullTurn = 6.28319f;
@@ -26,20 +33,47 @@ DWORD Channel(float f) {
     return static_cast<DWORD>(i);
 }
 
-void SetVertex(SpriteVertex* v, const D3DXVECTOR3& p) {
-    v->x = p.x;
-    v->y = p.y;
-    v->z = p.z;
+void SetVertex(SpriteVertex* v, V4 p) {
+    v->x = p[0];
+    v->y = p[1];
+    v->z = p[2];
 }
 
-D3DXVECTOR3 VertexPos(const SpriteVertex& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
+// The head edge of a streak moves back: vertices 2 and 3 become 0 and 1.
+void ShiftStreakEdge(ParticleSlot* p) {
+    p->m_aVertex[0].x = p->m_aVertex[2].x;
+    p->m_aVertex[0].y = p->m_aVertex[2].y;
+    p->m_aVertex[0].z = p->m_aVertex[2].z;
+    p->m_aVertex[1].x = p->m_aVertex[3].x;
+    p->m_aVertex[1].y = p->m_aVertex[3].y;
+    p->m_aVertex[1].z = p->m_aVertex[3].z;
+}
 
-float PlaneDistance(const D3DXPLANE& pl, const D3DXVECTOR3& p) { return pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d; }
+// The four view planes side by side, one lane a plane, so that a point meets all four at once.
+struct ViewPlanes {
+    V4 a, b, c, d;
+};
 
-bool PassesPlanes(const D3DXPLANE* planes, const D3DXVECTOR3& p, float fMargin) {
-    for (int i = 0; i < 4; ++i)
-        if (PlaneDistance(planes[i], p) < fMargin) return false;
-    return true;
+ViewPlanes SplitPlanes(const D3DXPLANE* planes) {
+    ViewPlanes v;
+    for (int i = 0; i < 4; ++i) {
+        v.a[i] = planes[i].a;
+        v.b[i] = planes[i].b;
+        v.c[i] = planes[i].c;
+        v.d[i] = planes[i].d;
+    }
+    return v;
+}
+
+// Whether the point lies at or above the margin of every plane: ((a x + b y) + c z) + d, as a
+// plane's distance is taken everywhere.
+bool PassesPlanes(const ViewPlanes& pl, float x, float y, float z, float fMargin) {
+    const V4 dist = ((pl.a * Splat(x) + pl.b * Splat(y)) + pl.c * Splat(z)) + pl.d;
+    return !(dist[0] < fMargin || dist[1] < fMargin || dist[2] < fMargin || dist[3] < fMargin);
+}
+
+bool PassesPlanes(const ViewPlanes& pl, const SpriteVertex& v, float fMargin) {
+    return PassesPlanes(pl, v.x, v.y, v.z, fMargin);
 }
 
 void TurnOrbit(ParticleSlot* p) {
@@ -137,7 +171,7 @@ void MoveSway(ParticleSlot* p) {
 }
 
 // Steps 1 to 9 for one live slot; true when it is to be listed.
-bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVECTOR3& viewDir) {
+bool UpdateSlot(CEffectManager* m, int i, const M4& faceYZ, const ViewPlanes& planes, const D3DXVECTOR3& viewDir) {
     ParticleSlot* p = &m->m_aSlot[i];
     // 1. Waiting out the delay.
     if (p->m_iDelay > 0) {
@@ -147,6 +181,7 @@ bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVE
     // 2. Ageing; a particle whose age has reached its lifetime ends.
     if (p->m_iAge >= p->m_iLife) {
         p->m_bUsed = 0;
+        if (i < m->m_iFreeFrom) m->m_iFreeFrom = i;
         return false;
     }
     ++p->m_iAge;
@@ -201,33 +236,27 @@ bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVE
     }
 
     // 6. The world matrix W and the streak translation T.
-    D3DXMATRIX w, t, tr;
-    D3DXMatrixTranslation(&t, p->m_vPos.x, p->m_vPos.y, p->m_vPos.z);
-    D3DXMATRIX r;  // the rotation in W, without the facing (used again by step 8)
+    M4 w, t = particlemath::Translation(p->m_vPos.x, p->m_vPos.y, p->m_vPos.z);
     if (p->m_bStreak && p->m_bSteer) {
-        D3DXMATRIX mm;
-        D3DXMatrixRotationZ(&w, Angle2D(p->m_vVelocity.x, p->m_vVelocity.y));
-        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationX(&mm, p->m_vSteerAngle.x));
-        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationY(&mm, p->m_vSteerAngle.y));
-        D3DXMatrixMultiply(&w, &w, D3DXMatrixRotationZ(&mm, p->m_vSteerAngle.z));
-        D3DXMatrixMultiply(&w, &w, &t);
+        w = particlemath::RotationZ(Angle2D(p->m_vVelocity.x, p->m_vVelocity.y));
+        w = Mul(w, particlemath::RotationX(p->m_vSteerAngle.x));
+        w = Mul(w, particlemath::RotationY(p->m_vSteerAngle.y));
+        w = Mul(w, particlemath::RotationZ(p->m_vSteerAngle.z));
+        w = Mul(w, t);
         t = w;
     } else if (p->m_bOrbit && p->m_bFaceCamera) {
         TurnOrbit(p);
-        D3DXMATRIX o = OrbitRotation(0.0f, p->m_vOrbitAngle);
-        D3DXVECTOR3 off;
-        D3DXVec3TransformCoord(&off, &p->m_vOrbitOffset, &o);
-        p->m_vBase = p->m_vPos + off;
-        D3DXMatrixIdentity(&r);
-        if (p->m_fAngle != 0.0f) D3DXMatrixRotationX(&r, p->m_fAngle);
-        if (p->m_bApplyMatrix) D3DXMatrixMultiply(&r, &r, &p->m_matTransform);
-        D3DXMatrixMultiply(&r, &r, &faceYZ);
-        D3DXMatrixMultiply(&w, &r, D3DXMatrixTranslation(&tr, p->m_vBase.x, p->m_vBase.y, p->m_vBase.z));
+        const M4 o = particlemath::OrbitRotation(0.0f, p->m_vOrbitAngle);
+        p->m_vBase = p->m_vPos + particlemath::Vec3(TransformCoord(p->m_vOrbitOffset, o));
+        M4 r = p->m_fAngle != 0.0f ? particlemath::RotationX(p->m_fAngle) : particlemath::Identity();
+        if (p->m_bApplyMatrix) r = Mul(r, particlemath::Load(p->m_matTransform));
+        r = Mul(r, faceYZ);
+        w = Mul(r, particlemath::Translation(p->m_vBase.x, p->m_vBase.y, p->m_vBase.z));
     } else {
-        r = OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
-        if (p->m_bApplyMatrix) D3DXMatrixMultiply(&r, &r, &p->m_matTransform);
-        if (p->m_bFaceCamera) D3DXMatrixMultiply(&r, &r, &faceYZ);
-        D3DXMatrixMultiply(&w, &r, &t);
+        M4 r = particlemath::OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
+        if (p->m_bApplyMatrix) r = Mul(r, particlemath::Load(p->m_matTransform));
+        if (p->m_bFaceCamera) r = Mul(r, faceYZ);
+        w = Mul(r, t);
     }
 
     // 7.
@@ -235,51 +264,40 @@ bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVE
         for (int k = 0; k < 4; ++k) p->m_avCorner[k] += p->m_avCornerStep[k];
 
     // 8. The corners in the world and the centre.
-    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
     const bool bHeadStreak = p->m_bStreak && !p->m_bTrailCopy;
-    D3DXVECTOR3 c, q;
+    V4 c;
     if (p->m_bCorners) {
         if (!p->m_bTrailCopy) {
             if (!p->m_bStreak) {
-                for (int k = 0; k < 4; ++k) SetVertex(&p->m_aVertex[k], *D3DXVec3TransformCoord(&q, &p->m_avCorner[k], &w));
+                for (int k = 0; k < 4; ++k) SetVertex(&p->m_aVertex[k], TransformCoord(p->m_avCorner[k], w));
             } else {
-                p->m_aVertex[0].x = p->m_aVertex[2].x;
-                p->m_aVertex[0].y = p->m_aVertex[2].y;
-                p->m_aVertex[0].z = p->m_aVertex[2].z;
-                p->m_aVertex[1].x = p->m_aVertex[3].x;
-                p->m_aVertex[1].y = p->m_aVertex[3].y;
-                p->m_aVertex[1].z = p->m_aVertex[3].z;
-                SetVertex(&p->m_aVertex[2], *D3DXVec3TransformCoord(&q, &p->m_avCorner[0], &t));
-                SetVertex(&p->m_aVertex[3], *D3DXVec3TransformCoord(&q, &p->m_avCorner[1], &t));
+                ShiftStreakEdge(p);
+                SetVertex(&p->m_aVertex[2], TransformCoord(p->m_avCorner[0], t));
+                SetVertex(&p->m_aVertex[3], TransformCoord(p->m_avCorner[1], t));
             }
         }
-        D3DXVec3TransformCoord(&c, &origin, bHeadStreak ? &t : &w);
+        c = TransformCoord(0.0f, 0.0f, 0.0f, bHeadStreak ? t : w);
     } else {
         p->m_fSize += p->m_fSizeStep;
         if (p->m_fSize < 0.0f) p->m_fSize = 0.0f;
         const float s = p->m_fSize;
         if (p->m_bOrbit && !p->m_bFaceCamera) {
             TurnOrbit(p);
-            D3DXMATRIX r2 = OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
-            D3DXVECTOR3 off;
-            D3DXVec3TransformCoord(&off, &p->m_vOrbitOffset, &r2);
-            D3DXMatrixMultiply(&w, &w, D3DXMatrixTranslation(&tr, off.x, off.y, off.z));
+            const M4 r2 = particlemath::OrbitRotation(p->m_fAngle, p->m_vOrbitAngle);
+            const V4 off = TransformCoord(p->m_vOrbitOffset, r2);
+            w = Mul(w, particlemath::Translation(off[0], off[1], off[2]));
         }
-        const D3DXVECTOR3 sq[4] = {D3DXVECTOR3(0.0f, s, s), D3DXVECTOR3(0.0f, -s, s), D3DXVECTOR3(0.0f, s, -s),
-                                   D3DXVECTOR3(0.0f, -s, -s)};
         if (!bHeadStreak) {
-            for (int k = 0; k < 4; ++k) SetVertex(&p->m_aVertex[k], *D3DXVec3TransformCoord(&q, &sq[k], &w));
-            D3DXVec3TransformCoord(&c, &origin, &w);
+            SetVertex(&p->m_aVertex[0], TransformCoord(0.0f, s, s, w));
+            SetVertex(&p->m_aVertex[1], TransformCoord(0.0f, -s, s, w));
+            SetVertex(&p->m_aVertex[2], TransformCoord(0.0f, s, -s, w));
+            SetVertex(&p->m_aVertex[3], TransformCoord(0.0f, -s, -s, w));
+            c = TransformCoord(0.0f, 0.0f, 0.0f, w);
         } else {
-            p->m_aVertex[0].x = p->m_aVertex[2].x;
-            p->m_aVertex[0].y = p->m_aVertex[2].y;
-            p->m_aVertex[0].z = p->m_aVertex[2].z;
-            p->m_aVertex[1].x = p->m_aVertex[3].x;
-            p->m_aVertex[1].y = p->m_aVertex[3].y;
-            p->m_aVertex[1].z = p->m_aVertex[3].z;
-            SetVertex(&p->m_aVertex[2], *D3DXVec3TransformCoord(&q, &sq[0], &t));
-            SetVertex(&p->m_aVertex[3], *D3DXVec3TransformCoord(&q, &sq[1], &t));
-            D3DXVec3TransformCoord(&c, &origin, &t);
+            ShiftStreakEdge(p);
+            SetVertex(&p->m_aVertex[2], TransformCoord(0.0f, s, s, t));
+            SetVertex(&p->m_aVertex[3], TransformCoord(0.0f, -s, s, t));
+            c = TransformCoord(0.0f, 0.0f, 0.0f, t);
         }
     }
 
@@ -288,19 +306,18 @@ bool UpdateSlot(CEffectManager* m, int i, const D3DXMATRIX& faceYZ, const D3DXVE
     const float fMargin = -p->m_fSize;
     bool bVisible;
     if (!p->m_bCorners) {
-        bVisible = PassesPlanes(m->m_aViewPlane, p->m_vPos, fMargin);
+        bVisible = PassesPlanes(planes, p->m_vPos.x, p->m_vPos.y, p->m_vPos.z, fMargin);
     } else {
-        bVisible = PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[0]), fMargin) || p->m_fSize == 0.0f ||
-                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[1]), fMargin) ||
-                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[2]), fMargin) ||
-                   PassesPlanes(m->m_aViewPlane, VertexPos(p->m_aVertex[3]), fMargin);
+        bVisible = PassesPlanes(planes, p->m_aVertex[0], fMargin) || p->m_fSize == 0.0f ||
+                   PassesPlanes(planes, p->m_aVertex[1], fMargin) || PassesPlanes(planes, p->m_aVertex[2], fMargin) ||
+                   PassesPlanes(planes, p->m_aVertex[3], fMargin);
     }
     if (!bVisible) return false;
     ParticleDrawEntry& e = m->m_aDrawList[m->m_iDrawCount++];
     e.m_wSlot = static_cast<WORD>(i);
     e.m_byLayer = p->m_byDepthMode;
     e.m_bPointerTexture = p->m_pTexture != NULL ? 1 : 0;
-    e.m_fDepth = p->m_byDepthMode == 2 ? c.z * viewDir.z : D3DXVec3Dot(&c, &viewDir);
+    e.m_fDepth = p->m_byDepthMode == 2 ? c[2] * viewDir.z : (c[0] * viewDir.x + c[1] * viewDir.y) + c[2] * viewDir.z;
     return true;
 }
 
@@ -333,6 +350,96 @@ void MakeTrailCopy(ParticleSlot* copy, const ParticleSlot* from) {
     copy->m_afColorStart[3] = a;
 }
 
+// The sort of the draw list, in the order CompareEntries gives: the higher layer first, numbered
+// textures before textures of their own, then back to front. Ties keep the order of the list.
+//
+// The merge sort below is the library qsort's own (halves of n / 2 and the rest, the left one
+// taken on a tie), so that its order is the same even for a list that no order fits, one with a
+// depth that is not a number. Such a list is rare; every other list has one stable order, which
+// the radix sort reaches in a few passes without the comparisons.
+void MergeSortEntries(ParticleDrawEntry* b, size_t n, ParticleDrawEntry* tmp) {
+    if (n <= 1) return;
+    size_t n1 = n / 2, n2 = n - n1;
+    ParticleDrawEntry* b1 = b;
+    ParticleDrawEntry* b2 = b + n1;
+    MergeSortEntries(b1, n1, tmp);
+    MergeSortEntries(b2, n2, tmp);
+    ParticleDrawEntry* out = tmp;
+    while (n1 > 0 && n2 > 0) {
+        if (CEffectManager::CompareEntries(b1, b2) <= 0) {
+            *out++ = *b1++;
+            --n1;
+        } else {
+            *out++ = *b2++;
+            --n2;
+        }
+    }
+    if (n1 > 0) memcpy(out, b1, n1 * sizeof *b1);
+    memcpy(b, tmp, (n - n2) * sizeof *b);
+}
+
+void MergeSortEntries(ParticleDrawEntry* list, size_t n) {
+    ParticleDrawEntry tmp[MAX_PARTICLES];
+    MergeSortEntries(list, n < MAX_PARTICLES ? n : MAX_PARTICLES, tmp);
+}
+
+// A float's bits turned so that unsigned order is the order of the values; the two zeros, which
+// compare equal, give one key.
+uint32_t AscendingKey(float f) {
+    if (f == 0.0f) f = 0.0f;
+    uint32_t u;
+    memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+const int kIndexBits = 11;  // a list index below MAX_PARTICLES
+static_assert(MAX_PARTICLES <= (1 << kIndexBits), "a list index fits its bits");
+const int kRadixPasses = 6;  // 8 bits each: 32 of depth, 8 of texture kind, 8 of layer
+
+void SortEntries(ParticleDrawEntry* list, int n) {
+    if (n <= 1) return;
+    // Each entry's key: layer (reversed), texture kind, depth (reversed), then its own index,
+    // which makes every key different and keeps ties in list order.
+    uint64_t keys[MAX_PARTICLES], other[MAX_PARTICLES];
+    uint32_t counts[kRadixPasses][256];
+    memset(counts, 0, sizeof counts);
+    bool bNumbers = true;
+    for (int i = 0; i < n; ++i) {
+        const ParticleDrawEntry& e = list[i];
+        if (e.m_fDepth != e.m_fDepth) bNumbers = false;
+        const uint64_t group = static_cast<uint64_t>(255 - e.m_byLayer) << 8 | e.m_bPointerTexture;
+        const uint64_t k = group << (32 + kIndexBits) |
+                           static_cast<uint64_t>(~AscendingKey(e.m_fDepth)) << kIndexBits |
+                           static_cast<uint64_t>(i);
+        keys[i] = k;
+        for (int d = 0; d < kRadixPasses; ++d) ++counts[d][(k >> (kIndexBits + 8 * d)) & 0xFF];
+    }
+    if (!bNumbers) {
+        MergeSortEntries(list, static_cast<size_t>(n));
+        return;
+    }
+    uint64_t* from = keys;
+    uint64_t* to = other;
+    for (int d = 0; d < kRadixPasses; ++d) {
+        const int shift = kIndexBits + 8 * d;
+        uint32_t* c = counts[d];
+        if (c[(from[0] >> shift) & 0xFF] == static_cast<uint32_t>(n)) continue;  // one digit for all
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t k = c[b];
+            c[b] = sum;
+            sum += k;
+        }
+        for (int i = 0; i < n; ++i) to[c[(from[i] >> shift) & 0xFF]++] = from[i];
+        uint64_t* swap = from;
+        from = to;
+        to = swap;
+    }
+    ParticleDrawEntry copy[MAX_PARTICLES];
+    memcpy(copy, list, static_cast<size_t>(n) * sizeof *list);
+    for (int i = 0; i < n; ++i) list[i] = copy[from[i] & ((1u << kIndexBits) - 1)];
+}
+
 }  // namespace
 
 void CEffectManager::SetViewPlanes(const D3DXPLANE* pPlanes) {
@@ -342,11 +449,14 @@ void CEffectManager::SetViewPlanes(const D3DXPLANE* pPlanes) {
 
 int CEffectManager::CloneSlot(int iSlot) {
     if (iSlot < 0 || iSlot >= MAX_PARTICLES) return -1;
-    for (int i = 0; i < MAX_PARTICLES; ++i) {
+    int i = m_iFreeFrom > 0 && m_iFreeFrom <= MAX_PARTICLES ? m_iFreeFrom : 0;
+    for (; i < MAX_PARTICLES; ++i) {
         if (m_aSlot[i].m_bUsed) continue;
         m_aSlot[i] = m_aSlot[iSlot];
+        m_iFreeFrom = i + 1;
         return i;
     }
+    m_iFreeFrom = MAX_PARTICLES;
     return -1;
 }
 
@@ -356,10 +466,10 @@ void CEffectManager::Update(float fYaw, float fPitch, const D3DXVECTOR3* pViewDi
     // 1. The facing for the whole update.
     float fZ = fYaw + kHalfTurn;
     if (fZ > kFullTurn) fZ -= kFullTurn;
-    D3DXMATRIX faceZ, faceY, faceYZ;
-    D3DXMatrixRotationZ(&faceZ, fZ);
-    D3DXMatrixRotationY(&faceY, fPitch);
-    D3DXMatrixMultiply(&faceYZ, &faceY, &faceZ);
+    const M4 faceYZ = Mul(particlemath::RotationY(fPitch), particlemath::RotationZ(fZ));
+    // Slots freed from outside since the last update are found again.
+    m_iFreeFrom = 0;
+    const ViewPlanes planes = SplitPlanes(m_aViewPlane);
 
     // 2. The emission keys due at the age before this update's ageing.
     for (int i = 0; i < MAX_PARTICLES; ++i) {
@@ -378,7 +488,7 @@ void CEffectManager::Update(float fYaw, float fPitch, const D3DXVECTOR3* pViewDi
     // 3. Every particle, and the draw list.
     m_iDrawCount = 0;
     for (int i = 0; i < MAX_PARTICLES; ++i) {
-        if (m_aSlot[i].m_bUsed) UpdateSlot(this, i, faceYZ, viewDir);
+        if (m_aSlot[i].m_bUsed) UpdateSlot(this, i, faceYZ, planes, viewDir);
     }
 
     // 4. Death emitters and trail copies, for listed particles only.
@@ -407,5 +517,5 @@ void CEffectManager::Update(float fYaw, float fPitch, const D3DXVECTOR3* pViewDi
     }
 
     // 6.
-    if (m_iDrawCount > 0) qsort(m_aDrawList, m_iDrawCount, sizeof m_aDrawList[0], CompareEntries);
+    SortEntries(m_aDrawList, m_iDrawCount);
 }

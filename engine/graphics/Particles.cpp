@@ -7,6 +7,7 @@
 
 #include "common/Random.h"
 #include "engine/graphics/Colour.h"
+#include "engine/graphics/ParticleMath.h"
 #include "engine/graphics/TextureFile.h"
 #include "platform/win32/Files.h"
 
@@ -291,14 +292,17 @@ void SpawnParticle(CEffectManager* m, ParticleSlot* p, const EmitterDesc* d, con
     }
 }
 
-// Spawns a descriptor's count of particles into the free slots from 0 upward.
+// Spawns a descriptor's count of particles into the free slots from 0 upward (the slots below
+// m_iFreeFrom are known to be in use). Every slot the search passed is in use afterwards.
 void SpawnParticles(CEffectManager* m, const EmitterDesc* d, const ParticleSlot* parent) {
     int iPlaced = 0;
-    for (int i = 0; i < MAX_PARTICLES && iPlaced < d->m_wCount; ++i) {
+    int i = m->m_iFreeFrom > 0 && m->m_iFreeFrom <= MAX_PARTICLES ? m->m_iFreeFrom : 0;
+    for (; i < MAX_PARTICLES && iPlaced < d->m_wCount; ++i) {
         if (m->m_aSlot[i].m_bUsed) continue;
         SpawnParticle(m, &m->m_aSlot[i], d, parent);
         ++iPlaced;
     }
+    m->m_iFreeFrom = i;
 }
 
 // Creates a particle texture at the file's size and decodes the picture into its top level.
@@ -345,12 +349,8 @@ float WrapOnce(float a) {
 }
 
 D3DXMATRIX OrbitRotation(float fAngle, const D3DXVECTOR3& o) {
-    D3DXMATRIX r, m;
-    D3DXMatrixIdentity(&r);
-    if (fAngle != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, fAngle));
-    if (o.x != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationX(&m, o.x));
-    if (o.y != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationY(&m, o.y));
-    if (o.z != 0.0f) D3DXMatrixMultiply(&r, &r, D3DXMatrixRotationZ(&m, o.z));
+    D3DXMATRIX r;
+    particlemath::Store(&r, particlemath::OrbitRotation(fAngle, o));
     return r;
 }
 
@@ -389,6 +389,7 @@ CEffectManager::CEffectManager(IDirect3DDevice8* device) {
     }
     memset(m_aViewPlane, 0, sizeof m_aViewPlane);
     m_Pool = D3DPOOL_MANAGED;
+    m_iFreeFrom = 0;
 }
 
 CEffectManager::~CEffectManager() {
@@ -470,4 +471,5 @@ void CEffectManager::SpawnFromEmitter(int iEmitter, int iParentSlot) {
 void CEffectManager::Clear() {
     for (ParticleSlot& slot : m_aSlot) slot.m_bUsed = 0;
     for (EmitterSlot& emitter : m_aEmitter) emitter.m_bUsed = 0;
+    m_iFreeFrom = 0;
 }

@@ -242,6 +242,10 @@ public:
     DWORD m_dwZMode;  // D3DRS_ZENABLE value for depth-tested particles
     D3DXPLANE m_aViewPlane[4];
     D3DPOOL m_Pool;
+    // The manager's own: every slot below this one was in use when a spawn last looked, so the
+    // search for free slots starts here. The manager lowers it whenever it frees a slot, and
+    // each update starts it again from 0.
+    int m_iFreeFrom;
 };
 
 // Shared by the spawn and the update code. WrapOnce brings an angle back into [0, one turn) by at

@@ -448,16 +448,28 @@ TEST_F(MissileTest, EachTargetGetsTheHitOfTheTypeAndValueFromTheImpactPoint) {
             EXPECT_FLOAT_EQ(a.m_vBasePos[1] - p[1], s_hits[0].direction[1]);
             EXPECT_FLOAT_EQ(a.m_vBasePos[2] - p[2], s_hits[0].direction[2]);
         }
+        // Type 9 sheds its trail (cell 1) in flight, five a frame, and bursts (cell 0) on a hit.
+        const bool bTrail = c.type == 9;
+        const bool bBurst = c.type == 9 && c.value > 0;
+        const size_t trail = Cell(1).size();
+        if (bTrail) {
+            EXPECT_GT(trail, 0u);
+            EXPECT_EQ(trail % 5, 0u);
+        } else {
+            EXPECT_EQ(trail, 0u);
+        }
         const auto sparks = Cell(0);
-        EXPECT_EQ(c.sparks ? 8u : 0u, sparks.size());
+        EXPECT_EQ((c.sparks ? 8u : 0u) + (bBurst ? 25u : 0u), sparks.size());
         for (const ParticleSlot* spark : sparks) {
+            if (bBurst) break;
             EXPECT_GE(spark->m_fSize, kSparkSizes[c.sparks].fMin - 1e-5f);
             EXPECT_LT(spark->m_fSize, kSparkSizes[c.sparks].fMax);
             EXPECT_NEAR(g_pActors[c.slot].m_vAttach[0], spark->m_vPos.x, 1.0f) << "at the target";
             EXPECT_NEAR(g_pActors[c.slot].m_vAttach[1], spark->m_vPos.y, 1.0f) << "at the target";
         }
         EXPECT_EQ(c.blades ? 20u : 0u, Cell(22).size());
-        EXPECT_EQ((c.sparks ? 8 : 0) + (c.blades ? 20 : 0), Used()) << "and nothing else";
+        EXPECT_EQ((c.sparks ? 8 : 0) + (c.blades ? 20 : 0) + (bBurst ? 25 : 0) + static_cast<int>(trail), Used())
+            << "and nothing else";
     }
 }
 

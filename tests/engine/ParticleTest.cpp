@@ -3,7 +3,9 @@
 // culling, the draw order and the device states of a draw, and the login sparks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -531,6 +533,246 @@ TEST_F(ParticleTest, LoadersRefuseMissingFilesAndBadNumbers) {
     EXPECT_EQ(m_fx->LoadTextureTGA("Texture\\Missing.tga", D3DFMT_A8R8G8B8, 64), -1);
     EXPECT_EQ(m_fx->LoadTextureTXB("Texture\\Missing.txb", D3DFMT_A8R8G8B8, -1), -1);
     EXPECT_EQ(m_fx->m_abTexLoaded[1], 0);
+}
+
+// Freed slots are taken again lowest first, by spawns and by copies alike, whatever the spawns
+// before them passed over; a slot freed by hand is found again from the next update on.
+TEST_F(ParticleTest, SpawnsAndCopiesTakeTheLowestFreeSlots) {
+    const EmitterDesc longLived = One(50), shortLived = One(3);
+    for (int i = 0; i < 8; ++i) m_fx->AddEffect(i == 2 || i == 5 ? &shortLived : &longLived);
+    for (int u = 0; u < 4; ++u) Update();
+    ASSERT_FALSE(m_fx->m_aSlot[2].m_bUsed);
+    ASSERT_FALSE(m_fx->m_aSlot[5].m_bUsed);
+    m_fx->AddEffect(&longLived);
+    EXPECT_TRUE(m_fx->m_aSlot[2].m_bUsed);
+    EXPECT_EQ(m_fx->CloneSlot(0), 5);
+    EmitterDesc two = One(50);
+    two.m_wCount = 2;
+    m_fx->AddEffect(&two);
+    EXPECT_EQ(Used(), 10);
+    EXPECT_TRUE(m_fx->m_aSlot[9].m_bUsed);
+
+    m_fx->m_aSlot[1].m_bUsed = 0;
+    Update();
+    EXPECT_EQ(m_fx->CloneSlot(0), 1);
+    m_fx->Clear();
+
+    // Within one update: a key emission takes slot 3 before the particle in slot 0 ends, and the
+    // trail copy made after that end takes slot 0.
+    EmitterDesc burst = One(50);
+    const int iEmitter = m_fx->AddEmitter(&burst, 100);
+    ASSERT_GE(iEmitter, 1);
+    EmitterDesc brief = One(1), trailing = One(50);
+    trailing.m_byTrailLength = 5;
+    trailing.m_iKeyCount = 1;
+    trailing.m_aiKeyAge[0] = 1;
+    trailing.m_aiKeyEmitter[0] = iEmitter;
+    m_fx->AddEffect(&brief);
+    m_fx->AddEffect(&trailing);
+    Update();  // slot 2: the first trail copy
+    ASSERT_TRUE(m_fx->m_aSlot[2].m_bTrailCopy);
+    Update();
+    EXPECT_TRUE(m_fx->m_aSlot[3].m_bUsed && !m_fx->m_aSlot[3].m_bTrailCopy) << "the key's particle";
+    EXPECT_TRUE(m_fx->m_aSlot[0].m_bUsed && m_fx->m_aSlot[0].m_bTrailCopy) << "the second trail copy";
+    EXPECT_FALSE(m_fx->m_aSlot[4].m_bUsed);
+    // A pool filled by hand refuses, and after a clear the spawns start from slot 0 again.
+    for (ParticleSlot& s : m_fx->m_aSlot) s.m_bUsed = 1;
+    m_fx->AddEffect(&longLived);
+    EXPECT_EQ(m_fx->CloneSlot(0), -1);
+    m_fx->Clear();
+    m_fx->AddEffect(&two);
+    EXPECT_TRUE(m_fx->m_aSlot[0].m_bUsed);
+    EXPECT_TRUE(m_fx->m_aSlot[1].m_bUsed);
+    EXPECT_EQ(Used(), 2);
+}
+
+// The draw list's order is the comparison's and, among entries it finds equal, the order of the
+// slots: many particles alike in layer, texture kind and depth, and a view that makes every
+// depth not a number (then only the layer and the texture kind order them).
+TEST_F(ParticleTest, TheDrawListKeepsSlotOrderAmongEqualEntries) {
+    IDirect3DTexture8* own = reinterpret_cast<IDirect3DTexture8*>(&m_fx);  // never drawn here
+    for (int i = 0; i < 300; ++i) {
+        EmitterDesc d = One(20);
+        d.m_byDepthMode = static_cast<BYTE>(GetRandomBelow(3));
+        d.m_pTexture = GetRandomBelow(4) == 0 ? own : nullptr;
+        d.m_vPos = D3DXVECTOR3(0.0f, static_cast<float>(GetRandomBelow(4)), static_cast<float>(GetRandomBelow(3)));
+        m_fx->AddEffect(&d);
+    }
+    const D3DXVECTOR3 slanted(0.0f, 1.0f, 0.5f);
+    const D3DXVECTOR3 noNumber(0.0f, std::nanf(""), 0.0f);
+    for (const D3DXVECTOR3* view : {&slanted, &noNumber}) {
+        m_fx->Update(0.0f, 0.0f, view);
+        ASSERT_EQ(m_fx->m_iDrawCount, 300);
+        std::vector<ParticleDrawEntry> expect(m_fx->m_aDrawList, m_fx->m_aDrawList + m_fx->m_iDrawCount);
+        std::sort(expect.begin(), expect.end(),
+                  [](const ParticleDrawEntry& a, const ParticleDrawEntry& b) { return a.m_wSlot < b.m_wSlot; });
+        std::stable_sort(expect.begin(), expect.end(), [](const ParticleDrawEntry& a, const ParticleDrawEntry& b) {
+            return CEffectManager::CompareEntries(&a, &b) < 0;
+        });
+        for (int n = 0; n < m_fx->m_iDrawCount; ++n) {
+            ASSERT_EQ(m_fx->m_aDrawList[n].m_wSlot, expect[n].m_wSlot) << "entry " << n;
+        }
+    }
+}
+
+// A seeded scene of every motion and form: each descriptor spawns a few particles every fifth
+// update, and every update's draw list, corners, colours and positions are folded into one
+// figure. The figure was taken from the update as it stood before its matrix steps ran four
+// lanes at a time: the results are the same to the last bit. (The sines and cosines are the C
+// library's, so a library that rounds them otherwise would give another figure.)
+uint64_t Fold(uint64_t h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t SeededSceneFigure(CEffectManager* fx) {
+    InitRandom(2024);
+    static const D3DXVECTOR3 follow(3.0f, -2.0f, 1.0f);
+    const D3DXVECTOR3 corner[4] = {{0.0f, 1.0f, 1.2f}, {0.0f, -1.0f, 1.2f}, {0.0f, 1.0f, -0.8f}, {0.0f, -1.0f, -0.8f}};
+    std::vector<EmitterDesc> descs;
+    for (int k = 0; k < 14; ++k) {
+        EmitterDesc d;
+        memset(&d, 0, sizeof d);
+        d.m_wCount = 6;
+        d.m_iLifeMin = 20;
+        d.m_iLifeMax = 40;
+        d.m_fSizeMin = 0.3f;
+        d.m_fSizeMax = 1.7f;
+        d.m_iFadeIn = 3;
+        d.m_iFadeOut = 6;
+        for (int c = 0; c < 4; ++c) {
+            d.m_afColorStart[c] = 0.9f;
+            d.m_afColorEnd[c] = 0.2f + 0.05f * static_cast<float>(c);
+        }
+        d.m_vPos = D3DXVECTOR3(static_cast<float>(k), 2.0f * static_cast<float>(k % 3), 0.5f);
+        d.m_fSpreadMin = 0.2f;
+        d.m_fSpreadMax = 1.0f;
+        d.m_fSpeedMin = 0.05f;
+        d.m_fSpeedMax = k % 2 ? 0.2f : 0.05f;
+        d.m_byDepthMode = static_cast<BYTE>(k % 3);
+        d.m_bAdditive = static_cast<BYTE>(k & 1);
+        d.m_bFaceCamera = k % 4 != 3;
+        d.m_bRandomAngle = 1;
+        d.m_fSpin = 0.12f;
+        D3DXMATRIX rx, rz;
+        D3DXMatrixMultiply(&d.m_matTransform, D3DXMatrixRotationX(&rx, 0.7f), D3DXMatrixRotationZ(&rz, -1.1f));
+        D3DXMatrixRotationZ(&d.m_matSway, 0.4f);
+        switch (k) {
+        case 0:  // a facing square
+            break;
+        case 1:
+            d.m_bBounce = 1;
+            d.m_fFloorZ = 0.0f;
+            d.m_fBounce = 0.01f;
+            d.m_vAccel = D3DXVECTOR3(0, 0, -0.01f);
+            break;
+        case 2:
+            d.m_bOrbit = 1;
+            d.m_vOrbitOffset = D3DXVECTOR3(0, 1.5f, 0);
+            d.m_vOrbitSpin = D3DXVECTOR3(0.02f, 0.03f, 0.1f);
+            d.m_vOrbitGrowth = D3DXVECTOR3(0.01f, 0, 0);
+            break;
+        case 3:
+            d.m_bOrbit = 1;
+            d.m_vOrbitOffset = D3DXVECTOR3(0, 0, 2.0f);
+            d.m_vOrbitAngle = D3DXVECTOR3(0.5f, 0, 1.0f);
+            d.m_vOrbitSpin = D3DXVECTOR3(0, 0.07f, 0);
+            break;
+        case 4:  // under a matrix with a perspective part, so that the corners' w is not 1
+            d.m_bCorners = 1;
+            d.m_bApplyMatrix = 1;
+            d.m_matTransform._24 = 0.05f;
+            memcpy(d.m_avCorner, corner, sizeof corner);
+            break;
+        case 5:
+            d.m_bCorners = 1;
+            d.m_bStreak = 1;
+            d.m_byTrailLength = 5;
+            d.m_fTrailAlpha = -0.2f;
+            memcpy(d.m_avCorner, corner, sizeof corner);
+            break;
+        case 6:
+            d.m_bStreak = 1;
+            d.m_byTrailLength = 4;
+            d.m_fTrailSize = -0.1f;
+            d.m_fTrailSizeStep = -0.02f;
+            break;
+        case 7:
+            d.m_bSteer = 1;
+            d.m_bStreak = 1;
+            d.m_fSteerTargetX = 12.0f;
+            d.m_fMaxTurn = 0.2f;
+            d.m_iSteerPeriod = 2;
+            d.m_vSteerAngle = D3DXVECTOR3(0.3f, 0.2f, 0.1f);
+            d.m_vVelocity = D3DXVECTOR3(0.1f, 0.2f, 0);
+            break;
+        case 8:
+            d.m_bSway = 1;
+            d.m_fSwaySpeed = 0.3f;
+            d.m_fSwayAmplitude = 1.5f;
+            d.m_vVelocity = D3DXVECTOR3(0, 0, 0.05f);
+            break;
+        case 9:
+            d.m_bFollow = 1;
+            d.m_pvFollow = &follow;
+            d.m_vVelocity = D3DXVECTOR3(0.02f, 0, 0);
+            break;
+        case 10:
+            d.m_bHermite = 1;
+            d.m_vHermiteP1 = D3DXVECTOR3(0, 0, 0);
+            d.m_vHermiteT1 = D3DXVECTOR3(5, 0, 5);
+            d.m_vHermiteP2 = D3DXVECTOR3(10, 3, 0);
+            d.m_vHermiteT2 = D3DXVECTOR3(0, -5, 0);
+            break;
+        case 11:
+            d.m_vAttractor = D3DXVECTOR3(4, 4, 4);
+            d.m_fAttractorPull = 0.02f;
+            d.m_fDamping = 0.95f;
+            break;
+        case 12:
+            d.m_bFlicker = 1;
+            d.m_fSizeStep = -0.02f;
+            break;
+        default:
+            d.m_bCorners = 1;
+            d.m_bMoveCorners = 1;
+            d.m_bApplyMatrix = 1;
+            d.m_bOrbit = 1;
+            d.m_vOrbitAngle = D3DXVECTOR3(0, 0.8f, 0);
+            memcpy(d.m_avCorner, corner, sizeof corner);
+            for (D3DXVECTOR3& s : d.m_avCornerStep) s = D3DXVECTOR3(0, 0.01f, -0.02f);
+            break;
+        }
+        descs.push_back(d);
+    }
+    // One plane that leaves out the far side of the scene.
+    const D3DXPLANE planes[4] = {{-1, 0, 0, 9.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    fx->SetViewPlanes(planes);
+    const D3DXVECTOR3 viewDir(0.3f, 0.9f, -0.3f);
+    uint64_t h = 1469598103934665603ull;
+    for (int u = 0; u < 40; ++u) {
+        if (u % 5 == 0)
+            for (const EmitterDesc& d : descs) fx->AddEffect(&d);
+        fx->Update(0.3f + 0.17f * static_cast<float>(u), -0.4f + 0.02f * static_cast<float>(u), &viewDir);
+        h = Fold(h, &fx->m_iDrawCount, sizeof fx->m_iDrawCount);
+        h = Fold(h, fx->m_aDrawList, sizeof fx->m_aDrawList[0] * fx->m_iDrawCount);
+        for (const ParticleSlot& p : fx->m_aSlot) {
+            if (!p.m_bUsed) continue;
+            h = Fold(h, &p.m_vPos, sizeof p.m_vPos);
+            for (const SpriteVertex& v : p.m_aVertex) {
+                h = Fold(h, &v.x, 3 * sizeof v.x);
+                h = Fold(h, &v.color, sizeof v.color);
+            }
+        }
+    }
+    return h;
+}
+
+TEST_F(ParticleTest, ASeededSceneGivesTheSameResultsToTheLastBit) {
+    EXPECT_EQ(SeededSceneFigure(m_fx.get()), 0x7404545d11ed2fefull);
+    EXPECT_EQ(Used(), 844);
+    EXPECT_EQ(m_fx->m_iDrawCount, 699);
 }
 
 // ---------------------------------------------------------------------------------------------

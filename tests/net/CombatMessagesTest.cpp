@@ -229,7 +229,7 @@ TEST_F(CombatMessagesTest, BurstFlagsAddTheirEmittersOnlyWithParticlesOn) {
         BOOL particles;
         WORD flags;
         int particlesAdded;
-    } cases[] = {{1, 0x0, 0}, {1, 0x1, 0}, {1, 0x2, 8}, {1, 0x4, 5}, {1, 0x8, 5}, {1, 0xF, 18}, {0, 0xF, 0}};
+    } cases[] = {{1, 0x0, 0}, {1, 0x1, 5}, {1, 0x2, 8}, {1, 0x4, 5}, {1, 0x8, 5}, {1, 0xF, 23}, {0, 0xF, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         g_pEffectManager->Clear();
@@ -522,6 +522,17 @@ TEST_F(CombatMessagesTest, DeathWaitsForPendingHitsAndRevivalStandsUp) {
     EXPECT_EQ(up.Apply(), up.size());
     EXPECT_EQ(a.m_bDead, 0);
     EXPECT_EQ(a.m_byMotion, MOTION_STAND);
+    // A monster that lives again leaves the death motion it keeps against every other motion.
+    Actor& m = Place(12, 112, 0, 0);
+    Block down;
+    down.Code(240).U16(112).U16(1);
+    down.Apply();
+    ASSERT_EQ(m.m_byMotion, MOTION_DEATH);
+    Block back;
+    back.Code(240).U16(112).U16(0);
+    EXPECT_EQ(back.Apply(), back.size());
+    EXPECT_EQ(m.m_bDead, 0);
+    EXPECT_EQ(m.m_byMotion, MOTION_STAND);
 }
 
 TEST_F(CombatMessagesTest, DeathReachesALeavingActorAndSkipsIdsPastTheTable) {

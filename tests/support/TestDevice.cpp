@@ -1,6 +1,8 @@
 // Windows and windowed Direct3D devices for tests that make their own.
 #include "tests/support/TestDevice.h"
 
+#include <cstring>
+
 namespace testdevice {
 
 HWND CreateClientWindow(const char* szClass, const char* szTitle, UINT width, UINT height) {
@@ -29,6 +31,27 @@ HRESULT CreateWindowedDevice(IDirect3D8* pD3D, HWND window, UINT width, UINT hei
     pp.Flags = dwFlags;
     return pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
                               ppDevice);
+}
+
+std::vector<DWORD> ReadBackBuffer(IDirect3DDevice8* pDevice, UINT width, UINT height) {
+    std::vector<DWORD> pixels;
+    IDirect3DSurface8* target = nullptr;
+    if (pDevice->GetRenderTarget(&target) != D3D_OK || target == nullptr) return pixels;
+    D3DLOCKED_RECT locked = {};
+    if (target->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK && locked.pBits != nullptr) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (UINT y = 0; y < height; ++y) {
+            const BYTE* row = static_cast<const BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
+            for (UINT x = 0; x < width; ++x) {
+                DWORD v;
+                memcpy(&v, row + x * 4, 4);
+                pixels[static_cast<size_t>(y) * width + x] = v & 0xFFFFFFu;
+            }
+        }
+        target->UnlockRect();
+    }
+    target->Release();
+    return pixels;
 }
 
 }  // namespace testdevice

@@ -1,6 +1,8 @@
 // Windows and windowed Direct3D devices for tests that make their own: a window of a given
 // client size, and a device on it with one X8R8G8B8 back buffer and a 16-bit depth buffer.
 #pragma once
+#include <vector>
+
 #include "platform/d3d8/D3D8.h"
 #include "platform/win32/Win32.h"
 
@@ -16,5 +18,9 @@ HWND CreateClientWindow(const char* szClass, const char* szTitle, UINT width, UI
 // CreateDevice.
 HRESULT CreateWindowedDevice(IDirect3D8* pD3D, HWND window, UINT width, UINT height, DWORD dwFlags,
                              IDirect3DDevice8** ppDevice);
+
+// The back buffer of a device made with D3DPRESENTFLAG_LOCKABLE_BACKBUFFER as 0x00RRGGBB, top
+// row first, width x height pixels; empty when it cannot be read.
+std::vector<DWORD> ReadBackBuffer(IDirect3DDevice8* pDevice, UINT width, UINT height);
 
 }  // namespace testdevice

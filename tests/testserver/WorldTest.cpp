@@ -542,6 +542,8 @@ TEST(TestServerRequests, TheRecordNamesTheRequestItsSenderAndItsFields) {
         {ChatRequest("hi you\\"), "in-game 100 101 chat hi\\x20you\\x5C"},
         {ChatRequest(""), "in-game 100 101 chat -"},
         {Request(102, {101, 3001}), "in-game 102 101 act 3001"},
+        // Target kind, then the level and skill bytes, the target and the ground point.
+        {Request(113, {101, 8, 0x1503, 9999, 40, 41}), "in-game 113 101 skill 8 3 21 9999 40 41"},
         {Request(143, {0xFFFF, 513}), "in-game 143 65535 face 513"},
         {Request(130, {}), "in-game 130 -"},
         {Request(112, {101, 6, 3, 8, 0, 1}), "in-game 112 101 6 3 8 0 1"},
@@ -663,6 +665,39 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
             ASSERT_EQ(bad.size(), 1u);
             EXPECT_EQ(bad[0].code, 211u);
             EXPECT_EQ(bad[0].payload[11], 11);
+        } else if (name == "skills") {
+            // Each value past its table at least once: levels past 15, figures of 500 and more,
+            // a chain with no target, hit counts of 65,535, ids of 5,600 and more.
+            bool level = false, figure = false, emptyChain = false, hits = false, id = false, caster = false;
+            std::set<uint16_t> kinds, kindsPastLevel, kindsPastHits;
+            for (const InGame& m : bad) {
+                // Only the effect that claims 25 targets runs past its data.
+                if (m.cut) {
+                    EXPECT_TRUE(m.code == 230 && m.payload[11] == 25) << m.code;
+                }
+                if (m.code != 230 || m.cut) continue;
+                const Bytes& p = m.payload;
+                const uint16_t kind = worldtest::U16(p, 0);
+                kinds.insert(kind);
+                const bool drawn = kind >= 2 && kind <= 123;
+                if (drawn && p[10] > 15) kindsPastLevel.insert(kind);
+                level = level || p[10] > 15;
+                figure = figure || worldtest::U16(p, 8) >= 500;
+                emptyChain = emptyChain || (worldtest::U16(p, 0) == 67 && p[11] == 0);
+                caster = caster || worldtest::U16(p, 2) >= 5600;
+                for (size_t t = 0; 12 + 8 * (t + 1) <= p.size(); ++t) {
+                    hits = hits || worldtest::U16(p, 12 + 8 * t + 6) == 65535;
+                    if (drawn && worldtest::U16(p, 12 + 8 * t + 6) == 65535) kindsPastHits.insert(kind);
+                    id = id || worldtest::U16(p, 12 + 8 * t) >= 5600;
+                }
+            }
+            EXPECT_TRUE(level && figure && emptyChain && hits && id && caster);
+            EXPECT_GE(kinds.size(), 83u) << "every kind the client draws, and some it does not";
+            // Each drawn kind both with a level past 15 and with hit counts of 65,535.
+            EXPECT_GE(kindsPastLevel.size(), 83u);
+            EXPECT_GE(kindsPastHits.size(), 83u);
+            EXPECT_TRUE(kinds.count(0) && kinds.count(124) && kinds.count(65535));
+            EXPECT_EQ(std::set<uint32_t>(codes.begin(), codes.end()), (std::set<uint32_t>{230, 231, 232, 284}));
         } else {
             ADD_FAILURE() << "a scenario this test does not know";
         }
@@ -678,6 +713,10 @@ TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
     EXPECT_EQ(script.worldTickMs, 5);
     EXPECT_EQ(script.dayLength, 0);
     EXPECT_FALSE(script.walker);
+    EXPECT_FALSE(script.walkerSkills);
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "walker-skills=1;bad=skills", error)) << error;
+    EXPECT_TRUE(script.walkerSkills);
+    EXPECT_TRUE(script.bad.count("skills"));
     ASSERT_TRUE(testserver::ApplyScriptText(script, "bad=none;world=0", error));
     EXPECT_TRUE(script.bad.empty());
     EXPECT_FALSE(script.worldPlay);
@@ -685,6 +724,252 @@ TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
         testserver::Script s;
         EXPECT_FALSE(testserver::ApplyScriptText(s, bad, error)) << bad;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fights.
+
+using Fight = testserver::FightNumbers;
+// The monsters of the presence: the first walks, the second stands 14 east and 16 north of the
+// start point.
+constexpr uint16_t kWalkingMonster = 3001;
+constexpr uint16_t kStandingMonster = 3002;
+
+Bytes SkillRequest(uint16_t targetKind, uint8_t level, uint8_t skill, uint16_t target, uint16_t x, uint16_t y) {
+    return Request(113, {kOwnId, targetKind, static_cast<uint16_t>(level | skill << 8), target, x, y});
+}
+
+struct Blow {
+    int64_t at;
+    uint16_t attacker, target, kind;
+    uint8_t grade;
+    uint16_t damage;
+};
+Blow BlowOf(const Timed& t) {
+    const Bytes& p = t.message.payload;
+    return {t.at, worldtest::U16(p, 0), worldtest::U16(p, 2), worldtest::U16(p, 4), p[6], worldtest::U16(p, 10)};
+}
+
+// The messages of a run about one actor: its blows given and taken, its death, its leaving and
+// its coming again.
+struct FightLog {
+    std::vector<Blow> given, taken;
+    std::vector<Timed> deaths, clears, leaves, returns, moves;
+};
+FightLog Log(const std::vector<Timed>& run, uint16_t id) {
+    FightLog log;
+    for (const Timed& t : run) {
+        const Bytes& p = t.message.payload;
+        switch (t.message.code) {
+            case 232:
+                if (worldtest::U16(p, 2) == id) log.given.push_back(BlowOf(t));
+                if (worldtest::U16(p, 0) == id) log.taken.push_back(BlowOf(t));
+                break;
+            case 240: if (worldtest::U16(p, 0) == id) log.deaths.push_back(t); break;
+            case 234: log.clears.push_back(t); break;
+            case 215: if (worldtest::U32(p, 0) == 1 && worldtest::U16(p, 4) == id) log.leaves.push_back(t); break;
+            case 214: if (worldtest::U16(p, 0) == id) log.returns.push_back(t); break;
+            case 221:
+                for (const worldtest::MoveEntry& e : worldtest::MovesOf(t.message)) {
+                    if (e.id == id) log.moves.push_back(t);
+                }
+                break;
+            default: break;
+        }
+    }
+    return log;
+}
+
+WorldOptions Quiet() {
+    WorldOptions o;
+    o.walker = false;
+    o.dayLength = 0;
+    return o;
+}
+
+TEST(TestServerWorldFights, AnAttackWalksToTheMonsterAndStrikesInRoundsToItsDeathRemovalAndReturn) {
+    Played p(Quiet());
+    EXPECT_TRUE(Ask(p.world, Request(102, {kOwnId, kStandingMonster}), 0).empty());
+    // Walking there: the walk of 4.5 units short of the monster at one unit each 100 ms.
+    const double walk = std::hypot(14.0, 16.0) - Fight::kReach;
+    const int64_t first = static_cast<int64_t>(std::ceil(walk)) * 100 + Fight::kRoundMs / 4;
+    float x = 0, y = 0;
+    p.world.OwnPosition(first, x, y);
+    EXPECT_NEAR(std::hypot(First.start.x + 14 - x, First.start.y + 16 - y), Fight::kReach, 0.01);
+
+    const std::vector<Timed> run = RunClock(p.world, 100, 60000);
+    const FightLog log = Log(run, kStandingMonster);
+    // Hit, miss, hit, hit: 50, 30, 30, 10, dead at the fourth blow.
+    ASSERT_EQ(log.given.size(), 4u);
+    const uint16_t damage[] = {Fight::kBlowDamage, 0, Fight::kBlowDamage, Fight::kBlowDamage};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Blow& b = log.given[i];
+        EXPECT_EQ(b.at, first + static_cast<int64_t>(i) * Fight::kRoundMs);
+        EXPECT_EQ(b.attacker, kOwnId);
+        EXPECT_EQ(b.kind, 0);  // the attacker stops and plays its attack
+        EXPECT_EQ(b.damage, damage[i]);
+        EXPECT_EQ(b.grade, damage[i] == 0 ? 0 : 1);
+    }
+    // It strikes back while it lives, in the same moment.
+    ASSERT_EQ(log.taken.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(log.taken[i].at, log.given[i].at);
+        EXPECT_EQ(log.taken[i].target, kOwnId);
+        EXPECT_GT(log.taken[i].damage, 0);
+    }
+    // It dies with the last blow, the own target lock ends, it is removed once it has fallen and
+    // comes back whole at home.
+    ASSERT_EQ(log.deaths.size(), 1u);
+    EXPECT_EQ(log.deaths[0].at, log.given[3].at);
+    EXPECT_EQ(worldtest::U16(log.deaths[0].message.payload, 2), 1);
+    ASSERT_EQ(log.clears.size(), 1u);
+    EXPECT_EQ(log.clears[0].at, log.given[3].at);
+    ASSERT_EQ(log.leaves.size(), 1u);
+    EXPECT_EQ(log.leaves[0].at, log.given[3].at + Fight::kFallMs);
+    ASSERT_EQ(log.returns.size(), 1u);
+    EXPECT_EQ(log.returns[0].at, log.leaves[0].at + Fight::kReturnMs);
+    const worldtest::Appear back = worldtest::AppearOf(log.returns[0].message);
+    EXPECT_EQ(back.x, First.start.x + 14);
+    EXPECT_EQ(back.y, First.start.y + 16);
+    EXPECT_EQ(worldtest::U16(log.returns[0].message.payload, 40), Fight::kMonsterHp);
+    // The death and the clear come in the blow's own block, after it.
+    size_t blowAt = 0, deathAt = 0;
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (run[i].message.code == 232 && run[i].at == log.given[3].at && worldtest::U16(run[i].message.payload, 0) == kOwnId) blowAt = i;
+        if (run[i].message.code == 240) deathAt = i;
+    }
+    EXPECT_EQ(deathAt, blowAt + 1);
+    const auto it = std::find_if(p.world.Actors().begin(), p.world.Actors().end(),
+                                 [](const testserver::WorldActor& a) { return a.id == kStandingMonster; });
+    ASSERT_NE(it, p.world.Actors().end());
+    EXPECT_TRUE(it->present);
+    EXPECT_EQ(it->hp, Fight::kMonsterHp);
+}
+
+TEST(TestServerWorldFights, OnlyALivingMonsterIsFoughtAndAMoveEndsTheFight) {
+    {
+        Played p(Quiet());
+        // NPCs, the own character, ids nobody has: nothing, then or later.
+        for (uint16_t id : {uint16_t(2001), kOwnId, uint16_t(4001), uint16_t(5600), uint16_t(0)}) {
+            EXPECT_TRUE(Ask(p.world, Request(102, {kOwnId, id}), 0).empty()) << id;
+        }
+        for (const Timed& t : RunClock(p.world, 0, 10000)) EXPECT_NE(t.message.code, 232u);
+    }
+    {
+        // The walking monster stands while it is fought; a move ends the fight, and it walks
+        // again after its rest. Asking again for the same fight changes nothing.
+        Played p(Quiet());
+        ASSERT_TRUE(Ask(p.world, Request(102, {kOwnId, kWalkingMonster}), 0).empty());
+        std::vector<Timed> run = RunClock(p.world, 100, 5000);
+        EXPECT_TRUE(Ask(p.world, Request(102, {kOwnId, kWalkingMonster}), 5000).empty());
+        FightLog log = Log(run, kWalkingMonster);
+        ASSERT_GE(log.given.size(), 1u);
+        EXPECT_TRUE(log.moves.empty());
+        const size_t blows = log.given.size();
+        ASSERT_FALSE(Ask(p.world, MoveRequest(static_cast<uint16_t>(First.start.x), static_cast<uint16_t>(First.start.y)), 5050).empty());
+        run = RunClock(p.world, 5100, 20000);
+        log = Log(run, kWalkingMonster);
+        EXPECT_TRUE(log.given.empty()) << "a blow after the move";
+        ASSERT_FALSE(log.moves.empty());
+        EXPECT_GE(log.moves[0].at, 5050 + 3000);
+        EXPECT_LE(blows, 3u);
+    }
+    {
+        // A dead monster is not fought again; another fight takes the place of the first.
+        Played p(Quiet());
+        ASSERT_TRUE(Ask(p.world, Request(102, {kOwnId, kStandingMonster}), 0).empty());
+        RunClock(p.world, 100, 9000);
+        EXPECT_TRUE(Ask(p.world, Request(102, {kOwnId, kStandingMonster}), 9000).empty());
+        for (const Timed& t : RunClock(p.world, 9100, 12000)) EXPECT_NE(t.message.code, 232u);
+        ASSERT_TRUE(Ask(p.world, Request(102, {kOwnId, kWalkingMonster}), 12000).empty());
+        EXPECT_FALSE(Log(RunClock(p.world, 12100, 30000), kWalkingMonster).given.empty());
+    }
+}
+
+TEST(TestServerWorldFights, ASkillShowsItsKindFromTheOwnCharacterAndHurtsOnlyMonsters) {
+    Played p(Quiet());
+    // At the monster: the skill's kind, its level, no figure, two hits of 15 each.
+    OutList out = Ask(p.world, SkillRequest(3, 4, 63, kStandingMonster, 0, 0), 0);
+    std::vector<InGame> m = Messages(out);
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(m[0].code, 230u);
+    Bytes e = m[0].payload;
+    EXPECT_EQ(worldtest::U16(e, 0), 63);
+    EXPECT_EQ(worldtest::U16(e, 2), kOwnId);
+    EXPECT_EQ(worldtest::U16(e, 4), First.start.x + 14);
+    EXPECT_EQ(worldtest::U16(e, 6), First.start.y + 16);
+    EXPECT_GE(worldtest::U16(e, 8), 500);
+    EXPECT_EQ(e[10], 4);
+    ASSERT_EQ(e[11], 1);
+    EXPECT_EQ(worldtest::U16(e, 12), kStandingMonster);
+    EXPECT_EQ(worldtest::U16(e, 14), Fight::kSkillDamage);
+    EXPECT_EQ(worldtest::U16(e, 18), Fight::kSkillHits);
+    // 50 - 30 lives; the second use kills it, with its death after the effect.
+    m = Messages(Ask(p.world, SkillRequest(3, 4, 200, kStandingMonster, 0, 0), 100));
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(worldtest::U16(m[0].payload, 0), 5) << "a kind the client does not draw shows the strike";
+    EXPECT_EQ(m[1].code, 240u);
+    EXPECT_TRUE(Ask(p.world, SkillRequest(3, 4, 63, kStandingMonster, 0, 0), 200).empty()) << "at the dead";
+
+    // On the ground: the monsters within reach of the point, none far from it.
+    const uint16_t wx = static_cast<uint16_t>(First.start.x - 20), wy = static_cast<uint16_t>(First.start.y + 14);
+    m = Messages(Ask(p.world, SkillRequest(8, 1, 54, 9999, wx, wy), 300));
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(m[0].payload[11], 1);
+    EXPECT_EQ(worldtest::U16(m[0].payload, 12), kWalkingMonster);
+    EXPECT_EQ(worldtest::U16(m[0].payload, 4), wx);
+    m = Messages(Ask(p.world, SkillRequest(8, 1, 54, 9999, 5, 5), 400));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].payload[11], 0);
+    // On the own character: shown on it, for nothing.
+    for (uint16_t kind : {uint16_t(6), uint16_t(0)}) {
+        m = Messages(Ask(p.world, SkillRequest(kind, 2, 101, 0xFFFF, 0, 0), 500));
+        ASSERT_EQ(m.size(), 1u);
+        ASSERT_EQ(m[0].payload[11], 1);
+        EXPECT_EQ(worldtest::U16(m[0].payload, 12), kOwnId);
+        EXPECT_EQ(worldtest::U16(m[0].payload, 14), 0);
+    }
+}
+
+TEST(TestServerWorldFights, TheWalkersShowUsesEveryKindAtMonstersAndTheOwnCharacterWithMissilesAndHeals) {
+    WorldOptions o = Quiet();
+    o.walker = true;
+    o.walkerSkills = true;
+    Played p(o);
+    std::set<uint16_t> kinds;
+    std::set<uint16_t> skillTargets, missileTargets;
+    std::set<uint8_t> missileTypes;
+    std::set<uint16_t> burstFlags;
+    bool chainHops = false;
+    for (const Timed& t : RunClock(p.world, 0, 900000)) {
+        const Bytes& b = t.message.payload;
+        if (t.message.code == 230) {
+            ASSERT_EQ(worldtest::U16(b, 2), World::WalkerId());
+            ASSERT_GE(b[11], 1) << "every kind of the show has its target";
+            ASSERT_LE(b[10], 15);
+            kinds.insert(worldtest::U16(b, 0));
+            skillTargets.insert(worldtest::U16(b, 12));
+            chainHops = chainHops || (worldtest::U16(b, 0) == 67 && b[11] > 1);
+        } else if (t.message.code == 284) {
+            ASSERT_EQ(worldtest::U16(b, 0), World::WalkerId());
+            ASSERT_EQ(worldtest::U16(b, 2), 1);
+            missileTypes.insert(b[5]);
+            missileTargets.insert(worldtest::U16(b, 16));
+        } else if (t.message.code == 231) {
+            EXPECT_EQ(worldtest::U16(b, 4), kOwnId);
+            burstFlags.insert(worldtest::U16(b, 2));
+        }
+    }
+    EXPECT_GE(kinds.size(), 83u);
+    for (uint16_t k : kinds) EXPECT_TRUE(k >= 2 && k <= 123) << k;
+    EXPECT_TRUE(chainHops);
+    EXPECT_TRUE(skillTargets.count(kOwnId));
+    EXPECT_TRUE(skillTargets.count(kWalkingMonster) || skillTargets.count(kStandingMonster) || skillTargets.count(3003));
+    EXPECT_TRUE(missileTargets.count(kOwnId));
+    EXPECT_GT(missileTargets.size(), 1u);
+    EXPECT_EQ(missileTypes, (std::set<uint8_t>{1, 2, 3, 4, 5, 9}));
+    EXPECT_EQ(burstFlags, (std::set<uint16_t>{1, 2, 4, 8}));
 }
 
 }  // namespace

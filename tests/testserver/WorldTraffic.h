@@ -49,6 +49,11 @@ inline uint64_t PayloadLength(uint32_t code, const uint8_t* p, size_t left) {
         case 222: return count32(12);
         case 223: return 8;
         case 224: case 225: case 260: return 4;
+        case 230: return left < 12 ? 12 : 12 + 8 * uint64_t(p[11]);
+        case 231: case 232: return 12;
+        case 234: return 0;
+        case 240: return 4;
+        case 284: return left < 4 ? 16 : 16 + 8 * uint64_t(p[2] | p[3] << 8);
         case 244: return count32(8);
         case 253: return count32(8);
         case 265: case 266: return left < 2 ? 4 : 4 + 12 * uint64_t(p[0] | p[1] << 8);

@@ -300,10 +300,10 @@ TEST_F(SampleFolderTest, VersionFileAndEmptyFolders) {
     for (const char* name : {"Cap", "ChatLog", "Patch", "Sound", "BGM", "Texture", "Map", "Char", "Effect"}) {
         const std::filesystem::path folder = m_dir / name;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << name;
-        // The sample sounds, the title tune, the pictures, the character skins and the maps fill
-        // these five.
+        // The sample sounds, the title tune, the pictures, the character skins, the maps and the
+        // effect skins fill these six.
         if (std::string(name) == "Sound" || std::string(name) == "BGM" || std::string(name) == "Texture" ||
-            std::string(name) == "Char" || std::string(name) == "Map")
+            std::string(name) == "Char" || std::string(name) == "Map" || std::string(name) == "Effect")
             continue;
         EXPECT_TRUE(std::filesystem::is_empty(folder)) << name;
     }

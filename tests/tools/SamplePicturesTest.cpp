@@ -217,6 +217,41 @@ TEST_F(SamplePicturesTest, EffectFramesHoldVisibleTexelsAndTheSparksCellsGlowAtT
     }
 }
 
+// The number popups cut their ten digits, a picture and a single texel from the effect sheet: each
+// must be painted white (the popup's colour tints it), distinct, and clear of the particle cells.
+TEST_F(SamplePicturesTest, PopupGlyphsArePaintedWhiteApartFromTheParticleCells) {
+    Decoded atlas;
+    ASSERT_TRUE(Decode("Texture/Effect.txb", D3DFMT_A8R8G8B8, &atlas));
+    std::vector<Rect> glyphs;
+    for (int i = 0; i < 10; ++i) {
+        glyphs.push_back({sampledata::kPopupDigitX + sampledata::kPopupDigitAdvance * i, sampledata::kPopupDigitY, 11, 15});
+    }
+    glyphs.push_back({sampledata::kPopupPictureX, sampledata::kPopupPictureY, 40, 24});
+    std::set<std::vector<uint32_t>> looks;
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const Rect& r = glyphs[g];
+        ASSERT_LE(r.x + r.w, atlas.width) << "glyph " << g;
+        ASSERT_LE(r.y + r.h, atlas.height) << "glyph " << g;
+        for (int f = 0; f < sampledata::kEffectFrameCount; ++f) {
+            const Rect& e = sampledata::kEffectFrames[f];
+            const bool apart = r.x + r.w <= e.x || e.x + e.w <= r.x || r.y + r.h <= e.y || e.y + e.h <= r.y;
+            EXPECT_TRUE(apart) << "glyph " << g << " overlaps particle cell " << f;
+        }
+        std::vector<uint32_t> look;
+        int white = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                look.push_back(atlas.At(x, y));
+                white += atlas.At(x, y) == 0xFFFFFFFFu;
+            }
+        }
+        EXPECT_GT(white, r.w * r.h / 8) << "glyph " << g;
+        looks.insert(look);
+    }
+    EXPECT_EQ(looks.size(), glyphs.size()) << "every glyph looks different";
+    EXPECT_EQ(atlas.At(atlas.width - 1, atlas.height - 1), 0xFFFFFFFFu) << "the single texel";
+}
+
 TEST_F(SamplePicturesTest, LogosAndBackgroundsAreOpaqueOverTheWholeScreen) {
     // Drawn over the whole screen from source (1, 1) or (0, 0), at any height of 600 to 768.
     for (int w = 0; w < sampledata::kSampleScreenWidthCount; ++w) {

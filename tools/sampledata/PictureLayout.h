@@ -93,5 +93,12 @@ constexpr int kMouseCell = 32;
 constexpr int kEffectSize = 512;
 constexpr int kEffectFrameCount = 49;
 extern const Rect kEffectFrames[kEffectFrameCount];
+// The number popups' glyphs on the effect sheet, where the client's popups read them: the digits
+// 0 to 9, 11 x 15 each, and one 40 x 24 picture above them.
+constexpr int kPopupDigitX = 373;
+constexpr int kPopupDigitY = 495;
+constexpr int kPopupDigitAdvance = 14;
+constexpr int kPopupPictureX = 373;
+constexpr int kPopupPictureY = 468;
 
 }  // namespace sampledata

@@ -369,6 +369,16 @@ Canvas Effect() {
             c.Glow(cx, cy, radius, tint, 10);
         }
     }
+    // The popups' glyphs below the cells: white, so that each popup's colour tints them, with a
+    // dark edge to read over a bright scene. The ten digits are 11 x 15 cells 14 apart.
+    const auto outlined = [&c](int x, int y, const std::string& text, int advance) {
+        for (size_t i = 0; i < text.size(); ++i) c.Text(x + advance * (int)i + 1, y + 1, text.substr(i, 1), kBorder, 2);
+        for (size_t i = 0; i < text.size(); ++i) c.Text(x + advance * (int)i, y, text.substr(i, 1), kWhite, 2);
+    };
+    for (int i = 0; i < 10; ++i) outlined(kPopupDigitX + kPopupDigitAdvance * i, kPopupDigitY, std::to_string(i), 0);
+    // The one picture, 40 x 24: the word of a miss, its four letters side by side.
+    outlined(kPopupPictureX, kPopupPictureY + 5, "MISS", 10);
+    c.Set(kEffectSize - 1, kEffectSize - 1, kWhite);  // the single texel
     return c;
 }
 

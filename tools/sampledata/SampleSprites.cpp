@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "tools/datawriters/DataWriters.h"
+#include "tools/sampledata/SampleEffects.h"
 #include "tools/sampledata/SampleWorldSprites.h"
 
 namespace sampledata {
@@ -628,6 +629,7 @@ std::vector<SampleSpriteFile> Files() {
     files.push_back({"Char/Helmet.txb", [] { return HelmetSkin().Txb(); }});
     files.push_back({"Data/Helmet.cd4", [] { return HelmetSet(); }});
     for (SampleSpriteFile& file : SampleWorldSpriteFiles()) files.push_back(std::move(file));
+    for (SampleSpriteFile& file : SampleEffectSpriteFiles()) files.push_back(std::move(file));
     return files;
 }
 

@@ -1,7 +1,7 @@
 // Draws the world's sample sprites and sheets: the four weapons held and swung, a robed NPC who
-// waves, a green slime of monster kind 0 that bounces, lunges and melts away, the 24 emotion
-// bubbles, and the shared sheets of shadows, cursor, decals and boxes, item and skill icons and
-// NPC portraits.
+// waves, a green slime of monster kind 0 that bounces, lunges and melts away (and, summoned, rises
+// over its caster), the 24 emotion bubbles, and the shared sheets of shadows, cursor, decals and
+// boxes, item and skill icons and NPC portraits.
 #include "tools/sampledata/SampleWorldSprites.h"
 
 #include <cmath>
@@ -352,6 +352,24 @@ std::string MonsterSet() {
     return set.Bytes("sample monster");
 }
 
+// The slime summoned: drawn from the monster's own skin, its layer 0 played once over the caster
+// while the skill is cast, squashing and stretching as it gathers itself.
+std::string SummonSet() {
+    const Canvas skin = MonsterSkin();
+    SkinCuts cuts(skin);
+    SpriteSetWriter set(8 * kFrames);
+    std::vector<SpriteRecord> frames;
+    const int kShapes[kSummonFrames] = {0, 1, 0, 2, 0, 1};
+    for (const int shape : kShapes) {
+        const Rect cell = {shape * kMonsterCell, 0, kMonsterCell, kMonsterCell};
+        SpriteRecord r = cuts.Cut(cell, kMonsterAnchorX, kMonsterAnchorY, 0.0f, 0.0f, false);
+        r.duration = kSummonFrameSteps;
+        frames.push_back(r);
+    }
+    set.PutSequence(0, kFrames, frames);
+    return set.Bytes("sample summon");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Emotions: 24 speech bubbles of 32 x 32, eight to a row, each bobbing for a second and a half
 // over the actor's head.
@@ -699,6 +717,7 @@ std::vector<SampleSpriteFile> SampleWorldSpriteFiles() {
     files.push_back({"Data/Npc.cd5", NpcSet});
     files.push_back({std::string("Char/") + kSampleMonsterName + ".txb", [] { return MonsterSkin().Txb(); }});
     files.push_back({std::string("Data/") + kSampleMonsterName + ".cd9", MonsterSet});
+    files.push_back({std::string("Data/") + kSampleSummonName + ".cd6", SummonSet});
     files.push_back({"Char/Emotion.txb", [] { return EmotionSkin().Txb(); }});
     files.push_back({"Data/Emotion.cd7", EmotionSet});
     files.push_back({"Texture/ExtEffect.txb", [] { return ExtEffect().Txb(); }});

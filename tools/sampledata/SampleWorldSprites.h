@@ -1,6 +1,6 @@
 // The sample sprite sets and sheets of the world: the weapon sets and their four weapon skins,
-// the NPC set, one monster kind, the emotion set, and the interface sheets the world entry loads
-// ("Texture\ExtEffect", "Skill", "Item", "Item2", "npcpic01").
+// the NPC set, one monster kind with its summoned form, the emotion set, and the interface sheets
+// the world entry loads ("Texture\ExtEffect", "Skill", "Item", "Item2", "npcpic01").
 #pragma once
 #include <vector>
 
@@ -14,6 +14,11 @@ namespace sampledata {
 constexpr int kSampleMonsterKind = 0;
 constexpr const char* kSampleMonsterName = "Monster001A";
 constexpr int kSampleNpcModel = 0;
+// The summoned form of the sample monster kind ("Data/Summon001A.cd6", drawn from the monster's
+// skin): six frames of kSummonFrameSteps steps on layer 0.
+constexpr const char* kSampleSummonName = "Summon001A";
+constexpr int kSummonFrames = 6;
+constexpr uint16_t kSummonFrameSteps = 8;
 
 // The weapon types whose skins the folder holds (weapon type w draws with weapon texture w - 1):
 // sword 2, fist 3, book 5, staff 6.

@@ -42,11 +42,14 @@
 //                          answer only the part asked (default: a part brings the later parts unasked)
 //   world=0                after the entry play nothing (no actors, no answers to moves and chat)
 //   walker=0               no second player character walking its loop
+//   walker-skills=1        the walker, while it is there, uses a skill every 2.5 s: each effect kind the
+//                          client draws in turn, at the monster nearest to it and at the own character by
+//                          turns, with missiles and heals between them
 //   world-tick-ms=N        the world clock's 100 ms last N ms of real time (default 100; 1 runs it 100
 //                          times faster); day-length=N: 100 ms units each time of day holds (default 1800;
 //                          0: always day)
 //   bad=a,b                scripted bad traffic: short, ids, counts, unknown, early, map, enter-id,
-//                          enter-gates, reenter-gates (World.h says what each sends); bad=none clears
+//                          enter-gates, reenter-gates, skills (World.h says what each sends); bad=none clears
 //   pong=0                 do not answer the client's pings
 //   ping-after-login=1     game link: a ping right after the acceptance; ping-interval-ms=N: every N ms
 //   split=1 | split=a,b,c  cut each answer's bytes into writes of these sizes (1: byte by byte; the
@@ -66,8 +69,18 @@
 // sample map (224, then 211 to the client's {43}). Chat is echoed: "text" as speech (kind 0),
 // "/name text" as a sent whisper (kind 2) with the partner's answer (kind 1) when the name is the
 // walker's, else a grey line (kind 9); "~N text" in chat kind N (0 to 255).
-// Record lines for play: "in-game <code> <sender> ..." ("move x y", "chat text", "act id", ...; other
-// requests list their u16 fields) and "sent world ..." for each answer and world event.
+// Fights: an act request (102) on a living monster walks the own character to 4.5 units of it and
+// starts a fight: a blow (232) every 1.2 s, 20 damage each, every fourth blow a miss, each answered
+// by the monster's blow of 2. A monster has 50 hit points; at 0 it dies (240, and 234 ends the
+// own target lock), 2.5 s later it is removed (215), 20 s later it comes back (214). A skill request
+// (113) shows its skill number's effect kind (a kind the client does not draw: the strike, 5) from
+// the own character: at a monster (target kind 3, 2 hits of 15), at the monsters within 8 units of a
+// ground point (8), or on a player (4, 6, 0) for nothing. A move request ends a fight.
+// Record lines for play: "in-game <code> <sender> ..." ("move x y", "chat text", "act id", "skill
+// kind level skill target x y", ...; other requests list their u16 fields) and "sent world ..." for
+// each answer and world event ("world attack <own> <monster> hit 20 hp 30 back 2", "... miss",
+// "... hp 0 death <monster> 240 234", "world mob remove <id> 215", "world mob return <id> 214",
+// "world skill <own> <kind> 230 <targets> <ids> hp ...").
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -649,6 +649,7 @@ WorldOptions Server::Options() const {
     WorldOptions o;
     o.play = m_script.worldPlay;
     o.walker = m_script.walker;
+    o.walkerSkills = m_script.walkerSkills;
     o.dayLength = m_script.dayLength;
     o.bad = m_script.bad;
     return o;

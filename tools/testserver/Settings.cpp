@@ -379,6 +379,8 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
         if (!ParseBool(raw, script.worldPlay)) return bad();
     } else if (key == "walker") {
         if (!ParseBool(raw, script.walker)) return bad();
+    } else if (key == "walker-skills") {
+        if (!ParseBool(raw, script.walkerSkills)) return bad();
     } else if (key == "world-tick-ms") {
         if (!ParseInt(raw, 1, 10000, n)) return bad();
         script.worldTickMs = static_cast<int>(n);

@@ -33,6 +33,12 @@ constexpr uint32_t kMoveList2 = 222;
 constexpr uint32_t kPosition = 223;
 constexpr uint32_t kMapChange = 224;
 constexpr uint32_t kDayNight = 225;
+constexpr uint32_t kSkillEffect = 230;
+constexpr uint32_t kEffectBurst = 231;
+constexpr uint32_t kActorAttack = 232;
+constexpr uint32_t kClearTarget = 234;
+constexpr uint32_t kActorDeath = 240;
+constexpr uint32_t kRangedAttack = 284;
 constexpr uint32_t kSkillList = 244;
 constexpr uint32_t kStatusList = 253;
 constexpr uint32_t kMonsterChat = 260;
@@ -52,6 +58,8 @@ constexpr int kMaxGates = 10;
 // In-game request codes the world answers.
 constexpr uint32_t kRequestChat = 100;
 constexpr uint32_t kRequestMove = 101;
+constexpr uint32_t kRequestAct = 102;
+constexpr uint32_t kRequestSkill = 113;
 
 // Chat kinds: speech near by, a whisper received and one sent, a plain grey line.
 constexpr int kSpeech = 0;
@@ -77,7 +85,7 @@ constexpr uint16_t kAttackSpeed = 100;
 // The sprite numbers the world's NPCs and monsters are drawn with: those of the sample sets.
 constexpr uint16_t kNpcModel = static_cast<uint16_t>(sampledata::kSampleNpcModel);
 constexpr uint16_t kMonsterKind = static_cast<uint16_t>(sampledata::kSampleMonsterKind);
-constexpr uint16_t kMonsterHp = 50;
+constexpr uint16_t kMonsterHp = FightNumbers::kMonsterHp;
 // The walker's class, head and weapon (sample bodies, heads and weapon skins).
 constexpr uint8_t kWalkerClass = 2;
 constexpr uint8_t kWalkerHead = 2;
@@ -135,7 +143,7 @@ const char* const kWalkerGoodbye = "Farewell, I must be going.";
 
 // The bad traffic names, in the order the help lists them.
 const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
-                                            "map",   "enter-id",   "enter-gates", "reenter-gates"};
+                                            "map",   "enter-id",   "enter-gates", "reenter-gates", "skills"};
 
 const sampledata::SampleMapInfo* MapInfo(int number) {
     for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
@@ -256,6 +264,118 @@ Bytes MonsterAppearMessage(uint16_t id, const std::string& name, float x, float 
     Put16(&p[40], kMonsterHp);
     Put16(&p[42], kMonsterHp);
     return InGame(kMonsterAppear, p);
+}
+
+// ---- The fights' messages.
+
+// The effect kinds the client draws, in the order the walker shows them.
+constexpr uint16_t kDrawnKinds[] = {
+    2,   89,  5,   6,   7,   14,  21,  84,  8,   10,  11,  15,  17,  19,  22,  23,  31,  33,  37,  40,  43,
+    45,  70,  71,  74,  76,  85,  88,  90,  93,  96,  98,  99,  100, 102, 104, 106, 107, 20,  42,  109, 53,
+    87,  54,  62,  72,  91,  55,  57,  63,  64,  65,  66,  68,  69,  77,  78,  79,  80,  81,  82,  83,  92,
+    94,  103, 56,  58,  59,  86,  60,  61,  67,  73,  75,  101, 118, 115, 116, 117, 119, 120, 122, 123,
+};
+constexpr size_t kDrawnKindCount = sizeof kDrawnKinds / sizeof kDrawnKinds[0];
+// A skill number that is not a drawn kind shows the plain strike on the target.
+constexpr uint16_t kStrikeKind = 5;
+// The chain lightning, which needs targets to hop between.
+constexpr uint16_t kChainKind = 67;
+// The figure value that raises none over the caster.
+constexpr uint16_t kNoFigure = 500;
+// Attack kind 0: the attacker stops and plays its attack motion. Grades: 0 a miss or a plain
+// hit, 1 the first grade of sparks.
+constexpr uint16_t kMeleeKind = 0;
+constexpr uint8_t kMissGrade = 0;
+constexpr uint8_t kHitGrade = 1;
+// A monster's answer to each blow it lives through, and the walker's show.
+constexpr uint16_t kCounterDamage = 2;
+constexpr uint16_t kShowDamage = 3;
+constexpr uint16_t kShowHeal = 20;
+constexpr int64_t kShowStepMs = 2500;
+constexpr uint8_t kMissileTypes[] = {1, 2, 3, 4, 5, 9};
+constexpr uint16_t kMissileIcon = 3;
+// The most targets a skill effect or a ranged attack carries.
+constexpr size_t kMaxEffectTargets = 24;
+
+bool IsDrawnKind(uint16_t kind) {
+    return std::find(std::begin(kDrawnKinds), std::end(kDrawnKinds), kind) != std::end(kDrawnKinds);
+}
+
+struct EffectTarget {
+    uint16_t id, value, delay, hits;
+};
+
+// 230: a caster's skill effect of a kind at a level, with its figure, a ground point and its
+// targets; the count byte is written as given, so that a scenario may claim more than it carries.
+Bytes SkillEffectMessage(uint16_t kind, uint16_t caster, uint16_t x, uint16_t y, uint16_t figure, uint8_t level,
+                         const std::vector<EffectTarget>& targets, size_t count) {
+    Bytes p(12, 0);
+    Put16(&p[0], kind);
+    Put16(&p[2], caster);
+    Put16(&p[4], x);
+    Put16(&p[6], y);
+    Put16(&p[8], figure);
+    p[10] = level;
+    p[11] = static_cast<uint8_t>(count);
+    for (const EffectTarget& t : targets) {
+        for (uint16_t v : {t.id, t.value, t.delay, t.hits}) PutU16(p, v);
+    }
+    return InGame(kSkillEffect, p);
+}
+
+Bytes SkillEffectMessage(uint16_t kind, uint16_t caster, uint16_t x, uint16_t y, uint16_t figure, uint8_t level,
+                         const std::vector<EffectTarget>& targets) {
+    return SkillEffectMessage(kind, caster, x, y, figure, level, targets, targets.size());
+}
+
+// 232: an attacker's blow at a target.
+Bytes AttackMessage(uint16_t attacker, uint16_t target, uint16_t kind, uint8_t grade, uint16_t flags, uint16_t damage) {
+    Bytes p(12, 0);
+    Put16(&p[0], attacker);
+    Put16(&p[2], target);
+    Put16(&p[4], kind);
+    p[6] = grade;
+    Put16(&p[8], flags);
+    Put16(&p[10], damage);
+    return InGame(kActorAttack, p);
+}
+
+// 231: a heal of an actor from a source, with its hit kind and burst flags.
+Bytes BurstMessage(uint16_t hitKind, uint16_t flags, uint16_t healed, uint16_t source, uint16_t amount) {
+    Bytes p(12, 0);
+    Put16(&p[0], hitKind);
+    Put16(&p[2], flags);
+    Put16(&p[4], healed);
+    Put16(&p[6], source);
+    Put16(&p[10], amount);
+    return InGame(kEffectBurst, p);
+}
+
+// 284: a missile from an attacker at its targets (the first is the one aimed at), each with the
+// number its hit shows.
+Bytes RangedMessage(uint16_t attacker, uint8_t type, uint16_t impactFlags,
+                    const std::vector<std::array<uint16_t, 2>>& targets, size_t count) {
+    Bytes p(16, 0);
+    Put16(&p[0], attacker);
+    Put16(&p[2], static_cast<uint16_t>(count));
+    p[5] = type;
+    p[6] = 1;  // it hits
+    Put16(&p[8], impactFlags);
+    Put16(&p[12], kMissileIcon);
+    Put16(&p[14], 10);  // impact size
+    for (const auto& t : targets) {
+        PutU16(p, t[0]);
+        PutU16(p, t[1]);
+        PutU32(p, 0);
+    }
+    return InGame(kRangedAttack, p);
+}
+
+Bytes DeathMessage(uint16_t id, uint16_t value) {
+    Bytes p(4, 0);
+    Put16(&p[0], id);
+    Put16(&p[2], value);
+    return InGame(kActorDeath, p);
 }
 
 // The gates of a map as the enter messages carry them: the gate's ground point, then the map
@@ -399,6 +519,11 @@ std::string DescribeInGameRequest(const uint8_t* p, size_t length) {
         case 104: return line + " pick-up2" + word(10);
         case 105: return line + " talk" + word(10);
         case 143: return line + " face" + word(10);
+        case kRequestSkill:
+            // Target kind, level and skill number, target id, ground point.
+            if (length < 20) break;
+            return line + " skill" + word(10) + " " + std::to_string(p[12]) + " " + std::to_string(p[13]) + word(14) +
+                   word(16) + word(18);
         default:
             break;
     }
@@ -588,7 +713,7 @@ OutList World::Presence(int64_t now) {
         const float hx = static_cast<float>(info->start.x + plan.home.dx);
         const float hy = static_cast<float>(info->start.y + plan.home.dy);
         const uint16_t id = plan.kind == ActorKind::Npc ? npcId++ : monsterId++;
-        m_actors.push_back({id, plan.kind, plan.name, hx, hy, true});
+        m_actors.push_back({id, plan.kind, plan.name, hx, hy, true, plan.kind == ActorKind::Monster ? kMonsterHp : uint16_t(0)});
         if (plan.kind == ActorKind::Npc) {
             messages.push_back(NpcAppearMessage(id, plan.name, hx, hy, plan.facing, kNpcModel));
             note += " 213";
@@ -603,6 +728,8 @@ OutList World::Presence(int64_t now) {
         mob.awayX = static_cast<float>(info->start.x + plan.away.dx);
         mob.awayY = static_cast<float>(info->start.y + plan.away.dy);
         mob.walks = plan.away.dx != plan.home.dx || plan.away.dy != plan.home.dy;
+        mob.kind = plan.kind == ActorKind::Npc ? kNpcModel : kMonsterKind;
+        mob.facing = plan.facing;
         if (mob.walks) {
             mob.next = firstWalk;
             firstWalk += kMonsterStagger;
@@ -620,6 +747,10 @@ OutList World::Presence(int64_t now) {
         m_walkerAt = INT64_MAX;
     }
     m_dayAt = m_options.dayLength > 0 ? now + m_options.dayLength * kUnitMs : INT64_MAX;
+    m_attackTarget = 0;
+    m_attackAt = INT64_MAX;
+    m_showStep = 0;
+    m_showAt = m_options.walkerSkills && m_options.walker ? now + kWalkerFirstAppear + kWalkerLinger : INT64_MAX;
     return {Block(messages, note)};
 }
 
@@ -680,6 +811,10 @@ OutList World::BadInPlay() {
         out.push_back(Block({InGame(347, Bytes(8, 0x5A))}, "bad unknown 347"));
         out.push_back(Block({InGame(0xFFFFFFFFu, Bytes(8, 0x5A))}, "bad unknown 4294967295"));
         out.push_back({CodeMessage(52), "bad unknown top 52"});
+    }
+    if (Has("skills")) {
+        OutList skills = BadSkills();
+        out.insert(out.end(), skills.begin(), skills.end());
     }
     if (Has("map")) {
         out.push_back(Block({U32Message(kMapChange, 81)}, "bad map 224 81"));
@@ -781,8 +916,299 @@ OutList World::Request(const uint8_t* p, size_t length, int64_t now) {
         while (used < n && text[used] != 0) ++used;
         return Chat(std::string(reinterpret_cast<const char*>(text), used));
     }
-    if (code == kRequestMove && length >= 16) return Move(GetU16(p + 10), GetU16(p + 12), now);
+    if (code == kRequestMove && length >= 16) {
+        // Walking away ends a fight.
+        EndFight(now);
+        return Move(GetU16(p + 10), GetU16(p + 12), now);
+    }
+    if (code == kRequestAct && length >= 12) return Attack(GetU16(p + 10), now);
+    if (code == kRequestSkill && length >= 20) return UseSkill(p, now);
     return {};
+}
+
+// ---- The fights.
+
+World::Mob* World::FindMob(uint16_t id) {
+    for (Mob& mob : m_mobs) {
+        if (m_actors[mob.actor].id == id) return &mob;
+    }
+    return nullptr;
+}
+
+int64_t World::Approach(const WorldActor& target, int64_t now) {
+    float px = 0, py = 0;
+    OwnPosition(now, px, py);
+    const float dx = target.x - px, dy = target.y - py;
+    const float distance = std::hypot(dx, dy);
+    m_own = Walk();
+    m_own.fromX = m_own.toX = px;
+    m_own.fromY = m_own.toY = py;
+    if (distance <= FightNumbers::kReach) return now;
+    // As the client walks it: straight toward the target, to the reach short of it.
+    const float walk = distance - FightNumbers::kReach;
+    m_own.toX = px + dx / distance * walk;
+    m_own.toY = py + dy / distance * walk;
+    m_own.start = now;
+    m_own.duration = static_cast<int64_t>(std::ceil(walk * 100.0f / static_cast<float>(kOwnSpeed))) * kUnitMs;
+    return now + m_own.duration;
+}
+
+OutList World::Attack(uint16_t target, int64_t now) {
+    // Only a living monster is fought; acting on anyone else answers nothing.
+    Mob* mob = FindMob(target);
+    if (mob == nullptr || m_actors[mob->actor].kind != ActorKind::Monster) return {};
+    WorldActor& a = m_actors[mob->actor];
+    if (!a.present || a.hp == 0) return {};
+    if (m_attackTarget == target) return {};  // the fight goes on as it is
+    EndFight(now);
+    m_attackTarget = target;
+    m_blows = 0;
+    m_gateAt = INT64_MAX;
+    // A monster in a fight stands where its walk ends.
+    mob->next = INT64_MAX;
+    const int64_t arrive = Approach(a, now);
+    m_attackAt = arrive + FightNumbers::kRoundMs / 4;
+    return {};
+}
+
+void World::EndFight(int64_t now) {
+    Mob* mob = m_attackTarget != 0 ? FindMob(m_attackTarget) : nullptr;
+    m_attackTarget = 0;
+    m_attackAt = INT64_MAX;
+    // A monster that lives walks on after a rest.
+    if (mob != nullptr && mob->walks && m_actors[mob->actor].hp > 0 && mob->next == INT64_MAX) mob->next = now + kMonsterRest;
+}
+
+void World::Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note) {
+    WorldActor& a = m_actors[mob.actor];
+    if (a.hp == 0 || damage == 0) return;
+    a.hp = damage >= a.hp ? uint16_t(0) : static_cast<uint16_t>(a.hp - damage);
+    note += " hp " + std::to_string(a.hp);
+    if (a.hp > 0) return;
+    // It falls; once its death has played it is taken off the client.
+    messages.push_back(DeathMessage(a.id, 1));
+    note += " death " + std::to_string(a.id) + " 240";
+    mob.next = INT64_MAX;
+    mob.removeAt = now + FightNumbers::kFallMs;
+    if (m_attackTarget == a.id) {
+        m_attackTarget = 0;
+        m_attackAt = INT64_MAX;
+        messages.push_back(InGame(kClearTarget));
+        note += " 234";
+    }
+}
+
+OutList World::AttackRound(int64_t now) {
+    Mob* mob = FindMob(m_attackTarget);
+    m_attackAt = INT64_MAX;
+    if (mob == nullptr) {
+        m_attackTarget = 0;
+        return {};
+    }
+    WorldActor& a = m_actors[mob->actor];
+    const int blow = m_blows++;
+    const bool miss = blow % 4 == 1;
+    const uint16_t damage = miss ? uint16_t(0) : FightNumbers::kBlowDamage;
+    std::vector<Bytes> messages = {AttackMessage(m_ownId, a.id, kMeleeKind, miss ? kMissGrade : kHitGrade, 0, damage)};
+    std::string note = "world attack " + std::to_string(m_ownId) + " " + std::to_string(a.id) +
+                       (miss ? std::string(" miss") : " hit " + std::to_string(damage));
+    Damage(*mob, damage, now, messages, note);
+    if (a.hp > 0) {
+        // It lives, and strikes back.
+        messages.push_back(AttackMessage(a.id, m_ownId, kMeleeKind, kHitGrade, 0, kCounterDamage));
+        note += " back " + std::to_string(kCounterDamage);
+        m_attackAt = now + FightNumbers::kRoundMs;
+    }
+    return {Block(messages, note)};
+}
+
+OutList World::UseSkill(const uint8_t* p, int64_t now) {
+    const uint16_t targetKind = GetU16(p + 10);
+    const uint8_t level = p[12], skill = p[13];
+    const uint16_t targetId = GetU16(p + 14);
+    const uint16_t kind = IsDrawnKind(skill) ? skill : kStrikeKind;
+    float ox = 0, oy = 0;
+    OwnPosition(now, ox, oy);
+    uint16_t x = GetU16(p + 16), y = GetU16(p + 18);
+    std::vector<EffectTarget> targets;
+    std::vector<Mob*> hit;
+    std::string note = "world skill " + std::to_string(m_ownId) + " " + std::to_string(kind);
+    if (targetKind == 3) {
+        Mob* mob = FindMob(targetId);
+        if (mob == nullptr || m_actors[mob->actor].kind != ActorKind::Monster || !m_actors[mob->actor].present ||
+            m_actors[mob->actor].hp == 0) {
+            return {};
+        }
+        const WorldActor& a = m_actors[mob->actor];
+        x = Coord(a.x);
+        y = Coord(a.y);
+        hit.push_back(mob);
+    } else if (targetKind == 8) {
+        // On the ground: every living monster near the point.
+        for (Mob& mob : m_mobs) {
+            const WorldActor& a = m_actors[mob.actor];
+            if (a.kind == ActorKind::Monster && a.present && a.hp > 0 && hit.size() < kMaxEffectTargets &&
+                std::hypot(a.x - x, a.y - y) <= 8.0f)
+                hit.push_back(&mob);
+        }
+    } else {
+        // On the own character (or another player): shown on it, with nothing taken off.
+        x = Coord(ox);
+        y = Coord(oy);
+        targets.push_back({targetKind == 4 ? targetId : m_ownId, 0, 0, 1});
+    }
+    for (Mob* mob : hit) targets.push_back({m_actors[mob->actor].id, FightNumbers::kSkillDamage, 0, FightNumbers::kSkillHits});
+    std::vector<Bytes> messages = {SkillEffectMessage(kind, m_ownId, x, y, kNoFigure, level, targets)};
+    note += " 230 " + std::to_string(targets.size());
+    for (Mob* mob : hit) {
+        note += " " + std::to_string(m_actors[mob->actor].id);
+        Damage(*mob, static_cast<uint32_t>(FightNumbers::kSkillDamage) * FightNumbers::kSkillHits, now, messages, note);
+    }
+    return {Block(messages, note)};
+}
+
+OutList World::WalkerSkill(int64_t now) {
+    m_showAt = now + kShowStepMs;
+    if (m_walker == SIZE_MAX || !m_actors[m_walker].present) return {};
+    const WorldActor& w = m_actors[m_walker];
+    // The show's target: by turns the living monster nearest the walker and the own character.
+    Mob* nearest = nullptr;
+    float best = 0;
+    for (Mob& mob : m_mobs) {
+        const WorldActor& a = m_actors[mob.actor];
+        if (a.kind != ActorKind::Monster || !a.present || a.hp == 0) continue;
+        const float d = std::hypot(a.x - w.x, a.y - w.y);
+        if (nearest == nullptr || d < best) {
+            nearest = &mob;
+            best = d;
+        }
+    }
+    float ox = 0, oy = 0;
+    OwnPosition(now, ox, oy);
+    const size_t step = m_showStep++;
+    const bool atMonster = nearest != nullptr && step % 2 == 0;
+    const uint16_t targetId = atMonster ? m_actors[nearest->actor].id : m_ownId;
+    const uint16_t tx = atMonster ? Coord(m_actors[nearest->actor].x) : Coord(ox);
+    const uint16_t ty = atMonster ? Coord(m_actors[nearest->actor].y) : Coord(oy);
+    std::vector<Bytes> messages;
+    std::string note = "world walker ";
+    const uint16_t value = atMonster ? kShowDamage : uint16_t(1);
+    if (step % 3 == 2) {
+        // A missile; the one at a monster also takes the monster in front of it.
+        const uint8_t type = kMissileTypes[(step / 3) % (sizeof kMissileTypes)];
+        const uint16_t impact = static_cast<uint16_t>(1u << ((step / 3) % 3));
+        messages.push_back(RangedMessage(kWalkerId, type, impact, {{targetId, value}}, 1));
+        note += "missile " + std::to_string(kWalkerId) + " " + std::to_string(targetId) + " 284 type " +
+                std::to_string(type);
+    } else {
+        const uint16_t kind = kDrawnKinds[(step - step / 3) % kDrawnKindCount];
+        const uint8_t level = static_cast<uint8_t>(1 + step % 15);
+        std::vector<EffectTarget> targets = {{targetId, value, 0, 1}};
+        // The chain hops: it takes every living monster.
+        if (kind == kChainKind) {
+            for (Mob& mob : m_mobs) {
+                const WorldActor& a = m_actors[mob.actor];
+                if (a.kind == ActorKind::Monster && a.present && a.hp > 0 && a.id != targetId)
+                    targets.push_back({a.id, kShowDamage, 0, 1});
+            }
+        }
+        messages.push_back(SkillEffectMessage(kind, kWalkerId, tx, ty, kNoFigure, level, targets));
+        note += "skill " + std::to_string(kWalkerId) + " " + std::to_string(kind) + " " + std::to_string(targetId) + " 230";
+        if (!atMonster && step % 4 == 1) {
+            // And a heal of the own character, with a burst by turns of each kind.
+            const uint16_t flags = static_cast<uint16_t>(1u << ((step / 4) % 4));
+            messages.push_back(BurstMessage(0, flags, m_ownId, kWalkerId, kShowHeal));
+            note += " heal 231";
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (Mob* mob = FindMob(targets[i].id)) Damage(*mob, targets[i].value * targets[i].hits, now, messages, note);
+        }
+        return {Block(messages, note)};
+    }
+    if (atMonster) Damage(*nearest, value, now, messages, note);
+    return {Block(messages, note)};
+}
+
+OutList World::MobDue(Mob& mob, int64_t due) {
+    WorldActor& a = m_actors[mob.actor];
+    const std::string id = std::to_string(a.id);
+    if (mob.removeAt == due) {
+        mob.removeAt = INT64_MAX;
+        a.present = false;
+        mob.returnAt = due + FightNumbers::kReturnMs;
+        return {Block({LeaveMessage({a.id}, 1)}, "world mob remove " + id + " 215")};
+    }
+    if (mob.returnAt == due) {
+        mob.returnAt = INT64_MAX;
+        a.present = true;
+        a.hp = kMonsterHp;
+        a.x = mob.homeX;
+        a.y = mob.homeY;
+        mob.away = false;
+        if (mob.walks) mob.next = due + kMonsterRest;
+        return {Block({MonsterAppearMessage(a.id, a.name, a.x, a.y, mob.facing, mob.kind)}, "world mob return " + id + " 214")};
+    }
+    const float tx = mob.away ? mob.homeX : mob.awayX;
+    const float ty = mob.away ? mob.homeY : mob.awayY;
+    const uint16_t units = WalkUnits(std::hypot(tx - a.x, ty - a.y), kMonsterSpeed);
+    OutList out = {Block({MoveListMessage({{a.id, units, Coord(tx), Coord(ty)}})},
+                         "world mob move " + id + " " + std::to_string(units) + " " + std::to_string(Coord(tx)) + " " +
+                             std::to_string(Coord(ty)))};
+    a.x = tx;
+    a.y = ty;
+    mob.away = !mob.away;
+    mob.next = due + units * kUnitMs + kMonsterRest;
+    return out;
+}
+
+OutList World::BadSkills() {
+    OutList out;
+    const uint16_t monster = kFirstMonsterId;  // the one that walks: the one that stands is left for fights
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    const uint16_t x = static_cast<uint16_t>(info->start.x + 3), y = static_cast<uint16_t>(info->start.y + 3);
+    const EffectTarget atMonster = {monster, 1, 0, 1};
+    const EffectTarget atOwn = {m_ownId, 1, 0, 1};
+    // Every drawn kind with a level past the record's 15 and a figure past the summon table.
+    for (size_t i = 0; i < kDrawnKindCount; ++i) {
+        const uint16_t kind = kDrawnKinds[i];
+        const uint8_t level = i % 2 == 0 ? uint8_t(16) : uint8_t(255);
+        const uint16_t figure = i % 3 == 0 ? uint16_t(500) : i % 3 == 1 ? uint16_t(501) : uint16_t(65535);
+        out.push_back(Block({SkillEffectMessage(kind, m_ownId, x, y, figure, level, {i % 2 ? atOwn : atMonster})},
+                            "bad skill 230 kind " + std::to_string(kind) + " level " + std::to_string(level) + " figure " +
+                                std::to_string(figure)));
+    }
+    // Every drawn kind with hit counts and values of 65,535 and ids past the id map.
+    for (size_t i = 0; i < kDrawnKindCount; ++i) {
+        const uint16_t kind = kDrawnKinds[i];
+        out.push_back(Block({SkillEffectMessage(kind, m_ownId, x, y, kNoFigure, 3,
+                                                {{monster, 65535, 65535, 65535}, {5600, 1, 0, 1}, {65535, 7, 0, 65535},
+                                                 {m_ownId, 65535, 0, 65535}})},
+                            "bad skill 230 kind " + std::to_string(kind) + " hits 65535 ids 5600 65535"));
+    }
+    // Chains and strikes with no target; a count past 24; casters past the map, kinds past the drawn.
+    for (uint16_t kind : {kChainKind, kStrikeKind, uint16_t(2), uint16_t(56), uint16_t(61)}) {
+        out.push_back(Block({SkillEffectMessage(kind, m_ownId, x, y, kNoFigure, 3, {})},
+                            "bad skill 230 kind " + std::to_string(kind) + " count 0"));
+    }
+    out.push_back(Block({SkillEffectMessage(kChainKind, m_ownId, x, y, kNoFigure, 3, {atMonster}, 25)},
+                        "bad skill 230 count 25 of 1"));
+    out.push_back(Block({SkillEffectMessage(kChainKind, 5600, x, y, kNoFigure, 3, {atMonster})}, "bad skill 230 caster 5600"));
+    out.push_back(Block({SkillEffectMessage(kStrikeKind, 65535, x, y, kNoFigure, 3, {atMonster})},
+                        "bad skill 230 caster 65535"));
+    for (uint16_t kind : {uint16_t(0), uint16_t(1), uint16_t(124), uint16_t(127), uint16_t(128), uint16_t(5600), uint16_t(65535)}) {
+        out.push_back(Block({SkillEffectMessage(kind, m_ownId, x, y, 65535, 255, {atMonster})},
+                            "bad skill 230 kind " + std::to_string(kind)));
+    }
+    // A heal, a blow and a missile with values past their tables.
+    out.push_back(Block({BurstMessage(65535, 65535, m_ownId, 5600, 65535), BurstMessage(7, 15, 5600, m_ownId, 10)},
+                        "bad skill 231 kind 65535 flags 65535 amount 65535"));
+    out.push_back(Block({AttackMessage(m_ownId, monster, 65535, 255, 65535, 0), AttackMessage(5600, monster, 0, 1, 0, 1),
+                         AttackMessage(m_ownId, 65535, 1, 1, 0, 1)},
+                        "bad skill 232 kind 65535 grade 255 ids 5600 65535"));
+    out.push_back(Block({RangedMessage(m_ownId, 255, 65535, {{monster, 65535}, {5600, 1}}, 2),
+                         RangedMessage(m_ownId, 9, 7, {{5600, 1}}, 1)},
+                        "bad skill 284 type 255 impact 65535 ids 5600"));
+    return out;
 }
 
 OutList World::WalkerStep(int64_t now) {
@@ -833,8 +1259,8 @@ OutList World::WalkerStep(int64_t now) {
 
 int64_t World::NextDue() const {
     if (m_stage != Stage::Playing || !m_options.play) return INT64_MAX;
-    int64_t due = std::min({m_gateAt, m_walkerAt, m_dayAt});
-    for (const Mob& mob : m_mobs) due = std::min(due, mob.next);
+    int64_t due = std::min({m_gateAt, m_walkerAt, m_dayAt, m_attackAt, m_showAt});
+    for (const Mob& mob : m_mobs) due = std::min({due, mob.next, mob.removeAt, mob.returnAt});
     return due;
 }
 
@@ -859,20 +1285,14 @@ OutList World::Advance(int64_t now) {
             m_dayAt = due + m_options.dayLength * kUnitMs;
             more.push_back(Block({U32Message(kDayNight, static_cast<uint32_t>(m_dayPhase))},
                                  "world day 225 " + std::to_string(m_dayPhase)));
+        } else if (due == m_attackAt) {
+            more = AttackRound(due);
+        } else if (due == m_showAt) {
+            more = WalkerSkill(due);
         } else {
             for (Mob& mob : m_mobs) {
-                if (mob.next != due) continue;
-                WorldActor& a = m_actors[mob.actor];
-                const float tx = mob.away ? mob.homeX : mob.awayX;
-                const float ty = mob.away ? mob.homeY : mob.awayY;
-                const uint16_t units = WalkUnits(std::hypot(tx - a.x, ty - a.y), kMonsterSpeed);
-                more.push_back(Block({MoveListMessage({{a.id, units, Coord(tx), Coord(ty)}})},
-                                     "world mob move " + std::to_string(a.id) + " " + std::to_string(units) + " " +
-                                         std::to_string(Coord(tx)) + " " + std::to_string(Coord(ty))));
-                a.x = tx;
-                a.y = ty;
-                mob.away = !mob.away;
-                mob.next = due + units * kUnitMs + kMonsterRest;
+                if (mob.next != due && mob.removeAt != due && mob.returnAt != due) continue;
+                more = MobDue(mob, due);
                 break;
             }
         }

@@ -42,6 +42,10 @@ constexpr size_t kSlotMapByte = 62;
 //   enter-id     the enter message carries the own id 5,600
 //   enter-gates  the enter message counts 11 gates
 //   reenter-gates  the re-enter message after a map change counts 11 gates
+//   skills       in play: each skill-effect message (230), and a heal (231), a melee attack (232)
+//                and a ranged attack (284), with values past their tables: skill levels past 15,
+//                figures of 500 and more, effect kinds outside the drawn ones, chain kinds with no
+//                target, hit counts of 65,535, ids of 5,600 and above
 // A world entry that is never answered is the option world-answer=0.
 const std::vector<std::string>& BadTrafficNames();
 
@@ -49,6 +53,7 @@ struct WorldOptions {
     bool play = true;        // after the entry: the actors, the walker, the answers to moves and chat
     bool walker = true;      // the second player character that walks its loop
     int dayLength = 1800;    // how long each time of day holds, in 100 ms units; 0: it never turns
+    bool walkerSkills = false;  // the walker shows the skills of every effect kind, and missiles
     std::set<std::string> bad;
 };
 
@@ -75,6 +80,22 @@ struct WorldActor {
     std::string name;
     float x, y;      // where it stands, or where its walk ends
     bool present;
+    uint16_t hp = 0;  // a monster's hit points (0 once it has died)
+};
+
+// The fight's fixed numbers, for the tests: a monster's hit points, what the own character's
+// blows and skills take off, and the world milliseconds between the rounds of a fight, from
+// the death to the removal and from the removal to the monster's return. Each fourth blow of
+// a fight (the second, the sixth ...) misses.
+struct FightNumbers {
+    static constexpr uint16_t kMonsterHp = 50;
+    static constexpr uint16_t kBlowDamage = 20;
+    static constexpr uint16_t kSkillDamage = 15;
+    static constexpr uint16_t kSkillHits = 2;
+    static constexpr int64_t kRoundMs = 1200;
+    static constexpr int64_t kFallMs = 2500;
+    static constexpr int64_t kReturnMs = 20000;
+    static constexpr float kReach = 4.5f;
 };
 
 class World {
@@ -118,6 +139,10 @@ private:
         bool walks;
         bool away = false;
         int64_t next = INT64_MAX;
+        int64_t removeAt = INT64_MAX;  // dead: when it is taken off the client
+        int64_t returnAt = INT64_MAX;  // removed: when it appears again at home
+        uint16_t kind = 0;             // its sprite kind
+        uint16_t facing = 0;
     };
 
     OutList WorldPart(int part);
@@ -126,6 +151,20 @@ private:
     OutList Chat(const std::string& text);
     OutList Move(uint16_t x, uint16_t y, int64_t now);
     OutList WalkerStep(int64_t now);
+    // The fights: the own character's attack (102) and skill (113) requests, the rounds of an
+    // attack, a monster's death, removal and return, the walker's show of skills.
+    OutList Attack(uint16_t target, int64_t now);
+    OutList UseSkill(const uint8_t* p, int64_t now);
+    OutList AttackRound(int64_t now);
+    OutList MobDue(Mob& mob, int64_t due);
+    OutList WalkerSkill(int64_t now);
+    OutList BadSkills();
+    // Takes damage off a monster; the messages of its death when it dies of it.
+    void Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note);
+    Mob* FindMob(uint16_t id);
+    void EndFight(int64_t now);
+    // Walks the own character to the reach of a monster; the walk's end time.
+    int64_t Approach(const WorldActor& target, int64_t now);
     Bytes EnterWorldMessage(uint16_t id, int gates) const;
     Bytes ReenterWorldMessage(int gates) const;
     Bytes PlayerAppearMessage(uint16_t id, const std::string& name, float x, float y, uint8_t head) const;
@@ -147,6 +186,11 @@ private:
     size_t m_walker = SIZE_MAX;  // index in m_actors
     int m_walkerStep = 0;
     int64_t m_walkerAt = INT64_MAX;
+    uint16_t m_attackTarget = 0;  // the monster the own character fights, 0 none
+    int64_t m_attackAt = INT64_MAX;
+    int m_blows = 0;              // blows of the current fight
+    size_t m_showStep = 0;        // the walker's next skill of its show
+    int64_t m_showAt = INT64_MAX;
 };
 
 }  // namespace testserver
