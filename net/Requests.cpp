@@ -120,11 +120,6 @@ void SendOwnIdAndWord(DWORD code, WORD value) {
     SendQueueAppend(r, 12);
 }
 
-Actor* OwnActor() {
-    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return nullptr;
-    return &g_pActors[g_wMyActor];
-}
-
 // The own character is known and rides nothing (look byte 7 is the mount).
 bool NotMounted() {
     const Actor* me = OwnActor();

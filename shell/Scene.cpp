@@ -783,11 +783,6 @@ void DrawEmotions() {
     }
 }
 
-const Actor* OwnActor() {
-    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return nullptr;
-    return &g_pActors[g_wMyActor];
-}
-
 const Actor* ActorInSlot(int iSlot) {
     if (g_pActors == nullptr || iSlot <= 0 || iSlot >= MAX_ACTORS) return nullptr;
     return &g_pActors[iSlot];

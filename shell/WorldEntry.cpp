@@ -101,12 +101,6 @@ void RequestInWorld() {
     QueueRequest(abyRequest, sizeof abyRequest);
 }
 
-// The own actor's record, or null while there is none.
-static Actor* OwnActor() {
-    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return nullptr;
-    return &g_pActors[g_wMyActor];
-}
-
 static void ForgetOwnCharacter() {
     g_wMyServerId = 0xFFFF;
     g_wMyActor = NO_ACTOR;

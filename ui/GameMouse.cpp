@@ -146,11 +146,6 @@ void ClickTopBar() {
     }
 }
 
-const Actor* OwnActorRecord() {
-    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return nullptr;
-    return &g_pActors[g_wMyActor];
-}
-
 // A ground coordinate as the server takes it, whole units; 0 outside what a u16 holds.
 WORD GroundWord(float f) { return f >= 0.0f && f < 65536.0f ? (WORD)(int)f : 0; }
 
@@ -217,7 +212,7 @@ void ClickWorld() {
     for (int id : kBlockingWindows) {
         if (g_aWindowState[id].m_bOpen) return;
     }
-    const Actor* me = OwnActorRecord();
+    const Actor* me = OwnActor();
     if (me != nullptr && (me->m_byMotion == 4 || me->m_byMotion == 5 || me->m_byMotion == 6)) return;
     switch (g_iCursorTargetKind) {
     case CURSOR_TARGET_NONE:

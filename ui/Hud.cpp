@@ -90,10 +90,10 @@ void DrawPlain(int style, int x, int y, COLORREF text, COLORREF second, const ch
     g_pTextRenderer->DrawTextPlain(style, x, y, 255, text, second, s);
 }
 
-const Actor* OwnActor() {
-    if (g_pActors == nullptr || g_wMyActor >= MAX_ACTORS) return nullptr;
-    const Actor& a = g_pActors[g_wMyActor];
-    return a.m_bUsed ? &a : nullptr;
+// The own record while its slot is in use.
+const Actor* OwnUsedActor() {
+    const Actor* a = OwnActor();
+    return a != nullptr && a->m_bUsed ? a : nullptr;
 }
 
 int ChatLogX() { return g_aWindowState[CnltChatLog].m_iX; }
@@ -237,7 +237,7 @@ void DrawChatInputLine() {
 }
 
 void DrawStatusTexts() {
-    const Actor* own = OwnActor();
+    const Actor* own = OwnUsedActor();
     if (own == nullptr || g_pTextRenderer == nullptr) return;
     g_pTextRenderer->DrawText(2, 67, 23, 255, kStatusText, kStatusOutline, "LV : %d", (int)own->m_byLevel);
     g_pTextRenderer->DrawText(2, 67, 37, 255, kStatusText, kStatusOutline, "HP : %d/%d", (int)own->m_wHp,
@@ -355,7 +355,7 @@ const float kStatusPitch = 29.0f;
 }  // namespace
 
 void DrawStatusEffectIcons() {
-    const Actor* own = OwnActor();
+    const Actor* own = OwnUsedActor();
     if (own == nullptr || g_pd3dDevice == nullptr) return;
     Bind(g_iExtEffectTex);
     g_pd3dDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -460,7 +460,7 @@ void ClickWndMain() {
         CloseWindow(id);
     } else if (id == CnltQuest) {
         // The quest list opens its window when the server answers.
-        const Actor* own = OwnActor();
+        const Actor* own = OwnUsedActor();
         if (own != nullptr) RequestQuestList(own->m_wServerId);
     } else if (id != CnltItem || (!g_aWindowState[CnltTradeRight].m_bOpen && !g_aWindowState[CnltItemComposite].m_bOpen &&
                                   !g_aWindowState[CnltSummonComposite].m_bOpen)) {

@@ -25,6 +25,8 @@ Actor* ActorInSlot(WORD slot) {
     return &g_pActors[slot];
 }
 
+Actor* OwnActor() { return ActorInSlot(g_wMyActor); }
+
 static ActorAimQuery* s_pAimQuery = nullptr;
 
 void SetActorAimQuery(ActorAimQuery* query) { s_pAimQuery = query; }

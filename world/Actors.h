@@ -159,6 +159,8 @@ extern int g_nDecals;
 WORD FindActorByServerId(WORD id);
 // The record in a slot, used or not; null for slot 0, a slot past the table or no table.
 Actor* ActorInSlot(WORD slot);
+// The own character's record (slot g_wMyActor); null while there is none.
+Actor* OwnActor();
 // 1 while something still has to happen to the actor on screen: a pending hit popup, a live
 // missile whose first target it is with a first value above 0, or a live skill-effect slot that
 // lists it among its targets. 0 otherwise, and for a slot outside the table.
