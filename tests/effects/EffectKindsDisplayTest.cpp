@@ -90,26 +90,14 @@ DWORD KindColour(int kind) {
     return 0;
 }
 
-const std::string& SampleFolder() { return samplesprites::Folder(); }
-
 class EffectKindsDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
-        unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
-        m_window = testdevice::CreateClientWindow("EffectKindsDisplayTest", "effect kinds", kWidth, kHeight);
-        ASSERT_NE(m_window, nullptr);
-        m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        ASSERT_EQ(testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
-                                                   D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, &m_device),
-                  D3D_OK)
-            << "no OpenGL device: this test needs an X display (xvfb-run -a)";
+        ASSERT_NO_FATAL_FAILURE(testdevice::OpenGlDevice("EffectKindsDisplayTest", "effect kinds", kWidth, kHeight,
+                                                         &m_window, &m_d3d, &m_device));
 
         m_oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(SampleFolder());
-        snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", SampleFolder().c_str());
-        snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
+        samplesprites::ReadSpritesFromFolder();
 
         g_pd3dDevice = m_device;
         g_iDisplayWidth = g_iScreenWidth = static_cast<int>(kWidth);

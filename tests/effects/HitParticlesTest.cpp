@@ -16,6 +16,7 @@
 #include "effects/HitParticles.h"
 #include "engine/graphics/Billboard.h"
 #include "engine/graphics/Particles.h"
+#include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/WorldUpdate.h"
 
@@ -30,47 +31,33 @@ class HitParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedActors = g_pActors;
-        m_savedEffects = g_pEffectManager;
         m_savedBillboard = g_pBillboard;
-        m_savedParticles = g_bEnableParticle;
         m_savedSpawner = GetWorldEffectSpawner();
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
         Actor& a = g_pActors[kSlot];
         a.m_bUsed = 1;
         a.m_byKind = ACTOR_KIND_MONSTER;
         memcpy(a.m_vAttach, kAttach, sizeof kAttach);
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
         m_billboard = std::make_unique<CBillboard>(nullptr);
         g_pBillboard = m_billboard.get();
-        g_bEnableParticle = 1;
-        InitRandom(777);
     }
 
     void TearDown() override {
         SetWorldEffectSpawner(m_savedSpawner);
-        g_bEnableParticle = m_savedParticles;
         g_pBillboard = m_savedBillboard;
-        g_pEffectManager = m_savedEffects;
         free(g_pActors);
         g_pActors = m_savedActors;
     }
 
-    int ParticlesInUse() const {
-        int n = 0;
-        for (const ParticleSlot& s : m_fx->m_aSlot) n += s.m_bUsed ? 1 : 0;
-        return n;
-    }
+    int ParticlesInUse() const { return particlefixture::CountUsed(*m_fx); }
 
-    std::unique_ptr<CEffectManager> m_fx;
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
     std::unique_ptr<CBillboard> m_billboard;
 
 private:
+    particlefixture::PresetScope m_scope{*m_fx, 777};
     Actor* m_savedActors = nullptr;
-    CEffectManager* m_savedEffects = nullptr;
     CBillboard* m_savedBillboard = nullptr;
-    BOOL m_savedParticles = 0;
     WorldEffectSpawner* m_savedSpawner = nullptr;
 };
 

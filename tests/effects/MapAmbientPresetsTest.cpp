@@ -12,6 +12,7 @@
 #include "effects/MapWater.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Particles.h"
+#include "tests/support/ParticleFixtures.h"
 
 namespace {
 
@@ -24,35 +25,16 @@ const unsigned D1 = 1, F = 2, A = 4, R = 8, B = 16, Sw = 32, H = 64, O = 128, Cn
 class AmbientPresetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEffects = g_pEffectManager;
-        m_savedParticles = g_bEnableParticle;
-        m_savedEye = g_vCameraEye;
         memcpy(m_savedGlow, g_MapGlowColors, sizeof m_savedGlow);
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
-        g_bEnableParticle = 1;
         g_vCameraEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
         memset(g_MapGlowColors, 0, sizeof g_MapGlowColors);
-        InitRandom(4242);
     }
-    void TearDown() override {
-        memcpy(g_MapGlowColors, m_savedGlow, sizeof m_savedGlow);
-        g_vCameraEye = m_savedEye;
-        g_bEnableParticle = m_savedParticles;
-        g_pEffectManager = m_savedEffects;
-    }
-    int Used() const {
-        int n = 0;
-        for (const ParticleSlot& s : m_fx->m_aSlot) n += s.m_bUsed ? 1 : 0;
-        return n;
-    }
-    std::unique_ptr<CEffectManager> m_fx;
+    void TearDown() override { memcpy(g_MapGlowColors, m_savedGlow, sizeof m_savedGlow); }
+    int Used() const { return particlefixture::CountUsed(*m_fx); }
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
 
 private:
-    CEffectManager* m_savedEffects = nullptr;
-    BOOL m_savedParticles = 0;
-    D3DXVECTOR3 m_savedEye;
+    particlefixture::PresetScope m_scope{*m_fx, 4242};
     MapGlowColor m_savedGlow[MAP_GLOW_COLORS];
 };
 

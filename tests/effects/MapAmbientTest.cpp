@@ -18,6 +18,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Particles.h"
 #include "engine/graphics/Water.h"
+#include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/DayNightState.h"
 #include "world/MapState.h"
@@ -30,26 +31,20 @@ const float kOwnPoint[3] = {150.0f, 150.0f, 0.0f};
 class MapAmbientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_saved.effects = g_pEffectManager;
         m_saved.camera = g_pCamera;
         m_saved.water = g_pWater;
         m_saved.actors = g_pActors;
         m_saved.myActor = g_wMyActor;
-        m_saved.particles = g_bEnableParticle;
         m_saved.wave = g_bEnableWave;
         m_saved.map = g_iMapNo;
         m_saved.phase = g_iDayPhase;
         m_saved.frame = g_iFrameCounter;
         m_saved.lampAlpha = g_fLampAlpha;
         m_saved.waterCreated = g_bWaterCreated;
-        m_saved.eye = g_vCameraEye;
         m_saved.viewDistance = g_fViewDistance;
         memcpy(m_saved.frustum, g_Frustum, sizeof g_Frustum);
         memcpy(m_saved.timers, g_aAmbientTimers, sizeof g_aAmbientTimers);
 
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
         m_water = std::make_unique<CWater>(nullptr);
         g_pWater = m_water.get();
         g_bWaterCreated = 1;
@@ -58,7 +53,6 @@ protected:
         g_pActors[kOwnSlot].m_bUsed = 1;
         memcpy(g_pActors[kOwnSlot].m_vBasePos, kOwnPoint, sizeof kOwnPoint);
         g_wMyActor = kOwnSlot;
-        g_bEnableParticle = 1;
         g_bEnableWave = 1;
         g_iDayPhase = 1;
         g_fLampAlpha = 0.0f;
@@ -67,27 +61,23 @@ protected:
         g_vCameraEye = D3DXVECTOR3(200.0f, 200.0f, 50.0f);
         g_fViewDistance = 10000.0f;
         for (D3DXPLANE& p : g_Frustum) p = D3DXPLANE(0.0f, 0.0f, 0.0f, 1.0e6f);
-        InitRandom(1234);
     }
 
     void TearDown() override {
         memcpy(g_aAmbientTimers, m_saved.timers, sizeof g_aAmbientTimers);
         memcpy(g_Frustum, m_saved.frustum, sizeof g_Frustum);
         g_fViewDistance = m_saved.viewDistance;
-        g_vCameraEye = m_saved.eye;
         g_bWaterCreated = m_saved.waterCreated;
         g_fLampAlpha = m_saved.lampAlpha;
         g_iFrameCounter = m_saved.frame;
         g_iDayPhase = m_saved.phase;
         g_iMapNo = m_saved.map;
         g_bEnableWave = m_saved.wave;
-        g_bEnableParticle = m_saved.particles;
         g_wMyActor = m_saved.myActor;
         free(g_pActors);
         g_pActors = m_saved.actors;
         g_pWater = m_saved.water;
         g_pCamera = m_saved.camera;
-        g_pEffectManager = m_saved.effects;
     }
 
     static void ResetDrift() {
@@ -103,11 +93,7 @@ protected:
         g_iFrameCounter = 0;
     }
 
-    int Used() const {
-        int n = 0;
-        for (const ParticleSlot& s : m_fx->m_aSlot) n += s.m_bUsed ? 1 : 0;
-        return n;
-    }
+    int Used() const { return particlefixture::CountUsed(*m_fx); }
     // Particles of one frame, counted by a test of the slot.
     template <class Pred>
     int UsedWhere(Pred pred) const {
@@ -133,21 +119,20 @@ protected:
         return total;
     }
 
-    std::unique_ptr<CEffectManager> m_fx;
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
     std::unique_ptr<CWater> m_water;
 
 private:
+    particlefixture::PresetScope m_scope{*m_fx, 1234};
     struct {
-        CEffectManager* effects;
         CCamera* camera;
         CWater* water;
         Actor* actors;
         WORD myActor;
-        BOOL particles, wave;
+        BOOL wave;
         int map, phase, frame;
         float lampAlpha;
         int waterCreated;
-        D3DXVECTOR3 eye;
         float viewDistance;
         D3DXPLANE frustum[4];
         int timers[AMBIENT_TIMER_COUNT];

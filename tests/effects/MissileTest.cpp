@@ -17,6 +17,7 @@
 #include "effects/Missiles.h"
 #include "engine/graphics/Particles.h"
 #include "tests/support/ActorFixtures.h"
+#include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/SpritePass.h"
 
@@ -74,22 +75,14 @@ protected:
     void SetUp() override {
         m_savedActors = g_pActors;
         m_savedIds = g_pActorSlotById;
-        m_savedEffects = g_pEffectManager;
-        m_savedParticle = g_bEnableParticle;
         m_savedSteps = g_iFrameSteps;
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
         g_pActorSlotById = static_cast<WORD*>(calloc(MAX_ACTORS, sizeof(WORD)));
-        InitRandom(4711);
         s_now = 50000;
         s_hits.clear();
         SetMissileClock(FakeNow);
         SetMissileHitHandler(RecordHit);
         SetItemIconSource(&m_icons);
-        // Texture 0 stands loaded without a picture: spawning only asks for the flag.
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
-        g_bEnableParticle = 1;
         g_iFrameSteps = 1;
         D3DXMatrixIdentity(&g_matBillboard);
         const float corners[4][3] = {{2.5f, 1.066f, 0.93f}, {2.5f, -1.066f, 0.93f}, {2.5f, 1.066f, -0.93f}, {2.5f, -1.066f, -0.93f}};
@@ -106,13 +99,10 @@ protected:
         SetMissileClock(nullptr);
         SetMissileHitHandler(nullptr);
         SetItemIconSource(nullptr);
-        m_fx.reset();
         free(g_pActors);
         free(g_pActorSlotById);
         g_pActors = m_savedActors;
         g_pActorSlotById = m_savedIds;
-        g_pEffectManager = m_savedEffects;
-        g_bEnableParticle = m_savedParticle;
         g_iFrameSteps = m_savedSteps;
     }
 
@@ -172,17 +162,12 @@ protected:
             if (p.m_bUsed && p.m_byFrame == frame) out.push_back(&p);
         return out;
     }
-    int Used() const {
-        int n = 0;
-        for (const ParticleSlot& p : m_fx->m_aSlot) n += p.m_bUsed ? 1 : 0;
-        return n;
-    }
+    int Used() const { return particlefixture::CountUsed(*m_fx); }
 
-    std::unique_ptr<CEffectManager> m_fx;
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
+    particlefixture::PresetScope m_scope{*m_fx, 4711};
     Actor* m_savedActors = nullptr;
     WORD* m_savedIds = nullptr;
-    CEffectManager* m_savedEffects = nullptr;
-    BOOL m_savedParticle = 0;
     int m_savedSteps = 1;
     FakeIconSource m_icons;
 };

@@ -27,6 +27,7 @@
 #include "platform/win32/TestHooks.h"
 #include "tests/net/GameMessageFixture.h"
 #include "tests/support/ActorFixtures.h"
+#include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/SpritePass.h"
 #include "world/WorldUpdate.h"
@@ -51,10 +52,7 @@ protected:
     void SetUp() override {
         m_savedActors = g_pActors;
         m_savedIds = g_pActorSlotById;
-        m_savedEffects = g_pEffectManager;
         m_savedBillboard = g_pBillboard;
-        m_savedParticles = g_bEnableParticle;
-        m_savedEye = g_vCameraEye;
         m_savedWorldSpawner = GetWorldEffectSpawner();
         m_savedActorSpawner = GetActorParticleSpawner();
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
@@ -64,51 +62,35 @@ protected:
         a.m_bActive = 1;
         a.m_byKind = ACTOR_KIND_MONSTER;
         memcpy(a.m_vAttach, kAttach, sizeof kAttach);
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
-        m_ref = std::make_unique<CEffectManager>(nullptr);
-        m_ref->m_abTexLoaded[0] = 1;
         m_billboard = std::make_unique<CBillboard>(nullptr);
         g_pBillboard = m_billboard.get();
-        g_bEnableParticle = 1;
         g_vCameraEye = kEye;
-        InitRandom(777);
     }
 
     void TearDown() override {
         SetWorldEffectSpawner(m_savedWorldSpawner);
         SetActorParticleSpawner(m_savedActorSpawner);
-        g_vCameraEye = m_savedEye;
-        g_bEnableParticle = m_savedParticles;
         g_pBillboard = m_savedBillboard;
-        g_pEffectManager = m_savedEffects;
         free(g_pActors);
         free(g_pActorSlotById);
         g_pActors = m_savedActors;
         g_pActorSlotById = m_savedIds;
     }
 
-    std::vector<const ParticleSlot*> Used(const CEffectManager& m) const {
-        std::vector<const ParticleSlot*> out;
-        for (const ParticleSlot& s : m.m_aSlot)
-            if (s.m_bUsed) out.push_back(&s);
-        return out;
-    }
-    int Count() const { return static_cast<int>(Used(*m_fx).size()); }
+    std::vector<const ParticleSlot*> Used(const CEffectManager& m) const { return particlefixture::Used(m); }
+    int Count() const { return particlefixture::CountUsed(*m_fx); }
     void Update() { m_fx->Update(0.0f, 0.0f, &kViewDir); }
 
-    std::unique_ptr<CEffectManager> m_fx;
-    std::unique_ptr<CEffectManager> m_ref;  // replays a preset's draws for comparison
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
+    // Replays a preset's draws for comparison.
+    std::unique_ptr<CEffectManager> m_ref = particlefixture::MakeManager();
     std::unique_ptr<CBillboard> m_billboard;
 
 private:
+    particlefixture::PresetScope m_scope{*m_fx, 777};
     Actor* m_savedActors = nullptr;
     WORD* m_savedIds = nullptr;
-    CEffectManager* m_savedEffects = nullptr;
     CBillboard* m_savedBillboard = nullptr;
-    BOOL m_savedParticles = 0;
-    D3DXVECTOR3 m_savedEye{0.0f, 0.0f, 0.0f};
     WorldEffectSpawner* m_savedWorldSpawner = nullptr;
     ActorParticleSpawner* m_savedActorSpawner = nullptr;
 };
@@ -852,28 +834,9 @@ TEST_F(Type9MissileTest, OnlyType9TrailsAndOnlyItsHitsBurst) {
 
 class AttackFlareTest : public gamemsgtest::GameMessageTest {
 protected:
-    void SetUp() override {
-        GameMessageTest::SetUp();
-        m_savedEffects = g_pEffectManager;
-        m_savedParticles = g_bEnableParticle;
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
-        InitRandom(31);
-    }
-    void TearDown() override {
-        g_pEffectManager = m_savedEffects;
-        g_bEnableParticle = m_savedParticles;
-        GameMessageTest::TearDown();
-    }
-    int Count() const {
-        int n = 0;
-        for (const ParticleSlot& s : m_fx->m_aSlot) n += s.m_bUsed ? 1 : 0;
-        return n;
-    }
-    std::unique_ptr<CEffectManager> m_fx;
-    CEffectManager* m_savedEffects = nullptr;
-    BOOL m_savedParticles = 0;
+    int Count() const { return particlefixture::CountUsed(*m_fx); }
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
+    particlefixture::PresetScope m_scope{*m_fx, 31};
 };
 
 // Attack kind 1 sends twenty flare wedges from the attacker (only at the full particle

@@ -20,6 +20,7 @@
 #include "engine/sound/Sound.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/MixerInternal.h"
+#include "tests/support/ParticleFixtures.h"
 #include "tests/support/SilentSounds.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
@@ -59,20 +60,15 @@ protected:
         m_savedActors = g_pActors;
         m_savedById = g_pActorSlotById;
         m_savedSkills = g_pSkillData;
-        m_savedEffects = g_pEffectManager;
         m_savedSoundDevice = g_bSoundDevice;
         m_savedEnableSound = g_bEnableSound;
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
         g_pActorSlotById = static_cast<WORD*>(calloc(MAX_ACTORS, sizeof(WORD)));
         g_pSkillData = static_cast<SkillData*>(calloc(SKILL_COUNT, sizeof(SkillData)));
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
         for (const Place& p : kPlaces) PlaceActor(p);
         memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         ClearAttachedEffects();
         MakeSounds();
-        InitRandom(kSeed);
     }
 
     void TearDown() override {
@@ -87,7 +83,6 @@ protected:
         g_bEnableSound = m_savedEnableSound;
         memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         ClearAttachedEffects();
-        g_pEffectManager = m_savedEffects;
         free(g_pSkillData);
         g_pSkillData = m_savedSkills;
         free(g_pActorSlotById);
@@ -160,11 +155,7 @@ protected:
         return n;
     }
 
-    int Emitters() const {
-        int n = 0;
-        for (const EmitterSlot& e : m_fx->m_aEmitter) n += e.m_bUsed ? 1 : 0;
-        return n;
-    }
+    int Emitters() const { return particlefixture::CountEmitters(*m_fx); }
 
     static void Create(WORD kind, BYTE level, const std::vector<SkillEffectTarget>& targets, WORD x = 0, WORD y = 0,
                        WORD figure = SKILL_EFFECT_NO_FIGURE, WORD caster = kCasterId) {
@@ -178,14 +169,14 @@ protected:
         EXPECT_NEAR(got[2], z, kEps);
     }
 
-    std::unique_ptr<CEffectManager> m_fx;
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
     IDirectSound* m_pSound = nullptr;
 
 private:
+    particlefixture::PresetScope m_scope{*m_fx, kSeed};
     Actor* m_savedActors = nullptr;
     WORD* m_savedById = nullptr;
     SkillData* m_savedSkills = nullptr;
-    CEffectManager* m_savedEffects = nullptr;
     BOOL m_savedSoundDevice = 0;
     BOOL m_savedEnableSound = 0;
 };

@@ -20,6 +20,7 @@
 #include "engine/graphics/Particles.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/UITextures.h"
+#include "tests/support/ParticleFixtures.h"
 #include "tests/world/FloorFixture.h"
 #include "world/Actors.h"
 #include "world/SpriteSets.h"
@@ -85,9 +86,6 @@ class SkillParticlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedActors = g_pActors;
-        m_savedEffects = g_pEffectManager;
-        m_savedParticles = g_bEnableParticle;
-        m_savedEye = g_vCameraEye;
         m_savedTerrain = g_pTerrain;
         m_savedTextures = g_pUITextures;
         g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
@@ -95,46 +93,27 @@ protected:
         a.m_bUsed = 1;
         memcpy(a.m_vBasePos, kBase, sizeof kBase);
         memcpy(a.m_vAttach, kAttach, sizeof kAttach);
-        m_fx = std::make_unique<CEffectManager>(nullptr);
-        m_fx->m_abTexLoaded[0] = 1;
-        g_pEffectManager = m_fx.get();
-        g_bEnableParticle = 1;
         g_vCameraEye = D3DXVECTOR3(kEye[0], kEye[1], kEye[2]);
         g_pTerrain = nullptr;
-        InitRandom(4242);
     }
 
     void TearDown() override {
         g_pUITextures = m_savedTextures;
         g_pTerrain = m_savedTerrain;
-        g_vCameraEye = m_savedEye;
-        g_bEnableParticle = m_savedParticles;
-        g_pEffectManager = m_savedEffects;
         free(g_pActors);
         g_pActors = m_savedActors;
     }
 
     // The particles in use, in slot order (the order they were added).
-    std::vector<const ParticleSlot*> Used() const {
-        std::vector<const ParticleSlot*> out;
-        for (const ParticleSlot& s : m_fx->m_aSlot)
-            if (s.m_bUsed) out.push_back(&s);
-        return out;
-    }
+    std::vector<const ParticleSlot*> Used() const { return particlefixture::Used(*m_fx); }
 
-    int EmittersInUse() const {
-        int n = 0;
-        for (const EmitterSlot& e : m_fx->m_aEmitter) n += e.m_bUsed ? 1 : 0;
-        return n;
-    }
+    int EmittersInUse() const { return particlefixture::CountEmitters(*m_fx); }
 
-    std::unique_ptr<CEffectManager> m_fx;
+    std::unique_ptr<CEffectManager> m_fx = particlefixture::MakeManager();
 
 private:
+    particlefixture::PresetScope m_scope{*m_fx, 4242};
     Actor* m_savedActors = nullptr;
-    CEffectManager* m_savedEffects = nullptr;
-    BOOL m_savedParticles = 0;
-    D3DXVECTOR3 m_savedEye;
     CTerrain* m_savedTerrain = nullptr;
     CUITextures* m_savedTextures = nullptr;
 };

@@ -32,16 +32,8 @@ bool Near(DWORD a, DWORD b, int tolerance) {
 class TextDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
-        unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
-        m_window = testdevice::CreateClientWindow("TextDisplayTest", "text test", kWidth, kHeight);
-        ASSERT_NE(m_window, nullptr);
-        m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        ASSERT_EQ(testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
-                                                   D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, &m_device),
-                  D3D_OK)
-            << "no OpenGL device: this test needs an X display (xvfb-run -a)";
+        ASSERT_NO_FATAL_FAILURE(
+            testdevice::OpenGlDevice("TextDisplayTest", "text test", kWidth, kHeight, &m_window, &m_d3d, &m_device));
         // As the game's render set-up leaves the device.
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -72,23 +64,8 @@ protected:
 
     // The back buffer as 0x00RRGGBB, top row first.
     std::vector<DWORD> Grab() {
-        std::vector<DWORD> pixels;
-        IDirect3DSurface8* target = nullptr;
-        EXPECT_EQ(m_device->GetRenderTarget(&target), D3D_OK);
-        if (!target) return pixels;
-        D3DLOCKED_RECT locked = {};
-        EXPECT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        if (locked.pBits) {
-            pixels.resize(kWidth * kHeight);
-            for (UINT y = 0; y < kHeight; ++y)
-                for (UINT x = 0; x < kWidth; ++x) {
-                    DWORD v;
-                    memcpy(&v, (const BYTE*)locked.pBits + (size_t)y * locked.Pitch + x * 4, 4);
-                    pixels[y * kWidth + x] = v & 0xFFFFFFu;
-                }
-            target->UnlockRect();
-        }
-        target->Release();
+        std::vector<DWORD> pixels = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight) << "the back buffer was not read";
         return pixels;
     }
 

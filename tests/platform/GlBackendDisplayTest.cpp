@@ -124,30 +124,8 @@ protected:
     // The back buffer through the device's render target, as 0x00RRGGBB, top row first; it is
     // then presented and must be what the X server shows in the window, pixel for pixel.
     std::vector<DWORD> Grab() {
-        std::vector<DWORD> pixels = ReadBackBuffer();
+        std::vector<DWORD> pixels = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
         ExpectWindowShows(pixels);
-        return pixels;
-    }
-
-    std::vector<DWORD> ReadBackBuffer() {
-        std::vector<DWORD> pixels;
-        IDirect3DSurface8* target = nullptr;
-        EXPECT_EQ(m_device->GetRenderTarget(&target), D3D_OK);
-        if (!target)
-            return pixels;
-        D3DLOCKED_RECT locked = {};
-        EXPECT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        if (locked.pBits) {
-            pixels.resize(kWidth * kHeight);
-            for (UINT y = 0; y < kHeight; ++y)
-                for (UINT x = 0; x < kWidth; ++x) {
-                    DWORD v;
-                    std::memcpy(&v, static_cast<const BYTE*>(locked.pBits) + (size_t)y * locked.Pitch + x * 4, 4);
-                    pixels[y * kWidth + x] = v & 0xFFFFFFu;
-                }
-            target->UnlockRect();
-        }
-        target->Release();
         return pixels;
     }
 

@@ -2,37 +2,26 @@
 // keys, against the loopback test server; checked from the server's record and the F11 captures.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/EndToEnd.h"
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/Catalogue.h"
-#include "tools/sampledata/SampleFolder.h"
 
 namespace {
 
-using testenv::FindProgram;
-using testenv::Lines;
+using namespace endtoend;
 using testenv::SanitizerFindings;
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 constexpr long kCaptureBytes = 54L + 3L * kScreenWidth * kScreenHeight;
 
 // The dialog anchor and the character panel anchor of the 1024 x 768 layout.
@@ -50,11 +39,6 @@ constexpr int kFieldTextX = kDialogX + 78;
 constexpr int kIdTextY = kDialogY + 51;
 constexpr int kPasswordTextY = kDialogY + 86;
 
-// A rectangle of pixels, left and top included, right and bottom excluded.
-struct Region {
-    int left, top, right, bottom;
-};
-constexpr Region kWholeScreen = {0, 0, kScreenWidth, kScreenHeight};
 constexpr Region kDialogRegion = {kDialogX, kDialogY, kDialogX + 300, kDialogY + 130};
 // The first two rows of the world-group and game-server lists.
 constexpr Region kListRows = {kDialogX + 15, kDialogY + 27, kDialogX + 196, kDialogY + 62};
@@ -69,12 +53,6 @@ constexpr Region kSlotInfo = {kPanelX + 195, kPanelY + 50, kPanelX + 330, kPanel
 // The creation screen's attribute values and points left, and its name field.
 constexpr Region kAttributes = {660, 130, 730, 312};
 constexpr Region kNameField = {605, 370, 700, 392};
-
-// One capture: 24-bit pixels, top row first.
-struct Picture {
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3]; }
-};
 
 uint32_t Le32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
@@ -92,30 +70,19 @@ bool ReadCapture(const std::string& path, Picture& out) {
     const size_t offset = Le32(bytes, 10);
     const size_t row = static_cast<size_t>(kScreenWidth) * 3;
     if (offset + row * kScreenHeight > bytes.size()) return false;
-    out.rgb.assign(row * kScreenHeight, 0);
+    out.width = kScreenWidth;
+    out.height = kScreenHeight;
+    out.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
     for (int y = 0; y < kScreenHeight; ++y) {
-        const char* src = bytes.data() + offset + row * static_cast<size_t>(kScreenHeight - 1 - y);
-        uint8_t* dst = &out.rgb[row * static_cast<size_t>(y)];
-        for (size_t x = 0; x < row; x += 3) {
-            dst[x] = static_cast<uint8_t>(src[x + 2]);
-            dst[x + 1] = static_cast<uint8_t>(src[x + 1]);
-            dst[x + 2] = static_cast<uint8_t>(src[x]);
+        const uint8_t* src =
+            reinterpret_cast<const uint8_t*>(bytes.data()) + offset + row * static_cast<size_t>(kScreenHeight - 1 - y);
+        uint32_t* dst = &out.pixels[static_cast<size_t>(kScreenWidth) * y];
+        for (int x = 0; x < kScreenWidth; ++x, src += 3) {
+            dst[x] = static_cast<uint32_t>(src[2]) << 16 | static_cast<uint32_t>(src[1]) << 8 | src[0];
         }
     }
     return true;
 }
-
-int CountDifferent(const Picture& a, const Picture& b, const Region& r) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) ++n;
-        }
-    }
-    return n;
-}
-
-bool Same(const Picture& a, const Picture& b, const Region& r) { return CountDifferent(a, b, r) == 0; }
 
 // A screen standing still: the frames go on, so a blinking caret may differ between two
 // captures, by no more than its own picture.
@@ -123,19 +90,11 @@ const int kCaretPixels = 64;
 bool Still(const Picture& a, const Picture& b) { return CountDifferent(a, b, kWholeScreen) <= kCaretPixels; }
 
 // Pixels that are not (nearly) black: the share of the screen something is drawn on.
-int CountLit(const Picture& p, const Region& r) {
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            const uint8_t* c = p.At(x, y);
-            if (c[0] > 16 || c[1] > 16 || c[2] > 16) ++n;
-        }
-    }
-    return n;
-}
+bool IsLit(uint32_t c) { return Red(c) > 16 || Green(c) > 16 || Blue(c) > 16; }
+int CountLit(const Picture& p, const Region& r) { return Count(p, r, IsLit); }
 
 // Light grey text pixels (the pre-game texts are light grey with a dark shadow).
-bool IsTextPixel(const uint8_t* c) { return c[0] >= 200 && c[1] >= 200 && c[2] >= 200; }
+bool IsTextPixel(uint32_t c) { return Red(c) >= 200 && Green(c) >= 200 && Blue(c) >= 200; }
 
 // One character of a field's text with its shadow: the glyphs stand two pixels right of their
 // cell, and each with its shadow takes six pixels, so neighbours never meet in it.
@@ -147,7 +106,7 @@ Region CellInside(int textX, int textY, int cell) {
 bool SameCell(const Picture& a, const Region& ra, const Picture& b, const Region& rb) {
     for (int y = 0; y < ra.bottom - ra.top; ++y) {
         for (int x = 0; x < ra.right - ra.left; ++x) {
-            if (std::memcmp(a.At(ra.left + x, ra.top + y), b.At(rb.left + x, rb.top + y), 3) != 0) return false;
+            if (a.At(ra.left + x, ra.top + y) != b.At(rb.left + x, rb.top + y)) return false;
         }
     }
     return true;
@@ -158,8 +117,10 @@ long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
-class EndToEndDisplayTest : public ::testing::Test {
+class EndToEndDisplayTest : public endtoend::ClientServerTest {
 protected:
+    EndToEndDisplayTest() : ClientServerTest(kParkX, kParkY) {}
+
     struct Shot {
         Picture picture;
         std::string path;
@@ -167,108 +128,21 @@ protected:
     };
 
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
-        m_xdotool = FindProgram("xdotool");
-        if (m_xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/deps installs it)";
-        ASSERT_TRUE(sampledata::WriteSampleData(m_data.path()));
-        StartServer();
+        ClientServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // No script: the server answers as it does by itself.
+        StartServer({}, 120);
     }
 
-    void TearDown() override {
-        // The processes go with their objects; the server's output helps when a test failed.
-        if (HasFailure()) {
-            std::fprintf(stderr, "--- server record ---\n%s", testenv::ReadFile(RecordPath()).c_str());
-        }
-    }
-
-    std::string RecordPath() const { return m_io / "record"; }
     std::string CaptureDir() const { return m_data / "Cap"; }
 
-    // The test server on ports of its own choosing; the sample world groups are pointed at its
-    // login port so that runs side by side never meet.
-    void StartServer() {
-        const std::string portsFile = m_io / "ports";
-        m_server = std::make_unique<testenv::ChildProcess>(
-            BM_TESTSERVER_PATH,
-            std::vector<std::string>{"--data", m_data.path(), "--login-port", "0", "--game-port", "0", "--ports-file",
-                                     portsFile, "--record", RecordPath(), "--max-seconds", "120"},
-            m_data.path(), std::map<std::string, std::string>{});
-        ASSERT_TRUE(m_server->started());
-        int loginPort = 0, gamePort = 0;
-        ASSERT_TRUE(WaitUntil(10000, [&] {
-            return std::sscanf(testenv::ReadFile(portsFile).c_str(), "ports %d %d", &loginPort, &gamePort) == 2;
-        })) << "the test server did not start";
-        const std::string iniPath = m_data / "IPData.ini";
-        std::string ini;
-        for (const std::string& line : Lines(testenv::ReadFile(iniPath))) {
-            if (line.rfind("LoginServerPort_", 0) == 0 && line.find('=') != std::string::npos) {
-                ini += line.substr(0, line.find('=') + 1) + std::to_string(loginPort) + "\n";
-            } else {
-                ini += line + "\n";
-            }
-        }
-        FILE* f = std::fopen(iniPath.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(ini.data(), 1, ini.size(), f);
-        std::fclose(f);
-    }
-
-    // The client with a normal start, its own settings store, no desktop opener and no blocking
-    // message boxes, on the X display; then its window.
-    void StartClient() {
-        std::map<std::string, std::string> env = {
-            {"XDG_CONFIG_HOME", m_config.path()},
-            {"XDG_RUNTIME_DIR", m_runtime.path()},
-            {"BRIGHTMEADOW_SHELL_OPEN", "none"},
-            {"BRIGHTMEADOW_NO_MESSAGEBOX", "1"},
-            {"BRIGHTMEADOW_DEVICE", "gl"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"},
-        };
-        if (std::getenv("LSAN_OPTIONS") == nullptr) {
-            env["LSAN_OPTIONS"] = std::string("suppressions=") + BM_SOURCE_DIR + "/tests/lsan.supp:print_suppressions=0";
-        }
-        chmod(m_runtime.path().c_str(), 0700);
-        m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, std::vector<std::string>{"/patchover"},
-                                                           m_data.path(), env);
-        ASSERT_TRUE(m_client->started());
-        // The window comes once the graphics are up; it is looked for again until it is there.
-        ASSERT_TRUE(WaitUntil(20000, [&] {
-            for (const std::string& id : Lines(Xdo({"search", "--pid", std::to_string(m_client->pid())}))) {
-                if (id.empty()) continue;
-                std::string geometry = Xdo({"getwindowgeometry", id});
-                if (geometry.find("Geometry: 1024x768") != std::string::npos) {
-                    m_window = id;
-                    return true;
-                }
-            }
-            return false;
-        })) << "no 1024 x 768 client window";
-        Xdo({"mousemove", "--window", m_window, std::to_string(kParkX), std::to_string(kParkY)});
-    }
-
-    std::string Xdo(const std::vector<std::string>& args) {
-        testenv::ProcessResult r = testenv::RunProcess(m_xdotool, args, m_io.path(), {}, 10000);
-        return r.output;
-    }
+    // The client with a normal start.
+    void StartClient() { ClientServerTest::StartClient({"/patchover"}); }
 
     // A click at a point of the client area; the pointer goes back to its resting place after.
     void ClickAt(int x, int y) {
-        Xdo({"mousemove", "--window", m_window, std::to_string(x), std::to_string(y), "click", "1", "mousemove",
-             "--window", m_window, std::to_string(kParkX), std::to_string(kParkY)});
-    }
-
-    // Typed keys reach the window under the pointer, which rests on the client.
-    void Type(const std::string& text) { Xdo({"type", "--delay", "30", text}); }
-
-    static bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (done()) return true;
-            if (Clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
+        Xdo({"mousemove", "--window", WindowId(), std::to_string(x), std::to_string(y), "click", "1", "mousemove",
+             "--window", WindowId(), ParkX(), ParkY()});
     }
 
     // F11 and the capture file it writes: the client takes the first free number, and the
@@ -277,7 +151,7 @@ protected:
         int n = 1;
         while (testenv::FileExists(CaptureDir() + "/Cap" + std::to_string(n) + ".bmp")) ++n;
         const std::string path = CaptureDir() + "/Cap" + std::to_string(n) + ".bmp";
-        Xdo({"key", "--window", m_window, "F11"});
+        Xdo({"key", "--window", WindowId(), "F11"});
         if (!WaitUntil(4000, [&] { return FileSize(path) == kCaptureBytes; })) return false;
         // The length is right once the last row is out; reading also needs it closed.
         for (int tries = 0; tries < 20; ++tries) {
@@ -338,23 +212,6 @@ protected:
             out, timeoutMs);
     }
 
-    bool RecordHas(const std::string& line) const {
-        for (const std::string& l : Lines(testenv::ReadFile(RecordPath()))) {
-            if (l == line) return true;
-        }
-        return false;
-    }
-    int RecordCount(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : Lines(testenv::ReadFile(RecordPath()))) n += l == line ? 1 : 0;
-        return n;
-    }
-    bool WaitForRecord(const std::string& line, int count = 1, int timeoutMs = 15000) {
-        if (WaitUntil(timeoutMs, [&] { return RecordCount(line) >= count; })) return true;
-        ADD_FAILURE() << "the server never recorded: " << line;
-        return false;
-    }
-
     // From the start to the login dialog with its fields empty: both publisher logos skipped
     // with a click, the second world group chosen and confirmed.
     bool ReachLoginDialog(Shot& dialog) {
@@ -409,14 +266,6 @@ protected:
         EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
     }
 
-    testenv::TempDir m_data;
-    testenv::TempDir m_config;
-    testenv::TempDir m_runtime;
-    testenv::TempDir m_io;
-    std::string m_xdotool;
-    std::string m_window;
-    std::unique_ptr<testenv::ChildProcess> m_server;
-    std::unique_ptr<testenv::ChildProcess> m_client;
     std::vector<Shot> m_kept;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "common/Settings.h"
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/SampleSprites.h"
 
@@ -12,6 +16,12 @@ const std::string& Folder() {
     static const bool written = sampledata::WriteSampleSprites(folder.path());
     EXPECT_TRUE(written);
     return folder.path();
+}
+
+void ReadSpritesFromFolder() {
+    std::filesystem::current_path(Folder());
+    std::snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", Folder().c_str());
+    std::snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
 }
 
 }  // namespace samplesprites

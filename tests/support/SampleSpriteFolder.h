@@ -8,4 +8,8 @@ namespace samplesprites {
 // The folder; a failed write is a test failure of the test that first asks.
 const std::string& Folder();
 
+// The client reads its sprites from the folder from here on: the sheets relative to the working
+// directory, the sets below g_szCurrentDir, as .txb files.
+void ReadSpritesFromFolder();
+
 }  // namespace samplesprites

@@ -1,6 +1,9 @@
 // Windows and windowed Direct3D devices for tests that make their own.
 #include "tests/support/TestDevice.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace testdevice {
@@ -31,6 +34,19 @@ HRESULT CreateWindowedDevice(IDirect3D8* pD3D, HWND window, UINT width, UINT hei
     pp.Flags = dwFlags;
     return pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
                               ppDevice);
+}
+
+void OpenGlDevice(const char* szClass, const char* szTitle, UINT width, UINT height, HWND* pWindow,
+                  IDirect3D8** ppD3D, IDirect3DDevice8** ppDevice) {
+    setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
+    unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
+    *pWindow = CreateClientWindow(szClass, szTitle, width, height);
+    ASSERT_NE(*pWindow, nullptr);
+    *ppD3D = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(*ppD3D, nullptr);
+    ASSERT_EQ(CreateWindowedDevice(*ppD3D, *pWindow, width, height, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, ppDevice),
+              D3D_OK)
+        << "no OpenGL device: this test needs an X display (xvfb-run -a)";
 }
 
 std::vector<DWORD> ReadBackBuffer(IDirect3DDevice8* pDevice, UINT width, UINT height) {

@@ -19,6 +19,14 @@ HWND CreateClientWindow(const char* szClass, const char* szTitle, UINT width, UI
 HRESULT CreateWindowedDevice(IDirect3D8* pD3D, HWND window, UINT width, UINT height, DWORD dwFlags,
                              IDirect3DDevice8** ppDevice);
 
+// What a test that draws on a real OpenGL device sets up first: the game's device asked for as the
+// OpenGL one (and not told to fail), a window of width x height of the named class, and a device
+// on it as CreateWindowedDevice makes it whose back buffer ReadBackBuffer can read. A step that
+// fails is a fatal test failure (call it through ASSERT_NO_FATAL_FAILURE); what was made is left
+// in the out-parameters either way, for the caller's TearDown to release.
+void OpenGlDevice(const char* szClass, const char* szTitle, UINT width, UINT height, HWND* pWindow,
+                  IDirect3D8** ppD3D, IDirect3DDevice8** ppDevice);
+
 // The back buffer of a device made with D3DPRESENTFLAG_LOCKABLE_BACKBUFFER as 0x00RRGGBB, top
 // row first, width x height pixels; empty when it cannot be read.
 std::vector<DWORD> ReadBackBuffer(IDirect3DDevice8* pDevice, UINT width, UINT height);

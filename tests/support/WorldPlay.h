@@ -11,26 +11,19 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/EndToEnd.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/XScreen.h"
-#include "tools/sampledata/SampleFolder.h"
 
 namespace worldplay {
 
@@ -38,11 +31,8 @@ using testenv::FindProgram;
 using testenv::Lines;
 using testenv::SanitizerFindings;
 
-using Clock = std::chrono::steady_clock;
-using Picture = xscreen::Picture;
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// The shared end-to-end pieces: screen size, regions, pixel counts, waits.
+using namespace endtoend;
 
 // The follow camera (see the top of the file).
 constexpr double kCameraDistance = 50.0;
@@ -62,12 +52,6 @@ constexpr int kStartY = 120 + 361;
 constexpr int kParkX = 1000;
 constexpr int kParkY = 740;
 
-
-// A rectangle of pixels, left and top included.
-struct Region {
-    int left, top, right, bottom;
-};
-constexpr Region kWholeScreen = {0, 0, kScreenWidth, kScreenHeight};
 constexpr Region kListRows = {kDialogX + 15, kDialogY + 27, kDialogX + 196, kDialogY + 62};
 constexpr Region kCharPanel = {362, 120, 662, 540};
 constexpr Region kFirstSlotFigure = {372, 142, 510, 266};
@@ -82,10 +66,6 @@ constexpr Region kOwnBalloon = {432, 280, 592, 322};
 constexpr Region kPositionText = {826, 0, 1000, 16};
 constexpr Region kMiniMap = {858, 22, 1002, 166};
 constexpr Region kChatLines = {0, 660, 400, 750};
-
-inline int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-inline int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
 
 // The sample figures' clothes by class: the own character (class 1) wears blue; nothing else near
 // the first map's start is that blue over a figure's size.
@@ -103,39 +83,11 @@ inline bool IsRowHighlight(uint32_t c) {
     return Red(c) >= 110 && Red(c) <= 170 && Green(c) >= 80 && Green(c) <= 130 && Blue(c) <= 70;
 }
 
-inline Region Clip(Region r) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, kScreenWidth);
-    r.bottom = std::min(r.bottom, kScreenHeight);
-    return r;
-}
-
-inline int Count(const Picture& p, Region r, bool (*test)(uint32_t)) {
-    r = Clip(r);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += test(p.At(x, y)) ? 1 : 0;
-    }
-    return n;
-}
-
 inline double Share(const Picture& p, const Region& r, bool (*test)(uint32_t)) {
     const Region c = Clip(r);
     const int area = std::max(0, c.right - c.left) * std::max(0, c.bottom - c.top);
     return area > 0 ? static_cast<double>(Count(p, c, test)) / area : 0.0;
 }
-
-inline int CountDifferent(const Picture& a, const Picture& b, Region r) {
-    r = Clip(r);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
-    }
-    return n;
-}
-
-inline bool Same(const Picture& a, const Picture& b, const Region& r) { return CountDifferent(a, b, r) == 0; }
 
 // Where a point (dx, dy) units along the ground from the own character, dz above the ground,
 // shows on the screen, with the pixels one world unit takes at its depth.
@@ -161,114 +113,13 @@ inline Region FigureBody(double dx, double dy) {
 
 inline bool OwnCharacterCentred(const Picture& p) { return Count(p, kOwnFigure, IsOwnBlue) > 300; }
 
-inline bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
-inline bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (done()) return true;
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-}
-
-
-class WorldPlayTest : public ::testing::Test {
+class WorldPlayTest : public endtoend::ClientServerTest {
 protected:
+    WorldPlayTest() : ClientServerTest(kParkX, kParkY) {}
+
     // A picture counts as settled once the regions looked at have not changed for this long:
     // far longer than a frame, and long enough for a walking character to cross a unit.
     static constexpr int kSettleMs = 400;
-
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
-        m_xdotool = FindProgram("xdotool");
-        if (m_xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/deps installs it)";
-        ASSERT_TRUE(m_screen.open());
-        ASSERT_TRUE(sampledata::WriteSampleData(m_data.path()));
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            std::fprintf(stderr, "--- server record ---\n%s", testenv::ReadFile(RecordPath()).c_str());
-            if (m_server) {
-                m_server->Signal(SIGTERM);
-                const testenv::ProcessResult r = m_server->Wait(5000);
-                std::fprintf(stderr, "--- server exit %d, standard error ---\n%s", r.exitCode, r.errors.c_str());
-            }
-        }
-    }
-
-    std::string RecordPath() const { return m_io / "record"; }
-
-    // The test server on ports of its own choosing, with a script; the sample world groups point
-    // at its login port.
-    void StartServer(const std::string& script) {
-        const std::string portsFile = m_io / "ports";
-        m_server = std::make_unique<testenv::ChildProcess>(
-            BM_TESTSERVER_PATH,
-            std::vector<std::string>{"--data", m_data.path(), "--login-port", "0", "--game-port", "0", "--ports-file",
-                                     portsFile, "--record", RecordPath(), "--script", script, "--max-seconds",
-                                     "600"},
-            m_data.path(), std::map<std::string, std::string>{});
-        ASSERT_TRUE(m_server->started());
-        int loginPort = 0, gamePort = 0;
-        ASSERT_TRUE(WaitUntil(10000, [&] {
-            return std::sscanf(testenv::ReadFile(portsFile).c_str(), "ports %d %d", &loginPort, &gamePort) == 2;
-        })) << "the test server did not start";
-        const std::string iniPath = m_data / "IPData.ini";
-        std::string ini;
-        for (const std::string& line : Lines(testenv::ReadFile(iniPath))) {
-            if (StartsWith(line, "LoginServerPort_") && line.find('=') != std::string::npos) {
-                ini += line.substr(0, line.find('=') + 1) + std::to_string(loginPort) + "\n";
-            } else {
-                ini += line + "\n";
-            }
-        }
-        FILE* f = std::fopen(iniPath.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(ini.data(), 1, ini.size(), f);
-        std::fclose(f);
-    }
-
-    // The client started with the id and the password on its command line, as a player may
-    // start it; then its window.
-    // Extra variables of its environment come from `extra`.
-    void StartClient(const std::map<std::string, std::string>& extra = {}) {
-        std::map<std::string, std::string> env = {
-            {"XDG_CONFIG_HOME", m_config.path()},
-            {"XDG_RUNTIME_DIR", m_runtime.path()},
-            {"BRIGHTMEADOW_SHELL_OPEN", "none"},
-            {"BRIGHTMEADOW_NO_MESSAGEBOX", "1"},
-            {"BRIGHTMEADOW_DEVICE", "gl"},
-            {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"},
-        };
-        // Leak reports go to stderr, where the test judges them (the display driver's own are
-        // not ours), and do not replace the client's exit code.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        env["LSAN_OPTIONS"] = (lsan != nullptr ? std::string(lsan)
-                                               : std::string("suppressions=") + BM_SOURCE_DIR +
-                                                     "/tests/lsan.supp:print_suppressions=0") +
-                              ":exitcode=0";
-        for (const auto& [name, value] : extra) env[name] = value;
-        chmod(m_runtime.path().c_str(), 0700);
-        m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, std::vector<std::string>{"tester", "secret"},
-                                                           m_data.path(), env);
-        ASSERT_TRUE(m_client->started());
-        ASSERT_TRUE(WaitUntil(20000, [&] {
-            return (m_window = m_screen.FindWindow(m_client->pid(), kScreenWidth, kScreenHeight)) != 0;
-        })) << "no 1024 x 768 client window";
-        Park();
-    }
-
-    std::string Xdo(const std::vector<std::string>& args) {
-        return testenv::RunProcess(m_xdotool, args, m_io.path(), {}, 10000).output;
-    }
-    std::string WindowId() const { return std::to_string(m_window); }
-    void Park() { Xdo({"mousemove", "--window", WindowId(), std::to_string(kParkX), std::to_string(kParkY)}); }
-    void Key(const std::string& key) { Xdo({"key", key}); }
-    void Type(const std::string& text) { Xdo({"type", "--delay", "30", text}); }
 
     // The pointer is moved to a point and left there until the client draws its cursor there
     // (so that a frame has picked under it).
@@ -384,42 +235,10 @@ protected:
                               [&](const Picture& p) { return OwnCharacterCentred(p) && ready(p); }, out);
     }
 
-    std::vector<std::string> Record() const { return Lines(testenv::ReadFile(RecordPath())); }
-    std::vector<std::string> RecordStarting(const std::string& prefix) const {
-        std::vector<std::string> found;
-        for (const std::string& l : Record()) {
-            if (StartsWith(l, prefix)) found.push_back(l);
-        }
-        return found;
-    }
-    int RecordCount(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : Record()) n += l == line ? 1 : 0;
-        return n;
-    }
-    bool WaitForRecord(const std::string& line, int count = 1, int timeoutMs = 20000) {
-        if (WaitUntil(timeoutMs, [&] { return RecordCount(line) >= count; })) return true;
-        ADD_FAILURE() << "the server never recorded: " << line << " (" << count << " times)";
-        return false;
-    }
-    // Waits for the n-th record line that starts with the prefix, and returns it.
-    bool WaitForRecordStarting(const std::string& prefix, size_t n, std::string& line, int timeoutMs = 20000) {
-        if (WaitUntil(timeoutMs, [&] {
-                std::vector<std::string> found = RecordStarting(prefix);
-                if (found.size() < n) return false;
-                line = found[n - 1];
-                return true;
-            })) {
-            return true;
-        }
-        ADD_FAILURE() << "the server never recorded a line starting: " << prefix << " (" << n << " times)";
-        return false;
-    }
-
     // From the start to the character list: the world-group list confirmed (the command line's
     // id and password log in at once), the first game server confirmed.
     bool ReachCharacterSelect(Picture& chars, const std::map<std::string, std::string>& extra = {}) {
-        StartClient(extra);
+        StartClient({"tester", "secret"}, extra);
         if (HasFatalFailure()) return false;
         Picture groups, servers;
         auto listShown = [](const Picture& p) { return Count(p, kListRows, IsRowHighlight) > 1000; };
@@ -438,16 +257,6 @@ protected:
             return Count(p, kFirstSlotFigure, IsOwnBlue) > 200;
         }, chars);
     }
-
-    testenv::TempDir m_data;
-    testenv::TempDir m_config;
-    testenv::TempDir m_runtime;
-    testenv::TempDir m_io;
-    std::string m_xdotool;
-    xscreen::Screen m_screen;
-    unsigned long m_window = 0;
-    std::unique_ptr<testenv::ChildProcess> m_server;
-    std::unique_ptr<testenv::ChildProcess> m_client;
 };
 
 }  // namespace worldplay

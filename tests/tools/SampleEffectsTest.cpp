@@ -84,9 +84,7 @@ protected:
     void SetUp() override {
         devicefixture::RecordDeviceTest::SetUp();
         m_oldDir = std::filesystem::current_path();
-        std::filesystem::current_path(SampleFolder());
-        snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", SampleFolder().c_str());
-        snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
+        samplesprites::ReadSpritesFromFolder();
         m_log = workDir() + "/Error.Log";
         CreateErrorLog(m_log.c_str());
         g_pUITextures = new CUITextures(device());

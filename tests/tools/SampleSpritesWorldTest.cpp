@@ -21,6 +21,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/UITextures.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/SampleSpriteFolder.h"
 #include "tests/support/TestEnv.h"
 #include "tools/sampledata/SampleSprites.h"
 #include "tools/sampledata/SampleWorldSprites.h"
@@ -36,21 +37,13 @@ const int kHeadWithTail = 4;
 const int kClass = 1;
 
 // The sprite writer's files, written once for every test here (the folder goes at exit).
-const std::string& SampleFolder() {
-    static testenv::TempDir folder;
-    static const bool written = sampledata::WriteSampleSprites(folder.path());
-    EXPECT_TRUE(written);
-    return folder.path();
-}
+const std::string& SampleFolder() { return samplesprites::Folder(); }
 
 class SampleSpritesWorldTest : public devicefixture::RecordDeviceTest {
 protected:
     void SetUp() override {
         devicefixture::RecordDeviceTest::SetUp();
-        // The sheets are read relative to the working directory, the sets below g_szCurrentDir.
-        std::filesystem::current_path(SampleFolder());
-        snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", SampleFolder().c_str());
-        snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
+        samplesprites::ReadSpritesFromFolder();
         m_log = workDir() + "/Error.Log";
         CreateErrorLog(m_log.c_str());
         g_pUITextures = new CUITextures(device());

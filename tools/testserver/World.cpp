@@ -1061,7 +1061,8 @@ OutList World::UseSkill(const uint8_t* p, int64_t now) {
     std::vector<Bytes> messages = {SkillEffectMessage(kind, m_ownId, x, y, kNoFigure, level, targets)};
     note += " 230 " + std::to_string(targets.size());
     for (Mob* mob : hit) {
-        note += " " + std::to_string(m_actors[mob->actor].id);
+        note += ' ';
+        note += std::to_string(m_actors[mob->actor].id);
         Damage(*mob, static_cast<uint32_t>(FightNumbers::kSkillDamage) * FightNumbers::kSkillHits, now, messages, note);
     }
     return {Block(messages, note)};
