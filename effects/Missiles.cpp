@@ -248,6 +248,7 @@ void Fly(Missile& m) {
 }  // namespace
 
 void SetItemIconSource(ItemIconSource* pSource) { s_pIconSource = pSource; }
+ItemIconSource* GetItemIconSource() { return s_pIconSource; }
 void SetMissileClock(MissileClock pClock) { s_pClock = pClock; }
 void SetMissileHitHandler(MissileHitHandler pHandler) { s_pHitHandler = pHandler; }
 

@@ -82,6 +82,8 @@ public:
     virtual int GetItemIconTexCoords(WORD wIcon, float afUV[4][2]) = 0;
 };
 void SetItemIconSource(ItemIconSource* pSource);
+// The installed source, or null (the ground items take their icons from it too).
+ItemIconSource* GetItemIconSource();
 
 // The millisecond clock the flights run on, timeGetTime unless another is set (tests step one of
 // their own); nullptr puts timeGetTime back.

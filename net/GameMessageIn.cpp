@@ -56,8 +56,7 @@ struct HandledCode {
     GameMsgHandler m_pfnHandler;  // null: its handler has not been built yet
 };
 
-// Every handled code. A null handler takes the unknown-code path until its family is built:
-// the combat and skill-effect messages, the own character's values (not its skill list), the
+// Every handled code. A null handler takes the unknown-code path until its family is built: the
 // summons and ground items (not the equipment and inventory lists), the composition windows,
 // the party, friend and guild messages, trade, shops and banks, the NPC events, quests and the
 // online shop.
@@ -90,40 +89,40 @@ constexpr HandledCode kHandledCodes[] = {
     {238, GameMsgActorEmotion},
     {239, GameMsgActorEquipment},
     {240, GameMsgActorDeath},
-    {241, nullptr},  // GameMsgOwnAttributes
-    {242, nullptr},  // GameMsgOwnPoints
-    {243, nullptr},  // GameMsgOwnCombatStats
+    {241, GameMsgOwnAttributes},
+    {242, GameMsgOwnPoints},
+    {243, GameMsgOwnCombatStats},
     {244, GameMsgSkillList},
     {248, GameMsgActorLevel},
-    {249, nullptr},  // GameMsgOwnExp
-    {250, nullptr},  // GameMsgOwnExpNext
-    {251, nullptr},  // GameMsgOwnMoney
+    {249, GameMsgOwnExp},
+    {250, GameMsgOwnExpNext},
+    {251, GameMsgOwnMoney},
     {253, GameMsgActorStatusList},
     {254, GameMsgActorHpList},
     {255, GameMsgActorMpList},
     {256, GameMsgActorTitle},
-    {257, nullptr},  // GameMsgActorGuild
+    {257, GameMsgActorGuild},
     {258, GameMsgActorSizeClass},
     {259, GameMsgActorSpeed},
     {260, GameMsgMonsterChat},
     {265, GameMsgEquipmentList},
     {266, GameMsgInventoryList},
-    {267, nullptr},  // GameMsgOwnSummon
-    {268, nullptr},  // GameMsgSummonList
+    {267, GameMsgOwnSummon},
+    {268, GameMsgSummonList},
     {270, nullptr},  // GameMsgBankOpened
     {271, nullptr},  // GameMsgBankClosed
     {272, nullptr},  // GameMsgBankList
     {273, nullptr},  // GameMsgGuildBankOpened
     {274, nullptr},  // GameMsgGuildBankClosed
     {275, nullptr},  // GameMsgGuildBankList
-    {280, nullptr},  // GameMsgGroundItemAppear
-    {281, nullptr},  // GameMsgGroundItemsLeave
-    {282, nullptr},  // GameMsgItemText
+    {280, GameMsgGroundItemAppear},
+    {281, GameMsgGroundItemsLeave},
+    {282, GameMsgItemText},
     {284, GameMsgRangedAttack},
-    {285, nullptr},  // GameMsgGroundItem2Appear
-    {286, nullptr},  // GameMsgGroundItems2Leave
-    {287, nullptr},  // GameMsgSummonText
-    {288, nullptr},  // GameMsgSummonValue
+    {285, GameMsgGroundItem2Appear},
+    {286, GameMsgGroundItems2Leave},
+    {287, GameMsgSummonText},
+    {288, GameMsgSummonValue},
     {290, nullptr},  // GameMsgShopOpened
     {291, nullptr},  // GameMsgSellMenuOpened
     {292, nullptr},  // GameMsgPersonalItemShop

@@ -59,10 +59,31 @@ int GameMsgActorEquipment(const BYTE* data, DWORD len, DWORD* pPos);   // 239
 int GameMsgActorDeath(const BYTE* data, DWORD len, DWORD* pPos);       // 240
 int GameMsgRangedAttack(const BYTE* data, DWORD len, DWORD* pPos);     // 284
 
+// The own character's values: attributes, free points, combat values, experience and money;
+// and any actor's guild.
+int GameMsgOwnAttributes(const BYTE* data, DWORD len, DWORD* pPos);    // 241
+int GameMsgOwnPoints(const BYTE* data, DWORD len, DWORD* pPos);        // 242
+int GameMsgOwnCombatStats(const BYTE* data, DWORD len, DWORD* pPos);   // 243
+int GameMsgOwnExp(const BYTE* data, DWORD len, DWORD* pPos);           // 249
+int GameMsgOwnExpNext(const BYTE* data, DWORD len, DWORD* pPos);       // 250
+int GameMsgOwnMoney(const BYTE* data, DWORD len, DWORD* pPos);         // 251
+int GameMsgActorGuild(const BYTE* data, DWORD len, DWORD* pPos);       // 257
+
 // The own character's lists: skills, equipment and inventory (also the world entry's parts 2 to 4).
 int GameMsgSkillList(const BYTE* data, DWORD len, DWORD* pPos);        // 244
 int GameMsgEquipmentList(const BYTE* data, DWORD len, DWORD* pPos);    // 265
 int GameMsgInventoryList(const BYTE* data, DWORD len, DWORD* pPos);    // 266
+
+// The summons, the ground items, the description texts.
+int GameMsgOwnSummon(const BYTE* data, DWORD len, DWORD* pPos);          // 267
+int GameMsgSummonList(const BYTE* data, DWORD len, DWORD* pPos);         // 268
+int GameMsgGroundItemAppear(const BYTE* data, DWORD len, DWORD* pPos);   // 280
+int GameMsgGroundItemsLeave(const BYTE* data, DWORD len, DWORD* pPos);   // 281
+int GameMsgItemText(const BYTE* data, DWORD len, DWORD* pPos);           // 282
+int GameMsgGroundItem2Appear(const BYTE* data, DWORD len, DWORD* pPos);  // 285
+int GameMsgGroundItems2Leave(const BYTE* data, DWORD len, DWORD* pPos);  // 286
+int GameMsgSummonText(const BYTE* data, DWORD len, DWORD* pPos);         // 287
+int GameMsgSummonValue(const BYTE* data, DWORD len, DWORD* pPos);        // 288
 
 // The map change draws one last frame of the old map before it grabs it; the frame code, which
 // owns the scene, installs its drawer at start-up. Without one nothing is drawn before the grab.

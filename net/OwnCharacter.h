@@ -1,6 +1,6 @@
-// The own character's state that its messages bring: the values of the enter message (points,
-// attributes, combat values, the main panel's percentages), the gates of the current map, the
-// skill list and the server's time stamp.
+// The own character's state that its messages bring: the values of the enter message and of its
+// own messages (points, attributes, combat values, experience, money, the main panel's
+// percentages), the gates of the current map, the skill list and the server's time stamp.
 #pragma once
 #include "platform/win32/Types.h"
 
@@ -8,7 +8,7 @@
 extern DWORD g_dwServerTimeStamp;
 // One row of the own skill list, 8 bytes as the skill list message carries it.
 struct SkillEntry {
-    BYTE m_bySkill;      // skill number 1 to 128 (0: an empty row), one above its index in the skill tables
+    BYTE m_bySkill;      // skill number 1 to 127 (0: an empty row), the row of the skill tables
     BYTE m_byBaseLevel;  // the learned level; the raise cost goes by it
     BYTE m_byLevel;      // the level in effect, 1 to 15
     BYTE m_byMaxLevel;   // the highest learnable level
@@ -25,7 +25,8 @@ static_assert(sizeof(SkillEntry) == 8, "a skill row is 8 bytes on the wire");
 #define SKILL_LIST_ENTRIES 50
 extern SkillEntry g_aSkillList[SKILL_LIST_ENTRIES];
 extern int g_nSkillList;
-// The highest skill number and level a row may carry.
+// A row's skill number is below SKILL_NUMBER_LIMIT, the rows of the skill name, description and
+// data tables (the icon sheet's cell is the number less one); its level is 1 to SKILL_LEVEL_LIMIT.
 #define SKILL_NUMBER_LIMIT 128
 #define SKILL_LEVEL_LIMIT 15
 

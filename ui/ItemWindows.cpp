@@ -3,11 +3,6 @@
 int g_aiInvListByKind[4][30];
 int g_iInvTab;
 int g_iItemDescSource;
-int g_iItemDescId;
-int g_iItemDescKind;
-int g_iItemDescLength;
-int g_iItemDescLines;
-char g_szItemDescText[ITEM_DESC_TEXT_BYTES];
 
 void SortInventorySlots() {}
 

@@ -1,19 +1,15 @@
 // The inventory, equipment, item description and drag-amount windows. Their painters are not
 // built yet and draw nothing.
 #pragma once
+#include "net/ItemMessages.h"
 
 // The inventory's lists by kind and the tab shown.
 extern int g_aiInvListByKind[4][30];
 extern int g_iInvTab;
 
-// Item description window: what is described and its text.
+// Item description window: the slot operation that asked for the text; the text and what it
+// describes come with the item messages (net/ItemMessages.h).
 extern int g_iItemDescSource;
-extern int g_iItemDescId;
-extern int g_iItemDescKind;
-extern int g_iItemDescLength;
-extern int g_iItemDescLines;
-#define ITEM_DESC_TEXT_BYTES 2048
-extern char g_szItemDescText[ITEM_DESC_TEXT_BYTES];
 
 // Rebuilds the inventory's page lists and its capacity from the inventory; called when an
 // inventory list has come whole. Not built yet: it does nothing.

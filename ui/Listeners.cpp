@@ -5,6 +5,7 @@
 #include "effects/Missiles.h"
 #include "engine/graphics/Image.h"
 #include "net/GameMessages.h"
+#include "net/ItemMessages.h"
 #include "net/LinkListener.h"
 #include "net/Requests.h"
 #include "net/Net.h"
@@ -169,6 +170,17 @@ InterfaceRequestListener s_requestListener;
 InterfaceOwnListListener s_ownListListener;
 InterfaceItemIconSource s_itemIconSource;
 
+// A new item description shows from its first line, six lines at a time, and the window opens.
+class InterfaceItemListener : public ItemListener {
+public:
+    void ItemDescriptionArrived(int lineCount) override {
+        s_ownListListener.ResetListScroll(CnltItemDesc, lineCount, kItemDescRows);
+        ::OpenWindow(CnltItemDesc);
+    }
+    static const int kItemDescRows = 6;
+};
+InterfaceItemListener s_itemListener;
+
 }  // namespace
 
 void InstallInterfaceListeners() {
@@ -181,4 +193,5 @@ void InstallInterfaceListeners() {
     SetOwnListListener(&s_ownListListener);
     InstallPickingQuery();
     SetItemIconSource(&s_itemIconSource);
+    SetItemListener(&s_itemListener);
 }

@@ -109,7 +109,7 @@ TEST_F(PartMessagesTest, TheSkillListReplacesTheRowsInOrderAndLeavesUnbelievedRo
     Block b;
     Skills(b, {{7, 2, 3, 9, 0x0004},
                {129, 1, 1, 5, 0},  // no such skill number
-               {128, 1, 15, 15, 0},
+               {128, 1, 15, 15, 0},  // one row past the skill tables
                {5, 1, 0, 5, 0},    // level 0
                {6, 1, 16, 20, 0},  // level past 15
                {1, 0, 1, 1, 0x0001}});
@@ -121,7 +121,7 @@ TEST_F(PartMessagesTest, TheSkillListReplacesTheRowsInOrderAndLeavesUnbelievedRo
     EXPECT_EQ(first.m_byLevel, 3);
     EXPECT_EQ(first.m_byMaxLevel, 9);
     EXPECT_EQ(first.m_wFlags, 0x0004);
-    const BYTE expected[8] = {7, 0, 128, 0, 0, 1, 0, 0};
+    const BYTE expected[8] = {7, 0, 0, 0, 0, 1, 0, 0};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(g_aSkillList[i].m_bySkill, expected[i]) << "row " << i;
     EXPECT_EQ(g_aSkillList[3].m_byLevel, 0);
     EXPECT_EQ(g_aSkillList[5].m_wFlags, 0x0001);
@@ -203,7 +203,7 @@ TEST_F(PartMessagesTest, RaiseHintsFollowTheCostsAndTheFreePoints) {
                {4, 5, 5, 9, 0},      // base 5 costs 3
                {4, 10, 10, 15, 0},   // base 10 costs 9999
                {4, 3, 3, 3, 0},      // learned to its maximum
-               {128, 1, 1, 5, 0},    // the last skill number offers none
+               {128, 1, 1, 5, 0},    // past the skill tables: an empty row
                {4, 0, 1, 5, 0},      // not learned
                {4, 20, 15, 30, 0}}); // past the cost table
     ASSERT_EQ(b.Apply(), b.size());
