@@ -84,6 +84,10 @@ void SpawnHitSparksGrade2(WORD wSlot) { SpawnHitSparks(wSlot, s_aSparkGrade[1]);
 void SpawnHitSparksGrade3(WORD wSlot) { SpawnHitSparks(wSlot, s_aSparkGrade[2]); }
 void SpawnHitSparksGrade4(WORD wSlot) { SpawnHitSparks(wSlot, s_aSparkGrade[3]); }
 
+void SpawnHitSparksOfGrade(WORD wSlot, int iGrade) {
+    if (iGrade >= 1 && iGrade <= 4) SpawnHitSparks(wSlot, s_aSparkGrade[iGrade - 1]);
+}
+
 void SpawnHitShockwave(WORD wSlot) {
     // The heaviest preset: only at the full particle setting.
     if (g_bEnableParticle != 1 || g_pEffectManager == NULL) return;

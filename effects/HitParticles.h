@@ -10,6 +10,8 @@ void SpawnHitSparksGrade1(WORD wSlot);
 void SpawnHitSparksGrade2(WORD wSlot);
 void SpawnHitSparksGrade3(WORD wSlot);
 void SpawnHitSparksGrade4(WORD wSlot);
+// The sparks of a grade from 1 to 4; any other grade shows none.
+void SpawnHitSparksOfGrade(WORD wSlot, int iGrade);
 // Twenty blades round the actor's attach point that shoot outward and narrow; only when the
 // particle option is exactly 1.
 void SpawnHitShockwave(WORD wSlot);

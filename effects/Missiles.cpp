@@ -180,20 +180,8 @@ void HitTarget(const Missile& m, int k, const Actor& a, const D3DXVECTOR3& p) {
         return;
     }
     switch (m.m_wType) {
-    case 1:
-        SpawnHitSparksGrade1(wSlot);
-        Hit(wSlot, afDirection, bPlayer ? 2 : 3, iValue);
-        break;
-    case 2:
-        SpawnHitSparksGrade2(wSlot);
-        Hit(wSlot, afDirection, bPlayer ? 2 : 3, iValue);
-        break;
-    case 3:
-        SpawnHitSparksGrade3(wSlot);
-        Hit(wSlot, afDirection, bPlayer ? 2 : 3, iValue);
-        break;
-    case 4:
-        SpawnHitSparksGrade4(wSlot);
+    case 1: case 2: case 3: case 4:
+        SpawnHitSparksOfGrade(wSlot, m.m_wType);
         Hit(wSlot, afDirection, bPlayer ? 2 : 3, iValue);
         break;
     case 5:

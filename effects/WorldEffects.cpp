@@ -21,15 +21,7 @@ public:
             for (int k = 0; k < 3; ++k) dir[k] = pDirection[k];
         SpawnHitEffect(slot, dir, iKind, iValue);
     }
-    void HitSparks(WORD slot, int iGrade) override {
-        switch (iGrade) {
-        case 1: SpawnHitSparksGrade1(slot); break;
-        case 2: SpawnHitSparksGrade2(slot); break;
-        case 3: SpawnHitSparksGrade3(slot); break;
-        case 4: SpawnHitSparksGrade4(slot); break;
-        default: break;
-        }
-    }
+    void HitSparks(WORD slot, int iGrade) override { SpawnHitSparksOfGrade(slot, iGrade); }
     void HitShockwave(WORD slot) override { SpawnHitShockwave(slot); }
     void GlowPuff(const float* pPoint, WORD wCount) override { SpawnGlowPuff(pPoint, wCount); }
     void StatusSmoke(const float* pPoint, int iSize, int iCount) override { SpawnStatusSmoke(pPoint, iSize, iCount); }
