@@ -604,7 +604,3 @@ void RequestQuestList(WORD argument) {
     if (!CanSendGameRequest() || argument == 0xFFFF) return;
     SendOwnIdAndWord(178, argument);
 }
-
-// The drag-amount box and the shortcut bar are built with their windows.
-void ConfirmDragAmount() {}
-void UseShortcutSlot(int slot) { (void)slot; }

@@ -165,7 +165,3 @@ void RequestSetOption();
 void RequestSummonCommand();
 void RequestOnlineShop(int entry);
 void RequestQuestList(WORD argument);
-
-// The drag-amount box's confirmation and a shortcut slot's use.
-void ConfirmDragAmount();
-void UseShortcutSlot(int slot);

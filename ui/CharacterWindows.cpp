@@ -4,6 +4,8 @@ WORD g_wSelectedActorSlot;
 
 void ResetPlayerInfoCommand() {}
 
+int UseSkill(int, int) { return 0; }
+
 void DrawWndState(int) {}
 void DrawWndSkill(int) {}
 void DrawWndSummon(int) {}

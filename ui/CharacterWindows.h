@@ -7,6 +7,10 @@
 extern WORD g_wSelectedActorSlot;
 void ResetPlayerInfoCommand();
 
+// Uses skill-list row `row` at `level`: sends it at once, or waits for a target picked with the
+// mouse. 1 when a request was sent or targeting started, 0 when refused or passive.
+int UseSkill(int row, int level);
+
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndState(int notTop);
 void DrawWndSkill(int notTop);

@@ -13,6 +13,15 @@ void GameLButtonDown();
 void GameLButtonUp();
 void GameLButtonDblClk();
 
+// Where the release of a dragged icon dropped it: the target container (window id, 0 the world)
+// and slot (65535: no particular slot).
+extern int g_iDropWindow;
+extern WORD g_wDropSlot;
+// Applies the drop rules to the drag that just ended on g_iDropWindow / g_wDropSlot.
+void DoGameLButtonUp();
+// Return in the amount dialog (window 32): completes the pending move with the typed amount.
+void ConfirmDragAmount();
+
 // An item or skill icon dragged with the mouse.
 extern BOOL g_bDragIcon;
 // Where the dragged icon comes from: the window id and the slot in that window's list.

@@ -14,6 +14,7 @@
 #include "platform/win32/Window.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
+#include "ui/GameMouse.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"

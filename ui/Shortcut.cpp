@@ -5,3 +5,6 @@ ShortcutSlot g_aShortcut[SHORTCUT_SLOTS];
 int g_iShortcutPage;
 
 void RefreshShortcutBar(int) {}
+void SetShortcutSlot(int, int, int) {}
+void UseShortcutSlot(int) {}
+void CountShortcutItem(int, int) {}

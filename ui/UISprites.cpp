@@ -10,6 +10,7 @@
 #include "common/StartupAlloc.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
+#include "ui/WindowPictures.h"
 
 int g_iMouseTex = -1;
 int g_iSystemImeTex = -1;
@@ -360,11 +361,11 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pCastBarImage, 1, UI_RECT, 1024, 1024, 45, 3, 213, 865, 0, 0, -1, -1},  // cast bar
     {&g_pSitSignImage, 1, UI_RECT, 1024, 1024, 38, 25, 322, 825, 0, 0, -1, -1},  // sit sign
     {&g_pBoxImage, 1, UI_RECT, 512, 512, 123, 75, 131, 180, 0, 0, -1, -1},  // notice box of "Texture\ExtEffect"
-    {&g_pImageWndState, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndEQ, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndItem, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndSkill, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndSummon, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndState, 1, UI_RECT, 1024, 1024, kAtlasWndState.w, kAtlasWndState.h, kAtlasWndState.x, kAtlasWndState.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndEQ, 1, UI_RECT, 1024, 1024, kAtlasWndEQ.w, kAtlasWndEQ.h, kAtlasWndEQ.x, kAtlasWndEQ.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndItem, 1, UI_RECT, 1024, 1024, kAtlasWndItem.w, kAtlasWndItem.h, kAtlasWndItem.x, kAtlasWndItem.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndSkill, 1, UI_RECT, 1024, 1024, kAtlasWndSkill.w, kAtlasWndSkill.h, kAtlasWndSkill.x, kAtlasWndSkill.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndSummon, 1, UI_RECT, 1024, 1024, kAtlasWndSummon.w, kAtlasWndSummon.h, kAtlasWndSummon.x, kAtlasWndSummon.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndParty, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndFriend, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndGuild, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
@@ -374,18 +375,18 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageWndSellMenu, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndEventMessage, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndEventSelect, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndPlayerInfo, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndPlayerInfo, 1, UI_RECT, 1024, 1024, kAtlasWndPlayerInfo.w, kAtlasWndPlayerInfo.h, kAtlasWndPlayerInfo.x, kAtlasWndPlayerInfo.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndInviteParty, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndInviteGuild, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndInviteTrade, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndInviteFriend, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndInvitePtBattle, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndItemDesc, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndItemDesc, 1, UI_RECT, 1024, 1024, kAtlasWndItemDesc.w, kAtlasWndItemDesc.h, kAtlasWndItemDesc.x, kAtlasWndItemDesc.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndItemComposite, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndSummonComposite, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndCompItemReport, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndCompSummonReport, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndAskDragAmount, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndAskDragAmount, 1, UI_RECT, 1024, 1024, kAtlasWndAskDragAmount.w, kAtlasWndAskDragAmount.h, kAtlasWndAskDragAmount.x, kAtlasWndAskDragAmount.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndBank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndGuildBank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndErrorMessage, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
@@ -401,24 +402,24 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageWndAskBuyShop, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndQuest, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndQuestDesc, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndPartTitleBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTitleBar, 1, UI_RECT, 1024, 1024, kAtlasDescHeader[0].w, kAtlasDescHeader[0].h, kAtlasDescHeader[0].x, kAtlasDescHeader[0].y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartClose, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartSlotHighlight, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartSlotHighlight, 1, UI_RECT, 1024, 1024, kAtlasPageHighlight.w, kAtlasPageHighlight.h, kAtlasPageHighlight.x, kAtlasPageHighlight.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartScrollThumb, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartScrollUp, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartScrollDown, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartScrollThumb, 1, UI_RECT, 1024, 1024, kAtlasScrollThumb.w, kAtlasScrollThumb.h, kAtlasScrollThumb.x, kAtlasScrollThumb.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartScrollUp, 1, UI_RECT, 1024, 1024, kAtlasScrollUp.w, kAtlasScrollUp.h, kAtlasScrollUp.x, kAtlasScrollUp.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartScrollDown, 1, UI_RECT, 1024, 1024, kAtlasScrollDown.w, kAtlasScrollDown.h, kAtlasScrollDown.x, kAtlasScrollDown.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartTabOn, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartTabOff, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartButtonPressed, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartCheckOn, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartCheckOff, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPlus, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartMinus, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPlus, 1, UI_RECT, 1024, 1024, kAtlasLevelUp.w, kAtlasLevelUp.h, kAtlasLevelUp.x, kAtlasLevelUp.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartMinus, 1, UI_RECT, 1024, 1024, kAtlasLevelDown.w, kAtlasLevelDown.h, kAtlasLevelDown.x, kAtlasLevelDown.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartInputField, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartListBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartListBar, 1, UI_RECT, 1024, 1024, kAtlasSkillRow.w, kAtlasSkillRow.h, kAtlasSkillRow.x, kAtlasSkillRow.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartDivider, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartMoneyField, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPageLeft, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
@@ -430,9 +431,9 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageWndPartEquipSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartSummonSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartGaugeBack, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartGaugeFill, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartLevelUp, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPointPlus, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartGaugeFill, 1, UI_RECT, 1024, 1024, kAtlasSummonGauge.w, kAtlasSummonGauge.h, kAtlasSummonGauge.x, kAtlasSummonGauge.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartLevelUp, 1, UI_RECT, 1024, 1024, kAtlasSkillUpButton.w, kAtlasSkillUpButton.h, kAtlasSkillUpButton.x, kAtlasSkillUpButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPointPlus, 1, UI_RECT, 1024, 1024, kAtlasRaiseButton.w, kAtlasRaiseButton.h, kAtlasRaiseButton.x, kAtlasRaiseButton.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPortrait, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartRank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartStar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece

@@ -95,8 +95,9 @@ extern CImage *g_pImageCompBoxLeft, *g_pImageCompBoxMiddle, *g_pImageCompBoxRigh
 extern CImage *g_pGaugeFrame2Image, *g_pGaugeFrame1Image, *g_pHpBarImage, *g_pMpBarImage;
 extern CImage *g_pCastFrameImage, *g_pCastBarImage, *g_pSitSignImage, *g_pBoxImage;
 
-// The frames of the 41 painted windows and the pieces they share. They exist from start-up
-// with an empty rectangle; each window's painter cuts them from its pictures.
+// The frames of the 41 painted windows and the pieces they share. The frames and pieces of the
+// player's own windows have their places on the atlas (ui/WindowPictures.h); the others exist
+// from start-up with an empty rectangle until their windows are built.
 extern CImage *g_pImageWndState, *g_pImageWndEQ, *g_pImageWndItem, *g_pImageWndSkill, *g_pImageWndSummon,
     *g_pImageWndParty, *g_pImageWndFriend, *g_pImageWndGuild, *g_pImageWndTradeLeft, *g_pImageWndTradeRight,
     *g_pImageWndBuyMenu, *g_pImageWndSellMenu, *g_pImageWndEventMessage, *g_pImageWndEventSelect,

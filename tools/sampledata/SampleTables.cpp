@@ -7,37 +7,61 @@
 namespace sampledata {
 
 const std::vector<SampleItemRow>& SampleItemRows() {
+    // Icon numbers are cells of the item sheets (above 2000 the second sheet); the kinds place
+    // an item on its inventory page and equipment slot: 1 to 4 used up (2 stacks), 5 to 8
+    // weapons, 9 shield, 10 body, 11 and 12 rings, 13 head, 14 feet, others carried.
     static const std::vector<SampleItemRow> rows = {
-        {0, "WS0001", "Shortsword", "A plain blade of meadow iron.\r\nSteady in an untried hand."},
-        {1, "WS0002", "Hedge-Knife", "Short and sharp; favoured by gardeners who travel."},
-        {2, "WB0001", "Willow-Bow", "Bends far and never breaks.\r\nRange: 100% of a bow's reach."},
-        {3, "AS0001", "Buckler", "A round shield no wider than a plate."},
-        {4, "AH0001", "Straw-Hat", "Keeps the sun off, and little else."},
-        {10, "PT0001", "Honey-Draught", "Restores a little health.\r\nTastes of clover."},
-        {11, "PT0002", "Dew-Tonic", "Restores a little mana."},
-        {2500, "RG0001", "Copper-Ring", "A ring with a faint warmth to it."},
-        {5000, "RG0101", "Moonstone-Ring", "Glows softly when night falls."},
-        {7500, "RL0001", "Meadow-Crown", "Woven from the first flowers of spring."},
+        {0, "WS0001", "Shortsword", "A plain blade of meadow iron.\r\nSteady in an untried hand.", 0, 5},
+        {1, "WS0002", "Hedge-Knife", "Short and sharp; favoured by gardeners who travel.", 1, 6},
+        {2, "WB0001", "Willow-Bow", "Bends far and never breaks.\r\nRange: 100% of a bow's reach.", 2, 7},
+        {3, "AS0001", "Buckler", "A round shield no wider than a plate.", 3, 9},
+        {4, "AH0001", "Straw-Hat", "Keeps the sun off, and little else.", 4, 13},
+        {5, "AB0001", "Linen-Tunic", "Light, cool and mended twice.", 5, 10},
+        {6, "AF0001", "Field-Boots", "Good for mud, better for hay.", 6, 14},
+        {10, "PT0001", "Honey-Draught", "Restores a little health.\r\nTastes of clover.", 33, 2},
+        {11, "PT0002", "Dew-Tonic", "Restores a little mana.", 34, 2},
+        {12, "FD0001", "Oat-Cake", "Filling, if a little dry.", 35, 1},
+        {1022, "BG0001", "Small-Pouch", "Room for five more things.", 66, 20},
+        {1023, "BG0002", "Grain-Sack", "Room for ten more things.", 67, 20},
+        {1024, "BG0003", "Travel-Pack", "Room for fifteen more things.", 68, 20},
+        {2500, "RG0001", "Copper-Ring", "A ring with a faint warmth to it.", 99, 11},
+        {5000, "RG0101", "Moonstone-Ring", "Glows softly when night falls.", 100, 12},
+        {7500, "RL0001", "Meadow-Crown", "Woven from the first flowers of spring.", 2001, 15},
+    };
+    return rows;
+}
+
+const std::vector<SampleSkillRow>& SampleSkillRows() {
+    // Skill numbers are rows of the skill tables and of the skill icon sheet (cell number - 1);
+    // they are also effect kinds the client draws. Flags: 0x01 passive, 0x02 used on oneself at
+    // once, 0x04 aimed at a monster, 0x10 at oneself, 0x200 at a ground point, 0x40 the player
+    // chooses the level.
+    static const std::vector<SampleSkillRow> rows = {
+        {2, "Strike", "A quick blow with the weapon in hand.", 0x04, 5},
+        {5, "Firebolt", "Hurls a bolt of fire at one foe.\r\nBurns for a short while.", 0x44, 10},
+        {6, "Frostbite", "Chills the ground around the target; foes there slow down.", 0x200, 5},
+        {7, "Mend", "Closes wounds of a friend nearby.", 0x10, 5},
+        {8, "Whirlwind", "Spins with the blade out, striking everyone close.", 0x42, 10},
+        {10, "Stoneskin", "Hardens the skin like river stone for a while.", 0x01, 3},
     };
     return rows;
 }
 
 const CatalogueTable& SampleSkillNames() {
-    static const CatalogueTable names = {
-        {0, "Strike"}, {1, "Firebolt"}, {2, "Frostbite"}, {3, "Mend"}, {4, "Whirlwind"}, {5, "Stoneskin"},
-    };
+    static const CatalogueTable names = [] {
+        CatalogueTable table;
+        for (const SampleSkillRow& row : SampleSkillRows()) table.push_back({row.number, row.name});
+        return table;
+    }();
     return names;
 }
 
 const CatalogueTable& SampleSkillDescriptions() {
-    static const CatalogueTable texts = {
-        {0, "A quick blow with the weapon in hand."},
-        {1, "Hurls a bolt of fire at one foe.\r\nBurns for a short while."},
-        {2, "Chills the ground around the target; foes there slow down."},
-        {3, "Closes wounds of a friend nearby."},
-        {4, "Spins with the blade out, striking everyone close."},
-        {5, "Hardens the skin like river stone for a while."},
-    };
+    static const CatalogueTable texts = [] {
+        CatalogueTable table;
+        for (const SampleSkillRow& row : SampleSkillRows()) table.push_back({row.number, row.description});
+        return table;
+    }();
     return texts;
 }
 

@@ -14,6 +14,15 @@ struct SampleItemRow {
     std::string code;
     std::string name;
     std::string description;
+    int icon;  // the icon number the server sends with the item
+    int kind;  // the kind byte the server sends with the item
+};
+struct SampleSkillRow {
+    int number;  // 1 to 127
+    std::string name;
+    std::string description;
+    int flags;     // the flags the server sends with the skill
+    int maxLevel;  // the highest level the server lets it learn
 };
 struct SampleNpcRow {
     int index;
@@ -22,6 +31,7 @@ struct SampleNpcRow {
 };
 
 const std::vector<SampleItemRow>& SampleItemRows();
+const std::vector<SampleSkillRow>& SampleSkillRows();
 const CatalogueTable& SampleSkillNames();
 const CatalogueTable& SampleSkillDescriptions();
 const CatalogueTable& SampleSummonDescriptions();
