@@ -181,4 +181,5 @@ void RunPlayFrame() {
     AdvanceFrameCounters();
     for (const PlayFrameStep& step : g_aPlayFrameSteps) step.m_pfnRun();
     WriteActorTableForTests();
+    WriteItemTableForTests();
 }

@@ -8,15 +8,15 @@ struct AtlasRect {
     int x, y, w, h;
 };
 
-// Window frames, each drawn at its window's corner.
-inline constexpr AtlasRect kAtlasWndEQ = {0, 250, 410, 140};
-inline constexpr AtlasRect kAtlasWndItem = {412, 250, 212, 165};
-inline constexpr AtlasRect kAtlasWndItemDesc = {626, 250, 302, 135};
-inline constexpr AtlasRect kAtlasWndState = {0, 392, 175, 235};
-inline constexpr AtlasRect kAtlasWndSkill = {177, 392, 252, 212};
-inline constexpr AtlasRect kAtlasWndAskDragAmount = {431, 420, 150, 75};
-inline constexpr AtlasRect kAtlasWndSummon = {700, 392, 192, 300};
-inline constexpr AtlasRect kAtlasWndPlayerInfo = {431, 540, 176, 266};
+// Window frames, each drawn at its window's corner, of the window table's sizes.
+inline constexpr AtlasRect kAtlasWndEQ = {0, 250, 409, 138};
+inline constexpr AtlasRect kAtlasWndItem = {412, 250, 209, 166};
+inline constexpr AtlasRect kAtlasWndItemDesc = {626, 250, 303, 138};
+inline constexpr AtlasRect kAtlasWndState = {0, 392, 176, 244};
+inline constexpr AtlasRect kAtlasWndSkill = {177, 392, 253, 217};
+inline constexpr AtlasRect kAtlasWndAskDragAmount = {431, 420, 158, 65};
+inline constexpr AtlasRect kAtlasWndSummon = {700, 392, 193, 303};
+inline constexpr AtlasRect kAtlasWndPlayerInfo = {431, 540, 176, 268};
 
 // Pieces drawn over the frames.
 // The Item window's page highlight, over the tab of the page shown.
