@@ -1,9 +1,12 @@
-// The sample folder's pictures and texts for the pre-game screens: every picture the screens open
-// exists and decodes with the client's own TXB reader at the size the interface image table
-// expects, the table cuts its pieces from painted parts of the sheets, and the catalogue lines
-// the screens show read back non-empty through the client's catalogue loader.
+// The sample folder's pictures and texts for the pre-game and play screens: every picture the
+// screens open exists and decodes with the client's own TXB reader at the size the interface image
+// table expects, the table cuts its pieces from painted, non-overlapping parts of the sheets, the
+// labels and boxes stand where the windows click, the sample items', summons' and skills' icons
+// are painted and tell apart, the help pages load through the texture loader, and the catalogue
+// lines the screens show read back through the client's catalogue loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,12 +19,19 @@
 #include "common/Settings.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TextureFile.h"
+#include "engine/graphics/UITextures.h"
+#include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
+#include "tools/datawriters/DataWriters.h"
 #include "tools/sampledata/PictureLayout.h"
+#include "tools/sampledata/SampleIcons.h"
+#include "tools/sampledata/SampleInterface.h"
 #include "tools/sampledata/SampleFolder.h"
 #include "tools/sampledata/SamplePictures.h"
 #include "tools/sampledata/SampleSprites.h"
+#include "tools/sampledata/SampleTables.h"
 #include "ui/UISprites.h"
+#include "ui/WindowPictures.h"
 
 namespace {
 
@@ -32,7 +42,28 @@ struct Decoded {
     int width = 0, height = 0;
     std::vector<uint32_t> texels;
     uint32_t At(int x, int y) const { return texels[static_cast<size_t>(y) * width + x]; }
+    // The texels of a rectangle, row by row.
+    std::vector<uint32_t> Cut(const Rect& r) const {
+        std::vector<uint32_t> out;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) out.push_back(At(x, y));
+        return out;
+    }
 };
+
+// The image table's row of an image, or null.
+const UISpriteRow* TableRowOf(CImage** image) {
+    for (int i = 0; i < g_nUISpriteRows; ++i) {
+        if (g_aUISpriteRow[i].m_ppImage == image) return &g_aUISpriteRow[i];
+    }
+    return nullptr;
+}
+
+Rect FromAtlas(const AtlasRect& a) { return {a.x, a.y, a.w, a.h}; }
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 class SamplePicturesTest : public ::testing::Test {
 protected:
@@ -171,10 +202,7 @@ TEST_F(SamplePicturesTest, TheImageTableCutsItsPreGamePiecesFromPaintedPartsOfTh
         }
     }
     for (const TablePiece& piece : pieces) {
-        const UISpriteRow* row = nullptr;
-        for (int i = 0; i < g_nUISpriteRows; ++i) {
-            if (g_aUISpriteRow[i].m_ppImage == piece.image) row = &g_aUISpriteRow[i];
-        }
+        const UISpriteRow* row = TableRowOf(piece.image);
         ASSERT_NE(row, nullptr) << piece.sheet << " piece at " << piece.rect.x << ", " << piece.rect.y;
         SCOPED_TRACE(std::string(piece.sheet) + " piece at " + std::to_string(piece.rect.x) + ", " +
                      std::to_string(piece.rect.y));
@@ -304,6 +332,347 @@ TEST_F(SamplePicturesTest, CataloguePreGameLinesReadBackNonEmpty) {
     }
     for (int n : {150, 340}) EXPECT_LT(std::strlen(CatalogueLine(n)), 30u) << "line " << n;
     FreeCatalogues();
+}
+
+// The play screen's pieces of the interface atlas as the image table cuts them: the head-up
+// display, the error and option windows, the own windows' frames and their pieces.
+struct PlayPiece {
+    CImage** image;
+    Rect rect;
+    const char* name;
+};
+
+std::vector<PlayPiece> PlayPieces() {
+    namespace sd = sampledata;
+    std::vector<PlayPiece> pieces = {
+        {&g_pImageTopBarLeft, sd::kTopBarLeft, "top bar left"},
+        {&g_pImageTopBarRight, sd::kTopBarRight, "top bar right"},
+        {&g_pImageBarButton1, sd::kBarButton[0], "bar button 1"},
+        {&g_pImageBarButton2, sd::kBarButton[1], "bar button 2"},
+        {&g_pImageBarButton3, sd::kBarButton[2], "bar button 3"},
+        {&g_pImageBarButton4, sd::kBarButton[3], "bar button 4"},
+        {&g_pImageGaugeBack, sd::kGaugeBack, "gauge background"},
+        {&g_pImageHpGauge, sd::kHpGauge, "HP gauge"},
+        {&g_pImageMpGauge, sd::kMpGauge, "MP gauge"},
+        {&g_pImageInventoryButton, sd::kInventoryPicture, "inventory picture"},
+        {&g_pImageMoneyIcon, sd::kMoneyPicture, "money picture"},
+        {&g_pImageChatLogBack, sd::kChatLogBack, "chat log"},
+        {&g_pImageChatInputBar, sd::kChatInputBar, "chat input bar"},
+        {&g_pImageScrollUp, sd::kChatScrollUp, "chat scroll up"},
+        {&g_pImageScrollDown, sd::kChatScrollDown, "chat scroll down"},
+        {&g_pImageChatModeNormal, sd::kChatMode[0], "chat mode normal"},
+        {&g_pImageChatModeWhisper, sd::kChatMode[1], "chat mode whisper"},
+        {&g_pImageChatModeParty, sd::kChatMode[2], "chat mode party"},
+        {&g_pImageChatModeGuild, sd::kChatMode[3], "chat mode guild"},
+        {&g_pImageMiniMapStrip, sd::kMiniMapStrip, "minimap strip"},
+        {&g_pImageNpcDot, sd::kNpcDot, "NPC dot"},
+        {&g_pImageOwnArrow, sd::kOwnArrow, "own arrow"},
+        {&g_pImageShortcutBar, sd::kShortcutBar, "shortcut bar"},
+        {&g_pImageShortcutBar2, sd::kShortcutBarEnd, "shortcut bar end"},
+        {&g_pImagePageLamp1, sd::kPageLamp[0], "page lamp 1"},
+        {&g_pImagePageLamp2, sd::kPageLamp[1], "page lamp 2"},
+        {&g_pImagePageUp, sd::kPageUp, "page up"},
+        {&g_pImagePageDown, sd::kPageDown, "page down"},
+        {&g_pImageCompBoxLeft, sd::kCompBoxLeft, "composition left"},
+        {&g_pImageCompBoxMiddle, sd::kCompBoxMiddle, "composition middle"},
+        {&g_pImageCompBoxRight, sd::kCompBoxRight, "composition right"},
+        {&g_pImageErrorFrame, sd::kErrorFrame, "error frame"},
+        {&g_pImageOkButton, sd::kOkButton, "OK button"},
+        {&g_pImageOptionFrame, sd::kOptionFrame, "option frame"},
+        {&g_pImageOptionPanel1, sd::kOptionActions, "option actions"},
+        {&g_pImageOptionPanel2, sd::kOptionPlay, "option play"},
+        {&g_pImageOptionPanel3, sd::kOptionCamera, "option camera"},
+        {&g_pImageOptionPanel4, sd::kOptionSettings, "option settings"},
+        {&g_pImageSwitchLamp, sd::kSwitchLamp, "switch lamp"},
+        {&g_pImageSliderKnob, sd::kSliderKnob, "slider knob"},
+        {&g_pImageWndState, FromAtlas(kAtlasWndState), "State frame"},
+        {&g_pImageWndEQ, FromAtlas(kAtlasWndEQ), "EQ frame"},
+        {&g_pImageWndItem, FromAtlas(kAtlasWndItem), "Item frame"},
+        {&g_pImageWndSkill, FromAtlas(kAtlasWndSkill), "Skill frame"},
+        {&g_pImageWndSummon, FromAtlas(kAtlasWndSummon), "Summon frame"},
+        {&g_pImageWndPlayerInfo, FromAtlas(kAtlasWndPlayerInfo), "PlayerInfo frame"},
+        {&g_pImageWndItemDesc, FromAtlas(kAtlasWndItemDesc), "ItemDesc frame"},
+        {&g_pImageWndAskDragAmount, FromAtlas(kAtlasWndAskDragAmount), "AskDragAmount frame"},
+        {&g_pImageWndPartSlotHighlight, FromAtlas(kAtlasPageHighlight), "page highlight"},
+        {&g_pImageWndPartScrollThumb, FromAtlas(kAtlasScrollThumb), "list thumb"},
+        {&g_pImageWndPartScrollUp, FromAtlas(kAtlasScrollUp), "list up"},
+        {&g_pImageWndPartScrollDown, FromAtlas(kAtlasScrollDown), "list down"},
+        {&g_pImageWndPartPointPlus, FromAtlas(kAtlasRaiseButton), "raise button"},
+        {&g_pImageWndPartLevelUp, FromAtlas(kAtlasSkillUpButton), "skill-up button"},
+        {&g_pImageWndPartMinus, FromAtlas(kAtlasLevelDown), "level down"},
+        {&g_pImageWndPartPlus, FromAtlas(kAtlasLevelUp), "level up"},
+        {&g_pImageWndPartListBar, FromAtlas(kAtlasSkillRow), "skill row"},
+        {&g_pImageWndPartGaugeFill, FromAtlas(kAtlasSummonGauge), "summon gauge"},
+        {&g_pImageWndPartTitleBar, FromAtlas(kAtlasDescHeader[0]), "description header 1"},
+    };
+    for (int k = 0; k < sd::kMenuButtons; ++k) {
+        static CImage** const kMenu[sd::kMenuButtons] = {
+            &g_pImageMenuButton01, &g_pImageMenuButton02, &g_pImageMenuButton03, &g_pImageMenuButton04,
+            &g_pImageMenuButton05, &g_pImageMenuButton06, &g_pImageMenuButton07, &g_pImageMenuButton08,
+            &g_pImageMenuButton09, &g_pImageMenuButton10, &g_pImageMenuButton11, &g_pImageMenuButton12,
+            &g_pImageMenuButton13};
+        pieces.push_back({kMenu[k], sd::kMenuButton[k], "menu button"});
+    }
+    static CImage** const kDots[8] = {&g_pImagePartyDot1, &g_pImagePartyDot2, &g_pImagePartyDot3, &g_pImagePartyDot4,
+                                      &g_pImagePartyDot5, &g_pImagePartyDot6, &g_pImagePartyDot7, &g_pImagePartyDot8};
+    for (int i = 0; i < 8; ++i) pieces.push_back({kDots[i], sd::kPartyDot[i], "party dot"});
+    return pieces;
+}
+
+TEST_F(SamplePicturesTest, TheImageTableCutsThePlayPiecesFromPaintedPartsOfTheAtlas) {
+    Decoded atlas;
+    ASSERT_TRUE(Decode("Texture/InterFace.txb", D3DFMT_A8R8G8B8, &atlas));
+    for (const PlayPiece& piece : PlayPieces()) {
+        SCOPED_TRACE(std::string(piece.name) + " at " + std::to_string(piece.rect.x) + ", " +
+                     std::to_string(piece.rect.y));
+        const UISpriteRow* row = TableRowOf(piece.image);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_fTexWidth, static_cast<float>(atlas.width));
+        EXPECT_EQ(row->m_fTexHeight, static_cast<float>(atlas.height));
+        EXPECT_EQ(row->m_fSrcX, static_cast<float>(piece.rect.x));
+        EXPECT_EQ(row->m_fSrcY, static_cast<float>(piece.rect.y));
+        EXPECT_EQ(row->m_fWidth, static_cast<float>(piece.rect.w));
+        EXPECT_EQ(row->m_fHeight, static_cast<float>(piece.rect.h));
+        // Painted, not left see-through: a good part of it covered (the round lamps, the ring of
+        // the page highlight and the arrow leave their corners clear), and more than one colour,
+        // so that a shape or a label shows.
+        const std::vector<uint32_t> texels = atlas.Cut(piece.rect);
+        std::set<uint32_t> colours;
+        size_t opaque = 0;
+        for (uint32_t t : texels) {
+            opaque += (t >> 24) != 0;
+            colours.insert(t);
+        }
+        EXPECT_GE(opaque * 4, texels.size()) << "a quarter of it painted";
+        EXPECT_GE(colours.size(), 2u);
+    }
+}
+
+TEST_F(SamplePicturesTest, ThePlayPiecesLieInsideTheAtlasAndDoNotOverlap) {
+    // Everything painted on the atlas: the play pieces, the description headers that the header
+    // image is re-cut to, the loading bar, the gauges and sign over actors and the minimap digits.
+    std::vector<PlayPiece> painted = PlayPieces();
+    for (int k = 1; k < 4; ++k) painted.push_back({nullptr, FromAtlas(kAtlasDescHeader[k]), "description header"});
+    painted.push_back({nullptr, sampledata::kLoadingFrame, "loading frame"});
+    painted.push_back({nullptr, sampledata::kLoadingBarBack, "loading bar back"});
+    painted.push_back({nullptr, sampledata::kLoadingBar, "loading bar"});
+    painted.push_back({nullptr, sampledata::kGaugeFrame, "actor gauge frame"});
+    painted.push_back({nullptr, sampledata::kHpBar, "actor HP bar"});
+    painted.push_back({nullptr, sampledata::kMpBar, "actor MP bar"});
+    painted.push_back({nullptr, sampledata::kCastBar, "cast bar"});
+    painted.push_back({nullptr, sampledata::kCastFrame, "cast frame"});
+    painted.push_back({nullptr, sampledata::kSitSign, "sit sign"});
+    painted.push_back({nullptr, {sampledata::kMinimapDigitX, sampledata::kMinimapDigitY, 8 * 9 + 5, 5}, "digits"});
+    for (size_t i = 0; i < painted.size(); ++i) {
+        const Rect& a = painted[i].rect;
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= sampledata::kInterfaceSize &&
+                    a.y + a.h <= sampledata::kInterfaceSize)
+            << painted[i].name << " at " << a.x << ", " << a.y;
+        for (size_t j = i + 1; j < painted.size(); ++j) {
+            EXPECT_FALSE(Overlap(a, painted[j].rect))
+                << painted[i].name << " at " << a.x << ", " << a.y << " and " << painted[j].name << " at "
+                << painted[j].rect.x << ", " << painted[j].rect.y;
+        }
+    }
+}
+
+TEST_F(SamplePicturesTest, LabelsStandWhereTheWindowsClick) {
+    Decoded atlas;
+    ASSERT_TRUE(Decode("Texture/InterFace.txb", D3DFMT_A8R8G8B8, &atlas));
+    // Places inside the frames (frame + offset) that are buttons or boxes, each a raised or
+    // framed control whose middle differs from the frame's plain fill, against a plain place.
+    const struct {
+        Rect frame;
+        int x, y;  // a click place of the window
+        const char* what;
+    } places[] = {
+        {sampledata::kOptionFrame, 181, 12, "option close box"},
+        {sampledata::kOptionFrame, 36, 204, "option tab 0"},
+        {sampledata::kOptionFrame, 84, 204, "option tab 1"},
+        {sampledata::kOptionFrame, 132, 204, "option tab 2"},
+        {sampledata::kErrorFrame, 197, 10, "error close box"},
+        {FromAtlas(kAtlasWndState), 164, 10, "State close box"},
+        {FromAtlas(kAtlasWndItem), 197, 10, "Item close box"},
+        {FromAtlas(kAtlasWndItem), 13, 35, "Item tab 0"},
+        {FromAtlas(kAtlasWndItem), 13, 119, "Item tab 3"},
+        {FromAtlas(kAtlasWndItem), 168, 151, "Item shop button"},
+        {FromAtlas(kAtlasWndSkill), 241, 10, "Skill close box"},
+        {FromAtlas(kAtlasWndEQ), 398, 10, "EQ close box"},
+        {FromAtlas(kAtlasWndSummon), 140, 185, "Summon command button"},
+        {FromAtlas(kAtlasWndPlayerInfo), 164, 10, "PlayerInfo close box"},
+        {FromAtlas(kAtlasWndPlayerInfo), 36, 229, "PlayerInfo friend button"},
+        {FromAtlas(kAtlasWndPlayerInfo), 132, 251, "PlayerInfo walk button"},
+    };
+    for (const auto& p : places) {
+        const uint32_t plain = atlas.At(p.frame.x + 3, p.frame.y + p.frame.h - 4);
+        int differing = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) differing += atlas.At(p.frame.x + p.x + dx, p.frame.y + p.y + dy) != plain;
+        EXPECT_GE(differing, 20) << p.what;
+    }
+    // The option panels' switches and camera-speed boxes under their hit boxes (window places;
+    // the panels are drawn at (22, 39), the camera-speed panel at (22, 128)).
+    const struct {
+        Rect panel;
+        int atX, atY;
+        std::vector<std::pair<int, int>> hits;  // the middles of the hit boxes
+    } panels[] = {
+        {sampledata::kOptionPlay, 22, 39, {{115, 43}, {144, 43}, {115, 61}, {144, 61}, {115, 115}, {144, 115}}},
+        {sampledata::kOptionSettings, 22, 39, {{115, 43}, {144, 43}, {115, 133}, {144, 133}, {115, 165}, {144, 165}}},
+        {sampledata::kOptionCamera, 22, 128, {{86, 135}, {113, 135}, {144, 135}}},
+        {sampledata::kOptionActions, 22, 39, {{70, 43}, {53, 61}}},
+    };
+    for (const auto& panel : panels) {
+        const uint32_t plain = atlas.At(panel.panel.x + 75, panel.panel.y + (panel.panel.h > 14 ? 14 : 1));
+        for (const auto& [x, y] : panel.hits) {
+            const int px = panel.panel.x + x - panel.atX, py = panel.panel.y + y - panel.atY;
+            int differing = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) differing += atlas.At(px + dx, py + dy) != plain;
+            EXPECT_GE(differing, 7) << "option panel at " << panel.panel.x << ", " << panel.panel.y << ": " << x
+                                    << ", " << y;
+        }
+    }
+    // The EQ window's slot boxes are sunken at every icon place: dark upper edge, light lower edge.
+    static const int kIconAt[8][2] = {{4, 23}, {197, 23}, {4, 51}, {197, 51}, {4, 79}, {197, 79}, {4, 107}, {197, 107}};
+    const Rect eq = FromAtlas(kAtlasWndEQ);
+    for (const auto& at : kIconAt) {
+        EXPECT_NE(atlas.At(eq.x + at[0] + 10, eq.y + at[1] - 1), atlas.At(eq.x + at[0] + 10, eq.y + at[1] + 26))
+            << at[0] << ", " << at[1];
+        EXPECT_NE(atlas.At(eq.x + at[0] + 10, eq.y + at[1] + 10), atlas.At(eq.x + 3, eq.y + eq.h - 4))
+            << at[0] << ", " << at[1];
+    }
+}
+
+// The icons' outline 0xFF080808 as A1R5G5B5: one step of each channel.
+constexpr uint32_t kIconOutline = 0x8000u | (1u << 10) | (1u << 5) | 1u;
+
+// The icon sheets as the world entry loads them (A1R5G5B5): every sample item, summon and
+// skill has a cell of its own, painted with a shape over its tile, and no two look alike.
+TEST_F(SamplePicturesTest, SampleItemSummonAndSkillIconsArePaintedAndDistinct) {
+    Decoded item, item2, skill;
+    ASSERT_TRUE(Decode("Texture/Item.txb", D3DFMT_A1R5G5B5, &item));
+    ASSERT_TRUE(Decode("Texture/Item2.txb", D3DFMT_A1R5G5B5, &item2));
+    ASSERT_TRUE(Decode("Texture/Skill.txb", D3DFMT_A1R5G5B5, &skill));
+    std::map<std::vector<uint32_t>, std::string> seen;
+    const auto check = [&seen](const Decoded& sheet, const Rect& cell, const std::string& what) {
+        ASSERT_LE(cell.x + cell.w, sheet.width) << what;
+        ASSERT_LE(cell.y + cell.h, sheet.height) << what;
+        const std::vector<uint32_t> texels = sheet.Cut(cell);
+        // Drawn to the cell's edges: the tile's dark outline in all four corners.
+        for (const auto& [x, y] : {std::pair{cell.x, cell.y}, std::pair{cell.x + cell.w - 1, cell.y},
+                                   std::pair{cell.x, cell.y + cell.h - 1}, std::pair{cell.x + cell.w - 1, cell.y + cell.h - 1}}) {
+            EXPECT_EQ(sheet.At(x, y), kIconOutline) << what << " at " << x << ", " << y;
+        }
+        std::map<uint32_t, int> counts;
+        for (uint32_t t : texels) {
+            EXPECT_NE(t & 0x8000u, 0u) << what << ": the whole cell is opaque";
+            ++counts[t];
+        }
+        int most = 0;
+        for (const auto& [colour, n] : counts) most = std::max(most, n);
+        // A shape, not a bare tile: a good part of the cell in colours other than the fill.
+        EXPECT_GE(static_cast<int>(texels.size()) - most, 120) << what;
+        EXPECT_GE(counts.size(), 4u) << what;
+        const auto [it, fresh] = seen.emplace(texels, what);
+        EXPECT_TRUE(fresh) << what << " looks like " << it->second;
+    };
+    std::set<int> icons;
+    for (const sampledata::SampleItemRow& row : sampledata::SampleItemRows()) {
+        SCOPED_TRACE(row.code);
+        EXPECT_TRUE(icons.insert(row.icon).second) << "icon " << row.icon << " is another item's";
+        const bool second = row.icon > sampledata::kSecondItemSheetBase;
+        const int cell = row.icon % sampledata::kSecondItemSheetBase;
+        ASSERT_LT(cell, sampledata::kItemSheetCells);
+        check(second ? item2 : item, sampledata::ItemIconCell(cell), row.code);
+    }
+    for (int i = 0; i < sampledata::kSummonIcons; ++i) {
+        const Rect cell = sampledata::SummonIconCell(i);
+        EXPECT_EQ(cell.y, 973);
+        check(item, cell, "summon icon " + std::to_string(i));
+    }
+    for (const sampledata::SampleSkillRow& row : sampledata::SampleSkillRows()) {
+        check(skill, sampledata::SkillIconCell(row.number), "skill " + std::to_string(row.number));
+    }
+    // The cells as the client cuts them: item icon 33 at (1, 28), skill 10 at (32, 28).
+    EXPECT_EQ(sampledata::ItemIconCell(33).x, 1);
+    EXPECT_EQ(sampledata::ItemIconCell(33).y, 28);
+    EXPECT_EQ(sampledata::SkillIconCell(10).x, 32);
+    EXPECT_EQ(sampledata::SkillIconCell(10).y, 28);
+}
+
+TEST_F(SamplePicturesTest, HelpPagesAreNamedAsTheHelpWindowLoadsThemWithTheirTabRow) {
+    std::set<std::vector<uint32_t>> pages;
+    for (int page = 0; page < sampledata::kHelpPages; ++page) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "Texture/OnlineHelp%02d.%s", page, "txb");
+        SCOPED_TRACE(name);
+        TxbHeader header;
+        ASSERT_TRUE(ReadTXBHeader(Path(name).c_str(), &header));
+        // The loader takes 25 (A1R5G5B5) for a palette picture, else 21 (A8R8G8B8).
+        const D3DFORMAT format = header.byType == TXB_TYPE_PALETTE ? D3DFMT_A1R5G5B5 : D3DFMT_A8R8G8B8;
+        Decoded picture;
+        ASSERT_TRUE(Decode(name, format, &picture));
+        ASSERT_EQ(picture.width, 512);
+        ASSERT_EQ(picture.height, 512);
+        // The tabs: a button under every tab's hit box (window x 40 + 42k .. 74 + 42k, y 0..27,
+        // shown from texel (1, 1)), the gap between two tabs plain; the page's own tab stands out.
+        std::set<std::vector<uint32_t>> tabLooks;
+        for (int k = 0; k < sampledata::kHelpTabs; ++k) {
+            const Rect tab = sampledata::HelpTab(k);
+            EXPECT_EQ(tab.x, 40 + 42 * k + 1);
+            EXPECT_NE(picture.At(tab.x + 2, tab.y + 2), picture.At(tab.x + 38, tab.y + 2)) << "tab " << k;
+            tabLooks.insert(picture.Cut({tab.x + 2, tab.y + 2, tab.w - 4, tab.h - 4}));
+        }
+        EXPECT_EQ(tabLooks.size(), 10u) << "each tab shows its own page number";
+        EXPECT_TRUE(pages.insert(picture.Cut({0, 30, 512, 482})).second) << "a page of its own";
+    }
+}
+
+TEST_F(SamplePicturesTest, TheOwnWindowsCatalogueLinesReadBackAndTheQuestionsFitTheirDialog) {
+    char saved[sizeof(g_szCurrentDir)];
+    std::memcpy(saved, g_szCurrentDir, sizeof(saved));
+    std::snprintf(g_szCurrentDir, sizeof(g_szCurrentDir), "%s", s_dir->path().c_str());
+    const int loaded = LoadCatalogues();
+    std::memcpy(g_szCurrentDir, saved, sizeof(saved));
+    ASSERT_EQ(loaded, 1);
+    std::vector<int> lines = {88, 144, 301, 306, 317, 373, 802};
+    for (int n = 535; n <= 572; ++n) lines.push_back(n);
+    for (int n : lines) EXPECT_STRNE(CatalogueLine(n), "") << "line " << n;
+    // The amount dialog's question, 6 pixels a character from x 18 (price) or 24 (amount with the
+    // largest amount a stack can hold), stays inside the dialog's frame.
+    const int frameWidth = kAtlasWndAskDragAmount.w;
+    EXPECT_LE(18 + 6 * static_cast<int>(std::strlen(CatalogueLine(144))), frameWidth - 2);
+    char question[128];
+    std::snprintf(question, sizeof(question), CatalogueFormat(317, "i", "%d"), 65535);
+    EXPECT_LE(24 + 6 * static_cast<int>(std::strlen(question)), frameWidth - 2) << question;
+    FreeCatalogues();
+}
+
+// The help pages through the texture loader, from the path and in the format the help window
+// forms: "%s\Texture\OnlineHelp%02d.%s", 16 bits with one of alpha for a palette picture.
+class SampleHelpPagesLoadTest : public devicefixture::RecordDeviceTest {};
+
+TEST_F(SampleHelpPagesLoadTest, TheTextureLoaderReadsEveryPageAtItsSize) {
+    for (int page = 0; page < sampledata::kHelpPages; ++page) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "/Texture/OnlineHelp%02d.txb", page);
+        ASSERT_TRUE(datawriters::WriteFile(workDir() + name, sampledata::HelpPage(page).Txb()));
+    }
+    CUITextures textures(device());
+    for (int page = 0; page < sampledata::kHelpPages; ++page) {
+        char path[512];
+        std::snprintf(path, sizeof(path), "%s\\Texture\\OnlineHelp%02d.%s", workDir().c_str(), page, "txb");
+        SCOPED_TRACE(path);
+        TxbHeader header;
+        ASSERT_TRUE(ReadTXBHeader(path, &header));
+        const D3DFORMAT format = header.byType == TXB_TYPE_PALETTE ? D3DFMT_A1R5G5B5 : D3DFMT_A8R8G8B8;
+        const int slot = textures.Load(path, format, 2);
+        ASSERT_GE(slot, 0);
+        ASSERT_LT(slot, UI_TEXTURE_SLOTS);
+        EXPECT_EQ(textures.m_aiWidth[slot], sampledata::kHelpPageSize);
+        EXPECT_EQ(textures.m_aiHeight[slot], sampledata::kHelpPageSize);
+    }
 }
 
 }  // namespace

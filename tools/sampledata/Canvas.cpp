@@ -122,6 +122,24 @@ void Canvas::Disc(int cx, int cy, int radius, Argb colour) {
     }
 }
 
+void Canvas::Ellipse(int cx, int cy, int rx, int ry, Argb colour) {
+    if (rx <= 0 || ry <= 0) return;
+    for (int y = -ry; y <= ry; ++y) {
+        for (int x = -rx; x <= rx; ++x) {
+            if (x * x * ry * ry + y * y * rx * rx <= rx * rx * ry * ry) Set(cx + x, cy + y, colour);
+        }
+    }
+}
+
+void Canvas::Ring(int cx, int cy, int radius, int width, Argb colour) {
+    for (int y = -radius; y <= radius; ++y) {
+        for (int x = -radius; x <= radius; ++x) {
+            const int d2 = x * x + y * y;
+            if (d2 <= radius * radius && d2 > (radius - width) * (radius - width)) Set(cx + x, cy + y, colour);
+        }
+    }
+}
+
 void Canvas::Glow(int cx, int cy, int radius, Argb colour, int steps) {
     if (radius <= 0 || steps < 1) return;
     const float alpha = static_cast<float>(Channel(colour, 24));

@@ -35,6 +35,10 @@ public:
     // Vertical gradient from `top` to `bottom` in `bands` flat steps.
     void VerticalBands(const Rect& r, Argb top, Argb bottom, int bands);
     void Disc(int cx, int cy, int radius, Argb colour);
+    // A filled ellipse of half-axes rx and ry about (cx, cy).
+    void Ellipse(int cx, int cy, int rx, int ry, Argb colour);
+    // A ring of the given radius and width (inwards) about (cx, cy).
+    void Ring(int cx, int cy, int radius, int width, Argb colour);
     // A soft round glow: colour at the centre fading to transparent at the radius, in `steps` rings.
     void Glow(int cx, int cy, int radius, Argb colour, int steps);
     // A tapered streak along the rectangle, bright at its left end and fading to the right.

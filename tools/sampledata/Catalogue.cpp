@@ -94,7 +94,7 @@ const CatalogueTable kMessageLines = {
     {309, "You are muted and cannot chat."},  // chat line: chat sent while muted
     {315, "Price %u"},  // shop buy and sell lists: the price
     {316, "x%d"},  // shop lists and bank: the count held
-    {317, "How many? (at most %d)"},  // amount dialog: the question: the largest amount
+    {317, "How many? (1-%d)"},  // amount dialog: the question: the largest amount (fits the dialog at 5 digits)
     {318, "Price %u"},  // personal shop lists: the price
     {320, "Guild level %d  %.1f%%"},  // guild window: level line: guild level, percentage to the next level (a double)
     {321, "Set"},  // online shop: the amount label, drawn as "[%s] %2d"

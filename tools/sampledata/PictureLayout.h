@@ -65,8 +65,67 @@ constexpr Rect kLoadingFrame = {0, 1000, 196, 22};
 constexpr Rect kLoadingBarBack = {200, 1000, 176, 14};
 constexpr Rect kLoadingBar = {380, 1000, 150, 10};
 // Pieces of the play screen the image table cuts from fixed places of the atlas.
-constexpr Rect kMainPanelPiece = {587, 521, 110, 12};
-constexpr Rect kShortcutPiece = {845, 43, 146, 38};
+// The top bar: its 56 x 18 piece at (2, 3), its 118 x 18 piece at (67, 3); the 22 x 22 bar
+// button (the first) at (45, 0) for the menu and at (179, 0) for the status panel.
+constexpr Rect kTopBarLeft = {962, 82, 56, 18};
+constexpr Rect kTopBarRight = {843, 82, 118, 18};
+constexpr Rect kBarButton[4] = {{972, 101, 22, 22}, {995, 101, 22, 22}, {942, 163, 22, 22}, {965, 163, 22, 22}};
+// The menu column's buttons, for the windows 5, 6, 8, 10, 11, 12, 13, 14, 36, 46, 42, 44 in
+// order, and the thirteenth at (202, 3) in the top bar, which calls the guide.
+constexpr int kMenuButtons = 13;
+constexpr Rect kMenuButton[kMenuButtons] = {
+    {954, 125, 56, 18}, {450, 131, 56, 18}, {843, 138, 56, 18}, {339, 143, 56, 18}, {900, 144, 56, 18},
+    {957, 144, 56, 18}, {714, 146, 56, 18}, {771, 146, 56, 18}, {396, 150, 56, 18}, {453, 150, 56, 18},
+    {828, 157, 56, 18}, {339, 162, 56, 18}, {885, 163, 56, 18},
+};
+// The bars of the status panel: the background (also the experience gauge) and the HP and MP
+// gauges, drawn to their percentages.
+constexpr Rect kGaugeBack = {339, 131, 110, 11};
+constexpr Rect kHpGauge = {587, 521, 110, 12};
+constexpr Rect kMpGauge = {843, 125, 110, 12};
+// The inventory fill and money pictures of the status panel, at (68, 84) and (130, 84).
+constexpr Rect kInventoryPicture = {992, 52, 31, 18};
+constexpr Rect kMoneyPicture = {988, 163, 24, 18};
+// The chat log's background and input bar, drawn at alpha 127; the scroll arrows at x 507.
+constexpr Rect kChatLogBack = {0, 0, 519, 97};
+constexpr Rect kChatInputBar = {210, 220, 557, 22};
+constexpr Rect kChatScrollUp = {934, 101, 11, 10};
+constexpr Rect kChatScrollDown = {946, 101, 11, 10};
+// The chat-mode buttons: normal, whisper, party, guild.
+constexpr Rect kChatMode[4] = {{714, 165, 30, 14}, {745, 165, 30, 14}, {776, 165, 30, 14}, {396, 169, 30, 14}};
+// The minimap's button strip: alpha at y 6..13, zoom toggle 18..25, zoom in 29..36, out 39..46,
+// all at x 5..12; the NPC dot, the eight party members' dots and the own arrow (tip up).
+constexpr Rect kMiniMapStrip = {992, 0, 18, 51};
+constexpr Rect kNpcDot = {494, 117, 7, 7};
+constexpr Rect kPartyDot[8] = {{1019, 84, 5, 5},  {1019, 90, 5, 5},  {1019, 96, 5, 5}, {1018, 102, 5, 5},
+                               {1018, 108, 5, 5}, {1018, 114, 5, 5}, {502, 117, 5, 5}, {508, 117, 5, 5}};
+constexpr Rect kOwnArrow = {1019, 71, 5, 12};
+// The shortcut bar: the slot piece, drawn at the bar's x and x + 140 (slots at 6 + 35i, 7), and
+// the end piece at x + 282, whose first 14 columns hold the page buttons (y 5..16 and 19..30).
+constexpr Rect kShortcutBar = {845, 43, 146, 38};
+constexpr Rect kShortcutBarEnd = {843, 0, 146, 38};
+constexpr Rect kPageLamp[2] = {{476, 117, 8, 8}, {485, 117, 8, 8}};
+constexpr Rect kPageUp = {843, 101, 9, 9};
+constexpr Rect kPageDown = {958, 101, 9, 9};
+// The input method's composition box: caps and the middle stretched between them.
+constexpr Rect kCompBoxLeft = {1011, 0, 8, 20};
+constexpr Rect kCompBoxMiddle = {807, 165, 16, 20};
+constexpr Rect kCompBoxRight = {1011, 21, 8, 20};
+// The error window (close box 192..202 x 5..15, text from (11, 31)) and its OK button, drawn at
+// (138, 109).
+constexpr Rect kErrorFrame = {0, 98, 209, 138};
+constexpr Rect kOkButton = {476, 98, 41, 18};
+// The option window (close box 176..187 x 7..18, page tabs at y 196..213) and its panels, each
+// drawn at (22, 39) but the camera-speed panel at (22, 128): the actions (page 0), the play
+// options and the camera speed (page 1), the graphics and sound settings (page 2); the switch
+// lamp and the volume knob.
+constexpr Rect kOptionFrame = {520, 0, 193, 219};
+constexpr Rect kOptionActions = {339, 98, 136, 32};
+constexpr Rect kOptionPlay = {210, 98, 128, 82};
+constexpr Rect kOptionCamera = {843, 112, 128, 12};
+constexpr Rect kOptionSettings = {714, 0, 128, 145};
+constexpr Rect kSwitchLamp = {1011, 42, 12, 9};
+constexpr Rect kSliderKnob = {992, 71, 26, 8};
 constexpr Rect kGaugeFrame = {119, 844, 42, 9};
 constexpr Rect kHpBar = {170, 867, 40, 3};
 constexpr Rect kMpBar = {170, 873, 40, 3};
@@ -100,5 +159,13 @@ constexpr int kPopupDigitY = 495;
 constexpr int kPopupDigitAdvance = 14;
 constexpr int kPopupPictureX = 373;
 constexpr int kPopupPictureY = 468;
+
+// "Texture\OnlineHelp00" to "OnlineHelp10": 512 x 512 pages of the help window, each with the
+// tab row at the top (ten tabs at window x 40 + 42k .. 74 + 42k, y 0..27, tab k showing page
+// k + 1). The window shows a page from texel (1, 1), so window place (x, y) is texel (x + 1, y + 1).
+constexpr int kHelpPages = 11;
+constexpr int kHelpPageSize = 512;
+constexpr int kHelpTabs = 10;
+constexpr Rect HelpTab(int k) { return {41 + 42 * k, 1, 35, 28}; }
 
 }  // namespace sampledata

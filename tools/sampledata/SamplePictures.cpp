@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "tools/datawriters/DataWriters.h"
+#include "tools/sampledata/PictureKit.h"
 #include "tools/sampledata/PictureLayout.h"
+#include "tools/sampledata/SampleInterface.h"
 
 namespace sampledata {
 
@@ -34,44 +36,7 @@ const Rect kEffectFrames[kEffectFrameCount] = {
 
 namespace {
 
-// The interface colours.
-constexpr Argb kPanelFill = 0xFF2A3550;
-constexpr Argb kPanelLight = 0xFF5A6A90;
-constexpr Argb kPanelDark = 0xFF141A28;
-constexpr Argb kBorder = 0xFF080A10;
-constexpr Argb kInset = 0xFF182034;
-constexpr Argb kButtonFill = 0xFF3C5A8C;
-constexpr Argb kButtonLight = 0xFF7896CC;
-constexpr Argb kButtonDark = 0xFF1C2A44;
-constexpr Argb kRedFill = 0xFF8C3434;
-constexpr Argb kRedLight = 0xFFCC7070;
-constexpr Argb kRedDark = 0xFF441818;
-constexpr Argb kLabel = 0xFFF0E8C0;
-constexpr Argb kShadow = 0xFF101010;
-constexpr Argb kGrey = 0xFFB4B8C4;
-constexpr Argb kGold = 0xFFE0B040;
-constexpr Argb kWhite = 0xFFFFFFFF;
-
 constexpr int kLoginTexSize = 1024;  // the logos', background's and loading pictures' textures
-
-void Button(Canvas& c, const Rect& r, const std::string& label, bool red = false) {
-    c.Panel(r, red ? kRedFill : kButtonFill, red ? kRedLight : kButtonLight, red ? kRedDark : kButtonDark, kBorder);
-    c.CentredText(r, label, kLabel, kShadow);
-}
-
-void Field(Canvas& c, const Rect& r) {
-    c.Fill(r, 0xFF0C1020);
-    c.Frame(r, kPanelLight);
-}
-
-// A triangle pointing up (or down) inside the rectangle.
-void Triangle(Canvas& c, const Rect& r, bool up, Argb colour) {
-    const int rows = r.h / 2;
-    for (int i = 0; i < rows; ++i) {
-        const int y = up ? r.y + r.h / 4 + i : r.y + r.h * 3 / 4 - i;
-        c.Fill({r.x + r.w / 2 - i, y, 2 * i + 1, 1}, colour);
-    }
-}
 
 // ---- Full-screen pictures: content laid out on width x 3/4 width from the source origin.
 
@@ -136,16 +101,6 @@ Canvas LoginTitle() {
     return c;
 }
 
-// Each piece of a sheet is drawn on its own picture of the piece's size, so that nothing drawn
-// for it can reach a neighbouring piece; Piece() copies it into the sheet.
-void Piece(Canvas& sheet, const Rect& r, const std::function<void(Canvas&)>& draw) {
-    Canvas piece(r.w, r.h);
-    draw(piece);
-    sheet.Blit(piece, r.x, r.y);
-}
-
-Rect Whole(const Canvas& c) { return {0, 0, c.width(), c.height()}; }
-
 void DialogFrame(Canvas& c) {
     c.Panel(Whole(c), kPanelFill, kPanelLight, kPanelDark, kBorder);
     c.Fill({12, 21, 188, 107}, kInset);
@@ -208,14 +163,8 @@ Canvas LoginDialog() {
     Piece(c, kButtonCancel, [](Canvas& p) { Button(p, Whole(p), "X"); });
     Piece(c, kListBar, [](Canvas& p) { p.Panel(Whole(p), 0xFF8C6A28, 0xFFC8A050, 0xFF4C3814, kBorder); });
     Piece(c, kListThumb, [](Canvas& p) { p.Panel(Whole(p), kButtonFill, kButtonLight, kButtonDark, kBorder); });
-    Piece(c, kArrowUp, [](Canvas& p) {
-        p.Panel(Whole(p), kButtonFill, kButtonLight, kButtonDark, kBorder);
-        Triangle(p, Whole(p), true, kLabel);
-    });
-    Piece(c, kArrowDown, [](Canvas& p) {
-        p.Panel(Whole(p), kButtonFill, kButtonLight, kButtonDark, kBorder);
-        Triangle(p, Whole(p), false, kLabel);
-    });
+    Piece(c, kArrowUp, [](Canvas& p) { ArrowButton(p, true); });
+    Piece(c, kArrowDown, [](Canvas& p) { ArrowButton(p, false); });
     Piece(c, kDeleteButton, [](Canvas& p) { Button(p, Whole(p), "DELETE", true); });
     Piece(c, kSlotFrame, [](Canvas& p) { p.Frame(Whole(p), kGold, 3); });
     Piece(c, kFaceButton, [](Canvas& p) { Button(p, Whole(p), "*"); });
@@ -267,9 +216,6 @@ Canvas Interface() {
         p.Frame(Whole(p), kPanelDark);
     });
     Piece(c, kLoadingBar, [](Canvas& p) { p.VerticalBands(Whole(p), 0xFFF0D070, 0xFFA07020, 4); });
-    c.Panel(kMainPanelPiece, kPanelFill, kPanelLight, kPanelDark, kBorder);
-    c.Panel(kShortcutPiece, kPanelFill, kPanelLight, kPanelDark, kBorder);
-    for (int i = 0; i < 8; ++i) c.Frame({kShortcutPiece.x + 4 + 17 * i, kShortcutPiece.y + 11, 16, 16}, kPanelDark);
     c.Fill(kGaugeFrame, 0xFF000000);
     c.Frame(kGaugeFrame, kGrey);
     c.Fill(kHpBar, 0xFFE03030);
@@ -279,6 +225,7 @@ Canvas Interface() {
     c.Panel(kSitSign, kPanelFill, kPanelLight, kPanelDark, kBorder);
     c.CentredText(kSitSign, "SIT", kLabel, kShadow);
     for (int i = 0; i < 10; ++i) SmallDigit(c, kMinimapDigitX + 8 * i, kMinimapDigitY, i, kWhite);
+    PaintPlayPieces(c);
     return c;
 }
 
@@ -382,6 +329,13 @@ Canvas Effect() {
     return c;
 }
 
+// "Texture/OnlineHelp%02d.txb", as the help window names its pages.
+std::string HelpPageName(int page) {
+    char name[40];
+    std::snprintf(name, sizeof(name), "Texture/OnlineHelp%02d.txb", page);
+    return name;
+}
+
 struct Job {
     std::string name;
     std::function<Canvas()> draw;
@@ -412,6 +366,7 @@ std::vector<Job> Jobs() {
         std::snprintf(name, sizeof(name), "Texture/class%02d.txb", i);
         jobs.push_back({name, [i] { return ClassPicture(i); }});
     }
+    for (int i = 0; i < kHelpPages; ++i) jobs.push_back({HelpPageName(i), [i] { return HelpPage(i); }});
     return jobs;
 }
 
@@ -440,6 +395,7 @@ std::vector<SamplePicture> SamplePictureList() {
         std::snprintf(name, sizeof(name), "Texture/class%02d.txb", i);
         list.push_back({name, 512, 512});
     }
+    for (int i = 0; i < kHelpPages; ++i) list.push_back({HelpPageName(i), kHelpPageSize, kHelpPageSize});
     return list;
 }
 

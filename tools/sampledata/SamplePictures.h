@@ -1,6 +1,7 @@
 // The sample pictures: the logos, the login background, title and dialog sheet, the interface
-// atlas, the cursor and caret sheets, the particle atlas, the class and loading pictures, all
-// drawn here and written as TXB files below the "Texture" folder.
+// atlas (with the play screen's pieces), the cursor and caret sheets, the particle atlas, the
+// class and loading pictures and the help pages, all drawn here and written as TXB files below
+// the "Texture" folder.
 #pragma once
 #include <string>
 #include <vector>

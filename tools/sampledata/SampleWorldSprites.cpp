@@ -7,6 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "tools/sampledata/SampleIcons.h"
+#include "tools/sampledata/SampleTables.h"
+
 namespace sampledata {
 
 namespace {
@@ -528,16 +531,6 @@ std::string EmotionSet() {
 // ---------------------------------------------------------------------------------------------
 // The shared sheets.
 
-// A ring of the given radius and width about (cx, cy).
-void Ring(Canvas& c, int cx, int cy, int radius, int width, Argb colour) {
-    for (int y = -radius; y <= radius; ++y) {
-        for (int x = -radius; x <= radius; ++x) {
-            const int d2 = x * x + y * y;
-            if (d2 <= radius * radius && d2 > (radius - width) * (radius - width)) c.Set(cx + x, cy + y, colour);
-        }
-    }
-}
-
 // Lines from radius r0 to r1 at n even angles about (cx, cy).
 void Spokes(Canvas& c, int cx, int cy, int r0, int r1, int n, Argb colour) {
     for (int i = 0; i < n; ++i) {
@@ -567,7 +560,7 @@ Canvas ExtEffect() {
     {
         const Rect& r = kExtGroundCursor;
         const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-        Ring(c, cx, cy, 14, 3, 0xE0FFE060);
+        c.Ring(cx, cy, 14, 3, 0xE0FFE060);
         c.Fill({cx - 6, cy, 13, 1}, 0xE0FFE060);
         c.Fill({cx, cy - 6, 1, 13}, 0xE0FFE060);
     }
@@ -576,15 +569,15 @@ Canvas ExtEffect() {
     {
         const Rect& r = kExtDecalRing;
         const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-        Ring(c, cx, cy, 30, 3, 0xFFFFFFFF);
-        Ring(c, cx, cy, 21, 1, 0xA0FFFFFF);
+        c.Ring(cx, cy, 30, 3, 0xFFFFFFFF);
+        c.Ring(cx, cy, 21, 1, 0xA0FFFFFF);
         Spokes(c, cx, cy, 22, 27, 8, 0xFFFFFFFF);
     }
     {
         const Rect& r = kExtDecalCircle;
         const int cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-        Ring(c, cx, cy, 62, 3, 0xFFFFFFFF);
-        Ring(c, cx, cy, 50, 2, 0xC0FFFFFF);
+        c.Ring(cx, cy, 62, 3, 0xFFFFFFFF);
+        c.Ring(cx, cy, 50, 2, 0xC0FFFFFF);
         Spokes(c, cx, cy, 50, 60, 12, 0xFFFFFFFF);
         for (int i = 0; i < 6; ++i) {
             const double a = 6.283185307 * (i + 0.5) / 6;
@@ -616,8 +609,7 @@ Canvas ExtEffect() {
 // Item icons: 30 x 26 cells of 1024 x 1024 sheets, 33 to a row at (31c + 1, 27r + 1), 37 rows;
 // each a framed tile with a shape by kind and its number.
 constexpr int kItemSheet = 1024;
-constexpr int kItemColumns = 33, kItemRows = 37;
-constexpr int kIconW = 30, kIconH = 26;
+constexpr int kItemRows = kItemSheetCells / kItemSheetColumns;
 
 void DrawItemShape(Canvas& c, int x, int y, int kind, Argb colour) {
     switch (kind) {
@@ -635,7 +627,7 @@ void DrawItemShape(Canvas& c, int x, int y, int kind, Argb colour) {
         for (int i = 0; i < 7; ++i) c.Fill({x + 9 + i, y + 11 + i, 13 - 2 * i, 1}, colour);
         break;
     case 3:  // ring
-        Ring(c, x + 15, y + 10, 7, 2, 0xFFE0B030);
+        c.Ring(x + 15, y + 10, 7, 2, 0xFFE0B030);
         c.Disc(x + 15, y + 3, 2, colour);
         break;
     default:  // scroll
@@ -650,15 +642,30 @@ Canvas ItemSheet(int numberBase, Argb frame) {
     static const Argb kKinds[] = {0xFF5070C0, 0xFFC05050, 0xFF50A060, 0xFFB09040, 0xFF9060B0, 0xFF40A0A0};
     Canvas c(kItemSheet, kItemSheet);
     for (int r = 0; r < kItemRows; ++r) {
-        for (int col = 0; col < kItemColumns; ++col) {
-            const int n = r * kItemColumns + col;
+        for (int col = 0; col < kItemSheetColumns; ++col) {
+            const int n = r * kItemSheetColumns + col;
             const int x = 31 * col + 1, y = 27 * r + 1;
             const Argb tile = kKinds[(n / 100) % 6];
-            c.Panel({x, y, kIconW, kIconH}, Mix(tile, 0xFF000000, 0.55f), Mix(tile, 0xFFFFFFFF, 0.3f),
+            c.Panel({x, y, kIconWidth, kIconHeight}, Mix(tile, 0xFF000000, 0.55f), Mix(tile, 0xFFFFFFFF, 0.3f),
                     Mix(tile, 0xFF000000, 0.75f), frame);
             DrawItemShape(c, x, y, n % 5, tile);
             const std::string number = std::to_string(numberBase + n);
-            c.Text(x + (kIconW - TextWidth(number)) / 2, y + 18, number, kWhite);
+            c.Text(x + (kIconWidth - TextWidth(number)) / 2, y + 18, number, kWhite);
+        }
+    }
+    // The sample items' own icons over their cells, and on the first sheet the summon icons.
+    for (const SampleItemRow& item : SampleItemRows()) {
+        const bool second = item.icon > kSecondItemSheetBase;
+        if (second != (numberBase == kSecondItemSheetBase)) continue;
+        const int cell = second ? item.icon - kSecondItemSheetBase : item.icon;
+        if (cell < 0 || cell >= kItemSheetCells) continue;
+        const Rect r = ItemIconCell(cell);
+        DrawItemIcon(c, r.x, r.y, item);
+    }
+    if (numberBase == 0) {
+        for (int icon = 0; icon < kSummonIcons; ++icon) {
+            const Rect r = SummonIconCell(icon);
+            DrawSummonIcon(c, r.x, r.y, icon);
         }
     }
     return c;
@@ -672,11 +679,16 @@ Canvas SkillSheet() {
     for (int n = 0; n < 8 * 18; ++n) {
         const int x = (n % 8) * 31 + 1, y = (n / 8) * 27 + 1;
         const Argb e = kElements[n % 6];
-        c.Panel({x, y, kIconW, kIconH}, 0xFF202830, 0xFF506070, 0xFF101418, 0xFF000000);
+        c.Panel({x, y, kIconWidth, kIconHeight}, 0xFF202830, 0xFF506070, 0xFF101418, 0xFF000000);
         c.Disc(x + 15, y + 12, 10, Mix(e, 0xFF000000, 0.3f));
         c.Disc(x + 15, y + 12, 8, e);
         const std::string number = std::to_string(n + 1);
         c.ShadowText(x + 15 - TextWidth(number) / 2, y + 9, number, kWhite, 0xFF000000);
+    }
+    for (const SampleSkillRow& skill : SampleSkillRows()) {
+        if (skill.number < 1 || skill.number > 8 * 18) continue;
+        const Rect r = SkillIconCell(skill.number);
+        DrawSkillIcon(c, r.x, r.y, skill);
     }
     return c;
 }
