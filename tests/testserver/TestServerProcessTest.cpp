@@ -223,9 +223,10 @@ TEST_F(TestServerProcess, LoginRoadToTheCharacterScreens) {
         game.Send(Code(0));
         EXPECT_EQ(game.Frame(), Code(1));
         game.Send(Code(31) + Bytes{0} + Code(42) + Bytes{1});
-        // The four parts, each in-game message with its payload: the enter message's 196 bytes
-        // and three empty lists.
-        const std::pair<uint32_t, size_t> parts[] = {{210u, 196}, {244u, 4}, {265u, 4}, {266u, 4}};
+        // The four parts, each in-game message with its payload: the enter message's 196 bytes,
+        // the skill list (six rows of 8 bytes), the worn Linen-Tunic and the seven carried
+        // stacks (entries of 12 bytes).
+        const std::pair<uint32_t, size_t> parts[] = {{210u, 196}, {244u, 4 + 6 * 8}, {265u, 4 + 12}, {266u, 4 + 7 * 12}};
         for (const auto& [part, bytes] : parts) {
             Bytes m = game.Frame();
             ASSERT_EQ(m.size(), 8 + bytes) << part;

@@ -325,4 +325,48 @@ TEST_F(TestServerWorldProcess, BadTrafficChosenByTheScriptReachesTheWire) {
     EXPECT_TRUE(Has("game sent bad unknown top 52"));
 }
 
+TEST_F(TestServerWorldProcess, ItemAndSkillRequestsAreAnsweredAndRecordedWithTheirSlots) {
+    Start("connections=1;walker=0;day-length=0");
+    {
+        StandIn game(m_gamePort);
+        ASSERT_TRUE(game.Login());
+        game.Enter();
+        game.Send(Code(44));
+        InGame m;
+        ASSERT_TRUE(game.Await([](const InGame& g) { return g.code == 280 && worldtest::GroundOf(g).id == 2; }, &m));
+        auto request = [](uint32_t code, std::vector<uint16_t> words) {
+            Bytes r = Code(50) + Code(code) + Word(kOwnId);
+            for (uint16_t w : words) r = r + Word(w);
+            return r;
+        };
+        // Each answer in turn: a pick-up, a draught, a put-on, a throw, an attribute, a skill, and
+        // a refusal.
+        const struct {
+            Bytes bytes;
+            uint32_t answer;
+        } steps[] = {
+            {request(103, {1}), 281},         {request(109, {0}), 254},          {request(112, {8, 3, 6, 2, 1}), 265},
+            {request(112, {8, 1, 0, 0, 2}), 280}, {request(114, {2}), 241},      {request(115, {0}), 244},
+            {request(112, {8, 0, 6, 0, 1}), 220},
+        };
+        for (const auto& step : steps) {
+            game.Send(step.bytes);
+            ASSERT_TRUE(game.Await([&](const InGame& g) { return g.code == step.answer; })) << step.answer;
+        }
+    }
+    const std::string record = Finish();
+    for (const std::string& line : std::vector<std::string>{
+             "game in-game 103 101 pick-up 1", "game sent world pick-up 1 item 1 count 1 slot 7 281 266",
+             "game in-game 109 101 0", "game sent world use 0 item 10 count 4 hp 114 254 266",
+             "game in-game 112 101 8 3 6 2 1", "game sent world item 8 3 6 2 1 equip 0 265 266",
+             "game in-game 112 101 8 1 0 0 2",
+             "game sent world item 8 1 0 0 2 drop 10 ground 5 at " + std::to_string(First.start.x * 10) + " " +
+                 std::to_string(First.start.y * 10) + " 280 266",
+             "game in-game 114 101 2", "game sent world stat-up 2 value 6 cost 1 points 4 241 242",
+             "game in-game 115 101 0", "game sent world skill-up 0 skill 2 level 2 cost 2 points 4 244 242",
+             "game in-game 112 101 8 0 6 0 1", "game sent world item 8 0 6 0 1 refused kind 2 220"}) {
+        EXPECT_NE(record.find(line + "\n"), std::string::npos) << line << "\n" << record;
+    }
+}
+
 }  // namespace

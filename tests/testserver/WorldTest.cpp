@@ -11,6 +11,7 @@
 
 #include "tests/testserver/WorldTraffic.h"
 #include "tools/sampledata/SampleMaps.h"
+#include "tools/sampledata/SampleTables.h"
 #include "tools/testserver/Settings.h"
 #include "tools/testserver/World.h"
 
@@ -131,9 +132,14 @@ TEST(TestServerWorldEntry, TheEnterMessageCarriesTheSelectedCharacterOnItsMap) {
     EXPECT_EQ(worldtest::U16(p, 76), First.gate.x);
     EXPECT_EQ(worldtest::U16(p, 78), First.gate.y);
     EXPECT_EQ(worldtest::U32(p, 80), static_cast<uint32_t>(Second.number));  // where it leads
-    // The other three parts: empty lists, each the last piece.
-    EXPECT_EQ(Messages(out)[1].payload, Bytes(4, 0));
-    EXPECT_EQ(Messages(out)[2].payload, Bytes(4, 0));
+    // The other three parts: the skills, the worn and the carried items, each list in one
+    // piece, the last (what they hold is tested with the items).
+    const std::vector<InGame> m = Messages(out);
+    EXPECT_EQ(worldtest::SkillsOf(m[1]).size(), sampledata::SampleSkillRows().size());
+    for (size_t i : {2u, 3u}) {
+        EXPECT_FALSE(worldtest::SlotsOf(m[i]).empty()) << m[i].code;
+        EXPECT_EQ(worldtest::U16(m[i].payload, 2), 0) << m[i].code;
+    }
 }
 
 TEST(TestServerWorldEntry, PartsAskedAloneOrWithTheLaterOnes) {
@@ -180,8 +186,10 @@ TEST(TestServerWorldPlay, NothingPlaysBeforeTheEntryIsDoneAndThePresenceComesOnc
     EXPECT_EQ(w.NextDue(), INT64_MAX);
 
     OutList presence = w.EntryDone(0);
-    ASSERT_EQ(presence.size(), 1u);  // one block
-    std::vector<InGame> m = Messages(presence);
+    // The actors in one block; the own values and the ground items follow in their own.
+    ASSERT_GE(presence.size(), 2u);
+    EXPECT_EQ(presence[1].note.rfind("world own ", 0), 0u) << presence[1].note;
+    std::vector<InGame> m = Messages({presence[0]});
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m[0].code, 225u);
     EXPECT_EQ(worldtest::U32(m[0].payload, 0), 1u);
@@ -698,6 +706,64 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
             EXPECT_GE(kindsPastHits.size(), 83u);
             EXPECT_TRUE(kinds.count(0) && kinds.count(124) && kinds.count(65535));
             EXPECT_EQ(std::set<uint32_t>(codes.begin(), codes.end()), (std::set<uint32_t>{230, 231, 232, 284}));
+        } else if (name == "items") {
+            // Each value past its table at least once.
+            std::set<uint16_t> ids, icons, invSlots, eqSlots;
+            std::set<uint8_t> skills, levels;
+            std::set<uint32_t> cut, wraps, unended, longTexts;
+            for (const InGame& m : bad) {
+                const Bytes& p = m.payload;
+                if (m.cut) {
+                    // Counts past the data; the two near 2^32 wrap a 32-bit size onto the bytes there.
+                    cut.insert(m.code);
+                    if (m.code == 281 || (m.code == 244 && worldtest::U32(p, 0) > 51)) {
+                        CountWraps(m, m.code == 281 ? 2 : 8);
+                        wraps.insert(m.code);
+                    }
+                    continue;
+                }
+                if (m.code == 265 || m.code == 266) {
+                    for (const worldtest::SlotEntry& e : worldtest::SlotsOf(m)) {
+                        ids.insert(e.id);
+                        icons.insert(e.icon);
+                        (m.code == 266 ? invSlots : eqSlots).insert(e.slot);
+                    }
+                } else if (m.code == 244) {
+                    for (const worldtest::SkillEntry& e : worldtest::SkillsOf(m)) {
+                        skills.insert(e.skill);
+                        levels.insert(e.level);
+                    }
+                } else if (m.code == 257) {
+                    if (std::memchr(&p[8], 0, 24) == nullptr) unended.insert(257);
+                } else if (m.code == 267) {
+                    if (std::memchr(&p[0], 0, 16) == nullptr) unended.insert(267);
+                } else if (m.code == 268) {
+                    if (std::memchr(&p[8], 0, 16) == nullptr) unended.insert(268);
+                } else if (m.code == 282 || m.code == 287) {
+                    if (worldtest::U16(p, 2) > 2048) longTexts.insert(m.code);
+                } else if (m.code == 280 || m.code == 285) {
+                    ids.insert(worldtest::U16(p, 0) >= 100 && m.code == 285 ? uint16_t(10000) : worldtest::U16(p, 8));
+                    icons.insert(worldtest::U16(p, 10));
+                }
+            }
+            for (uint16_t v : {uint16_t(10000), uint16_t(65535)}) EXPECT_TRUE(ids.count(v)) << v;
+            for (uint16_t v : {uint16_t(1221), uint16_t(3221), uint16_t(65535)}) EXPECT_TRUE(icons.count(v)) << v;
+            EXPECT_TRUE(invSlots.count(30) && invSlots.count(65535));
+            EXPECT_TRUE(eqSlots.count(8));
+            EXPECT_TRUE(skills.count(128) && skills.count(255));
+            EXPECT_TRUE(levels.count(16) && levels.count(255) && levels.count(0));
+            EXPECT_EQ(unended, (std::set<uint32_t>{257, 267, 268}));
+            EXPECT_EQ(longTexts, (std::set<uint32_t>{282, 287}));
+            EXPECT_EQ(cut, (std::set<uint32_t>{244, 265, 266, 268, 281, 282}));
+            EXPECT_EQ(wraps, (std::set<uint32_t>{244, 281}));
+            // Then the truth again: every inventory slot, the worn ones, the skills.
+            const auto again = std::find_if(all.begin(), all.end(), [](const testserver::Outgoing& o) {
+                return o.note.rfind("world items again", 0) == 0;
+            });
+            ASSERT_NE(again, all.end());
+            const std::vector<InGame> m = worldtest::Split(again->bytes);
+            ASSERT_FALSE(m.empty());
+            EXPECT_EQ(worldtest::SlotsOf(m[0]).size(), 30u);
         } else {
             ADD_FAILURE() << "a scenario this test does not know";
         }
@@ -720,7 +786,14 @@ TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
     ASSERT_TRUE(testserver::ApplyScriptText(script, "bad=none;world=0", error));
     EXPECT_TRUE(script.bad.empty());
     EXPECT_FALSE(script.worldPlay);
-    for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2"}) {
+    EXPECT_FALSE(script.fullInventory);
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "inventory=Full;bad=items", error)) << error;
+    EXPECT_TRUE(script.fullInventory);
+    EXPECT_TRUE(script.bad.count("items"));
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "inventory=start", error)) << error;
+    EXPECT_FALSE(script.fullInventory);
+    for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2",
+                            "inventory=1", "inventory="}) {
         testserver::Script s;
         EXPECT_FALSE(testserver::ApplyScriptText(s, bad, error)) << bad;
     }

@@ -56,7 +56,15 @@ inline uint64_t PayloadLength(uint32_t code, const uint8_t* p, size_t left) {
         case 284: return left < 4 ? 16 : 16 + 8 * uint64_t(p[2] | p[3] << 8);
         case 244: return count32(8);
         case 253: return count32(8);
+        case 241: return 8;
+        case 242: case 248: case 249: case 250: return 4;
+        case 254: case 255: return count32(8);
+        case 257: case 267: return 32;
         case 265: case 266: return left < 2 ? 4 : 4 + 12 * uint64_t(p[0] | p[1] << 8);
+        case 268: return left < 2 ? 4 : 4 + 36 * uint64_t(p[0] | p[1] << 8);
+        case 280: case 285: return 28;
+        case 281: case 286: return count32(2);
+        case 282: case 287: return left < 4 ? 4 : 4 + uint64_t(p[2] | p[3] << 8);
         default: return ~uint64_t(0);
     }
 }
@@ -132,6 +140,49 @@ inline Appear AppearOf(const InGame& m) {
         case 213: return {U16(p, 0), Field(p, 4, 16), U16(p, 20), U16(p, 22)};
         default: return {U16(p, 0), Field(p, 8, 16), U16(p, 24), U16(p, 26)};
     }
+}
+
+// One entry of an inventory (266) or equipment (265) list.
+struct SlotEntry {
+    uint16_t slot, id, icon;
+    uint8_t kind, upgrade;
+    uint16_t count;
+    bool operator==(const SlotEntry&) const = default;
+};
+inline std::vector<SlotEntry> SlotsOf(const InGame& m) {
+    std::vector<SlotEntry> out;
+    const Bytes& p = m.payload;
+    const size_t n = U16(p, 0);
+    for (size_t i = 0; i < n && 4 + 12 * (i + 1) <= p.size(); ++i) {
+        const size_t e = 4 + 12 * i;
+        out.push_back({U16(p, e), U16(p, e + 4), U16(p, e + 6), p[e + 8], p[e + 9], U16(p, e + 10)});
+    }
+    return out;
+}
+
+// One row of a skill list (244).
+struct SkillEntry {
+    uint8_t skill, baseLevel, level, maxLevel;
+    uint16_t flags;
+};
+inline std::vector<SkillEntry> SkillsOf(const InGame& m) {
+    std::vector<SkillEntry> out;
+    const Bytes& p = m.payload;
+    const uint32_t n = U32(p, 0);
+    for (size_t i = 0; i < n && 4 + 8 * (i + 1) <= p.size(); ++i) {
+        const size_t e = 4 + 8 * i;
+        out.push_back({p[e], p[e + 1], p[e + 2], p[e + 3], U16(p, e + 4)});
+    }
+    return out;
+}
+
+// A ground item placed (280, 285): its id, toss flag, point in tenths and the item's first fields.
+struct GroundAppear {
+    uint16_t id, toss, x10, y10, item, icon, count;
+};
+inline GroundAppear GroundOf(const InGame& m) {
+    const Bytes& p = m.payload;
+    return {U16(p, 0), U16(p, 2), U16(p, 4), U16(p, 6), U16(p, 8), U16(p, 10), U16(p, 14)};
 }
 
 }  // namespace worldtest

@@ -48,8 +48,11 @@
 //   world-tick-ms=N        the world clock's 100 ms last N ms of real time (default 100; 1 runs it 100
 //                          times faster); day-length=N: 100 ms units each time of day holds (default 1800;
 //                          0: always day)
+//   inventory=full         the inventory starts full (Oat-Cakes up to its capacity); inventory=start the
+//                          usual start
 //   bad=a,b                scripted bad traffic: short, ids, counts, unknown, early, map, enter-id,
-//                          enter-gates, reenter-gates, skills (World.h says what each sends); bad=none clears
+//                          enter-gates, reenter-gates, skills, items (World.h says what each sends);
+//                          bad=none clears
 //   pong=0                 do not answer the client's pings
 //   ping-after-login=1     game link: a ping right after the acceptance; ping-interval-ms=N: every N ms
 //   split=1 | split=a,b,c  cut each answer's bytes into writes of these sizes (1: byte by byte; the

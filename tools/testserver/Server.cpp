@@ -650,6 +650,7 @@ WorldOptions Server::Options() const {
     o.play = m_script.worldPlay;
     o.walker = m_script.walker;
     o.walkerSkills = m_script.walkerSkills;
+    o.fullInventory = m_script.fullInventory;
     o.dayLength = m_script.dayLength;
     o.bad = m_script.bad;
     return o;

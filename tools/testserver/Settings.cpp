@@ -381,6 +381,10 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
         if (!ParseBool(raw, script.walker)) return bad();
     } else if (key == "walker-skills") {
         if (!ParseBool(raw, script.walkerSkills)) return bad();
+    } else if (key == "inventory") {
+        const std::string t = Lower(Trim(raw));
+        if (t != "full" && t != "start") return bad();
+        script.fullInventory = t == "full";
     } else if (key == "world-tick-ms") {
         if (!ParseInt(raw, 1, 10000, n)) return bad();
         script.worldTickMs = static_cast<int>(n);

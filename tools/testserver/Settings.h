@@ -75,6 +75,7 @@ struct Script {
     bool worldPlay = true;                // world=0: after the entry nothing more is played
     bool walker = true;                   // walker=0: no second player walking its loop
     bool walkerSkills = false;            // walker-skills=1: the walker shows skills and missiles
+    bool fullInventory = false;           // inventory=full: the inventory starts full (else inventory=start)
     int worldTickMs = 100;                // world-tick-ms=N: the world's 100 ms last N ms
     int dayLength = 1800;                 // day-length=N: 100 ms units each time of day holds; 0 never
     std::set<std::string> bad;            // bad=a,b: the scripted bad traffic (World.h lists the names)

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tools/sampledata/SampleMaps.h"
+#include "tools/sampledata/SampleTables.h"
 #include "tools/sampledata/SampleWorldSprites.h"
 
 namespace testserver {
@@ -60,6 +61,12 @@ constexpr uint32_t kRequestChat = 100;
 constexpr uint32_t kRequestMove = 101;
 constexpr uint32_t kRequestAct = 102;
 constexpr uint32_t kRequestSkill = 113;
+constexpr uint32_t kRequestPickUp = 103;
+constexpr uint32_t kRequestPickUp2 = 104;
+constexpr uint32_t kRequestUseItem = 109;
+constexpr uint32_t kRequestMoveItem = 112;
+constexpr uint32_t kRequestStatUp = 114;
+constexpr uint32_t kRequestSkillUp = 115;
 
 // Chat kinds: speech near by, a whisper received and one sent, a plain grey line.
 constexpr int kSpeech = 0;
@@ -143,7 +150,8 @@ const char* const kWalkerGoodbye = "Farewell, I must be going.";
 
 // The bad traffic names, in the order the help lists them.
 const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
-                                            "map",   "enter-id",   "enter-gates", "reenter-gates", "skills"};
+                                            "map",   "enter-id",   "enter-gates", "reenter-gates", "skills",
+                                            "items"};
 
 const sampledata::SampleMapInfo* MapInfo(int number) {
     for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
@@ -541,6 +549,7 @@ World::World(const WorldOptions& options, uint16_t ownId, const SlotBytes& chara
     const sampledata::SampleMapInfo* info = MapInfo(m_map);
     m_own.fromX = m_own.toX = static_cast<float>(info->start.x);
     m_own.fromY = m_own.toY = static_cast<float>(info->start.y);
+    StartBelongings();
 }
 
 uint16_t World::WalkerId() { return kWalkerId; }
@@ -658,15 +667,16 @@ OutList World::WorldPart(int part) {
             return out;
         }
         case 2:
-            // No skills yet: a list of none.
-            return {Block({InGame(kSkillList, empty4)}, note)};
+            return {Block({SkillListMessage()}, note)};
         case 3:
         case 4: {
-            // No pieces, and the flag that says this is the last one.
-            Bytes none;
-            PutU16(none, 0);
-            PutU16(none, 0);
-            return {Block({InGame(kPartCode[part], none)}, note)};
+            // The filled slots, in one piece, the last.
+            std::vector<size_t> slots;
+            const size_t count = part == 3 ? m_equipment.size() : m_inventory.size();
+            for (size_t i = 0; i < count; ++i) {
+                if ((part == 3 ? m_equipment[i] : m_inventory[i]).count != 0) slots.push_back(i);
+            }
+            return {Block({part == 3 ? EquipmentMessage(slots) : InventoryMessage(slots)}, note)};
         }
         default:
             return {Block({InGame(kEmpty)}, note)};
@@ -816,6 +826,10 @@ OutList World::BadInPlay() {
         OutList skills = BadSkills();
         out.insert(out.end(), skills.begin(), skills.end());
     }
+    if (Has("items")) {
+        OutList items = BadItems();
+        out.insert(out.end(), items.begin(), items.end());
+    }
     if (Has("map")) {
         out.push_back(Block({U32Message(kMapChange, 81)}, "bad map 224 81"));
         out.push_back(Block({U32Message(kMapChange, 0xFFFFFFFFu)}, "bad map 224 4294967295"));
@@ -830,6 +844,9 @@ OutList World::EntryDone(int64_t now) {
     OutList out = Presence(now);
     OutList bad = BadInPlay();
     out.insert(out.end(), bad.begin(), bad.end());
+    // The own values and the ground items come after everything the client already expects.
+    OutList own = OwnStart();
+    out.insert(out.end(), own.begin(), own.end());
     return out;
 }
 
@@ -923,6 +940,11 @@ OutList World::Request(const uint8_t* p, size_t length, int64_t now) {
     }
     if (code == kRequestAct && length >= 12) return Attack(GetU16(p + 10), now);
     if (code == kRequestSkill && length >= 20) return UseSkill(p, now);
+    if ((code == kRequestPickUp || code == kRequestPickUp2) && length >= 12) return PickUp(code, GetU16(p + 10));
+    if (code == kRequestUseItem && length >= 12) return UseItem(GetU16(p + 10));
+    if (code == kRequestMoveItem && length >= 20) return MoveItem(p, now);
+    if (code == kRequestStatUp && length >= 12) return StatUp(GetU16(p + 10));
+    if (code == kRequestSkillUp && length >= 12) return SkillUp(GetU16(p + 10));
     return {};
 }
 
@@ -979,12 +1001,12 @@ void World::EndFight(int64_t now) {
     if (mob != nullptr && mob->walks && m_actors[mob->actor].hp > 0 && mob->next == INT64_MAX) mob->next = now + kMonsterRest;
 }
 
-void World::Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note) {
+bool World::Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note) {
     WorldActor& a = m_actors[mob.actor];
-    if (a.hp == 0 || damage == 0) return;
+    if (a.hp == 0 || damage == 0) return false;
     a.hp = damage >= a.hp ? uint16_t(0) : static_cast<uint16_t>(a.hp - damage);
     note += " hp " + std::to_string(a.hp);
-    if (a.hp > 0) return;
+    if (a.hp > 0) return false;
     // It falls; once its death has played it is taken off the client.
     messages.push_back(DeathMessage(a.id, 1));
     note += " death " + std::to_string(a.id) + " 240";
@@ -996,6 +1018,7 @@ void World::Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& m
         messages.push_back(InGame(kClearTarget));
         note += " 234";
     }
+    return true;
 }
 
 OutList World::AttackRound(int64_t now) {
@@ -1012,14 +1035,20 @@ OutList World::AttackRound(int64_t now) {
     std::vector<Bytes> messages = {AttackMessage(m_ownId, a.id, kMeleeKind, miss ? kMissGrade : kHitGrade, 0, damage)};
     std::string note = "world attack " + std::to_string(m_ownId) + " " + std::to_string(a.id) +
                        (miss ? std::string(" miss") : " hit " + std::to_string(damage));
-    Damage(*mob, damage, now, messages, note);
+    const bool killed = Damage(*mob, damage, now, messages, note);
     if (a.hp > 0) {
         // It lives, and strikes back.
         messages.push_back(AttackMessage(a.id, m_ownId, kMeleeKind, kHitGrade, 0, kCounterDamage));
         note += " back " + std::to_string(kCounterDamage);
         m_attackAt = now + FightNumbers::kRoundMs;
+        m_values.hp = m_values.hp > kCounterDamage ? static_cast<uint16_t>(m_values.hp - kCounterDamage) : uint16_t(1);
     }
-    return {Block(messages, note)};
+    OutList out = {Block(messages, note)};
+    if (killed) {
+        OutList reward = KillReward();
+        out.insert(out.end(), reward.begin(), reward.end());
+    }
+    return out;
 }
 
 OutList World::UseSkill(const uint8_t* p, int64_t now) {
@@ -1060,12 +1089,19 @@ OutList World::UseSkill(const uint8_t* p, int64_t now) {
     for (Mob* mob : hit) targets.push_back({m_actors[mob->actor].id, FightNumbers::kSkillDamage, 0, FightNumbers::kSkillHits});
     std::vector<Bytes> messages = {SkillEffectMessage(kind, m_ownId, x, y, kNoFigure, level, targets)};
     note += " 230 " + std::to_string(targets.size());
+    int kills = 0;
     for (Mob* mob : hit) {
         note += ' ';
         note += std::to_string(m_actors[mob->actor].id);
-        Damage(*mob, static_cast<uint32_t>(FightNumbers::kSkillDamage) * FightNumbers::kSkillHits, now, messages, note);
+        if (Damage(*mob, static_cast<uint32_t>(FightNumbers::kSkillDamage) * FightNumbers::kSkillHits, now, messages, note))
+            ++kills;
     }
-    return {Block(messages, note)};
+    OutList out = {Block(messages, note)};
+    for (int k = 0; k < kills; ++k) {
+        OutList reward = KillReward();
+        out.insert(out.end(), reward.begin(), reward.end());
+    }
+    return out;
 }
 
 OutList World::WalkerSkill(int64_t now) {
@@ -1299,6 +1335,642 @@ OutList World::Advance(int64_t now) {
         }
         out.insert(out.end(), more.begin(), more.end());
     }
+    return out;
+}
+
+// ---- The items, the skills and the own character's growth.
+
+namespace {
+
+constexpr uint32_t kAttributes = 241;
+constexpr uint32_t kPoints = 242;
+constexpr uint32_t kActorLevel = 248;
+constexpr uint32_t kOwnExp = 249;
+constexpr uint32_t kExpNextMessage = 250;
+constexpr uint32_t kHpList = 254;
+constexpr uint32_t kMpList = 255;
+constexpr uint32_t kActorGuild = 257;
+constexpr uint32_t kOwnSummon = 267;
+constexpr uint32_t kSummonList = 268;
+constexpr uint32_t kGroundItemAppear = 280;
+constexpr uint32_t kGroundItemsLeave = 281;
+constexpr uint32_t kItemText = 282;
+constexpr uint32_t kGroundItem2Appear = 285;
+constexpr uint32_t kGroundItems2Leave = 286;
+constexpr uint32_t kSummonText = 287;
+
+constexpr size_t kSummonRowBytes = 32;
+constexpr size_t kGroundBlockBytes = 20;
+constexpr size_t kMaxListPiece = 7;       // the most entries one equipment message may carry
+constexpr size_t kSkillRows = 50;
+constexpr uint16_t kNoSlot = 0xFFFF;
+
+// The sample items the world hands out.
+constexpr int kHoneyDraught = 10;
+constexpr int kDewTonic = 11;
+constexpr int kOatCake = 12;
+constexpr int kShortsword = 0;
+constexpr int kHedgeKnife = 1;
+constexpr int kStrawHat = 4;
+constexpr int kLinenTunic = 5;
+constexpr int kSmallPouch = 1022;
+constexpr int kPotionKind = 2;
+
+// What the own character starts with, slot by slot, and what lies on the ground near the start
+// point of each map (offsets in ground units): south of it, nearer the camera than the own
+// character, so that nothing of them stands behind its speech balloon; clear of the walker's
+// loop, the NPCs, the monsters and the road east to the gate.
+struct StartItem {
+    int id;
+    uint16_t count;
+};
+constexpr StartItem kStartInventory[] = {{kHoneyDraught, 5}, {kHoneyDraught, 2}, {kDewTonic, 3}, {kShortsword, 1},
+                                         {kStrawHat, 1},     {kSmallPouch, 1},   {kOatCake, 2}};
+constexpr StartItem kStartEquipment[] = {{kLinenTunic, 1}};
+struct GroundPlan {
+    int id;
+    Spot at;
+};
+constexpr GroundPlan kGroundPlans[] = {{kHedgeKnife, {-3, -3}}, {kHoneyDraught, {3, -3}}};
+
+// The skill-up cost by learned level.
+constexpr int kSkillUpCosts[20] = {2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
+constexpr int kStatCap = 199;
+
+ItemSlot CatalogueItem(int id, uint16_t count) {
+    for (const sampledata::SampleItemRow& row : sampledata::SampleItemRows()) {
+        if (row.index != id) continue;
+        ItemSlot s;
+        s.id = static_cast<uint16_t>(row.index);
+        s.icon = static_cast<uint16_t>(row.icon);
+        s.kind = static_cast<uint8_t>(row.kind);
+        s.count = count;
+        return s;
+    }
+    return {};
+}
+
+const char* ItemName(uint16_t id) {
+    for (const sampledata::SampleItemRow& row : sampledata::SampleItemRows()) {
+        if (row.index == id) return row.name.c_str();
+    }
+    return "item";
+}
+
+// Kinds 1 to 4 are used up and lie in stacks; everything else is one to a slot.
+bool Stacks(const ItemSlot& s) { return s.kind >= 1 && s.kind <= 4; }
+
+void PutItem(Bytes& out, const ItemSlot& s) {
+    PutU16(out, s.id);
+    PutU16(out, s.icon);
+    out.push_back(s.kind);
+    out.push_back(s.upgrade);
+    PutU16(out, s.count);
+}
+
+// 265 and 266: n entries of {slot, two bytes, the item}, with the more-to-follow flag; n is
+// written as given, so that a scenario may claim more than it carries.
+Bytes SlotListMessage(uint32_t code, const std::vector<std::pair<uint16_t, ItemSlot>>& entries, uint16_t n, uint16_t more) {
+    Bytes p;
+    PutU16(p, n);
+    PutU16(p, more);
+    for (const auto& e : entries) {
+        PutU16(p, e.first);
+        PutU16(p, 0);
+        PutItem(p, e.second);
+    }
+    return InGame(code, p);
+}
+
+Bytes SlotListMessage(uint32_t code, const std::vector<std::pair<uint16_t, ItemSlot>>& entries) {
+    return SlotListMessage(code, entries, static_cast<uint16_t>(entries.size()), 0);
+}
+
+// 280 (285 for the second list): a ground item at a point in tenths, tossed or at rest.
+Bytes GroundAppearMessage(uint32_t code, uint16_t id, bool tossed, uint16_t x10, uint16_t y10, const ItemSlot& item) {
+    Bytes p;
+    PutU16(p, id);
+    PutU16(p, tossed ? 1 : 0);
+    PutU16(p, x10);
+    PutU16(p, y10);
+    PutItem(p, item);
+    p.resize(8 + kGroundBlockBytes, 0);
+    return InGame(code, p);
+}
+
+Bytes GroundLeaveMessage(uint32_t code, const std::vector<uint16_t>& ids, uint32_t count) {
+    Bytes p;
+    PutU32(p, count);
+    for (uint16_t id : ids) PutU16(p, id);
+    return InGame(code, p);
+}
+
+Bytes SkillEntries(const std::vector<std::array<uint8_t, 4>>& rows, const std::vector<uint16_t>& flags, uint32_t count) {
+    Bytes p;
+    PutU32(p, count);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        p.insert(p.end(), rows[i].begin(), rows[i].end());
+        PutU16(p, i < flags.size() ? flags[i] : uint16_t(0));
+        PutU16(p, 0);
+    }
+    return InGame(kSkillList, p);
+}
+
+// A summon row: the name is copied into its 16 bytes as given, terminator or not.
+Bytes SummonRowBytes(const std::string& name, uint16_t monsterKind, bool present, uint8_t icon, uint8_t level,
+                     uint8_t colour, std::array<uint8_t, 3> skills) {
+    Bytes r(kSummonRowBytes, 0);
+    std::memcpy(r.data(), name.data(), std::min(name.size(), kNameBytes));
+    Put16(&r[16], monsterKind);
+    Put16(&r[18], 10);
+    Put16(&r[20], 20);
+    r[24] = present ? 1 : 0;
+    r[25] = icon;
+    r[26] = level;
+    r[27] = colour;
+    std::copy(skills.begin(), skills.end(), r.begin() + 28);
+    return r;
+}
+
+Bytes TextMessage(uint32_t code, uint16_t number, uint16_t claimed, size_t carried) {
+    Bytes p;
+    PutU16(p, number);
+    PutU16(p, claimed);
+    for (size_t i = 0; i < carried; ++i) p.push_back(static_cast<uint8_t>('a' + i % 26));
+    return InGame(code, p);
+}
+
+std::string Words(std::initializer_list<long long> values) {
+    std::string s;
+    for (long long v : values) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+}  // namespace
+
+int EquipSlotForKind(int kind) {
+    switch (kind) {
+        case 10: return 0;
+        case 13: return 1;
+        case 5: case 6: case 7: case 8: return 2;
+        case 9: return 3;
+        case 11: return 4;
+        case 12: return 5;
+        case 14: return 6;
+        default: return -1;
+    }
+}
+
+size_t InventoryCapacity(const std::array<ItemSlot, ItemNumbers::kInventorySlots>& inventory) {
+    size_t capacity = 15;
+    for (const ItemSlot& s : inventory) {
+        if (s.count == 0) continue;
+        if (s.id == 1022) capacity = std::max<size_t>(capacity, 20);
+        if (s.id == 1023) capacity = std::max<size_t>(capacity, 25);
+        if (s.id == 1024) capacity = std::max<size_t>(capacity, 30);
+    }
+    return capacity;
+}
+
+int StatUpCost(int base) { return (base + 30) / 30; }
+
+int SkillUpCost(int baseLevel) {
+    return baseLevel >= 0 && baseLevel < static_cast<int>(std::size(kSkillUpCosts)) ? kSkillUpCosts[baseLevel] : 0;
+}
+
+void World::StartBelongings() {
+    for (size_t i = 0; i < std::size(kStartInventory); ++i)
+        m_inventory[i] = CatalogueItem(kStartInventory[i].id, kStartInventory[i].count);
+    for (size_t i = 0; i < std::size(kStartEquipment); ++i) {
+        const ItemSlot item = CatalogueItem(kStartEquipment[i].id, kStartEquipment[i].count);
+        m_equipment[static_cast<size_t>(EquipSlotForKind(item.kind))] = item;
+    }
+    if (m_options.fullInventory) {
+        for (size_t slot = LowestEmptySlot(); slot != SIZE_MAX && RoomForOne(); slot = LowestEmptySlot())
+            m_inventory[slot] = CatalogueItem(kOatCake, 1);
+    }
+    // The same few things on each map.
+    for (const sampledata::SampleMapInfo& map : sampledata::kSampleMaps) {
+        for (const GroundPlan& plan : kGroundPlans) {
+            m_ground.push_back({m_nextGroundId++, map.number, static_cast<uint16_t>((map.start.x + plan.at.dx) * 10),
+                                static_cast<uint16_t>((map.start.y + plan.at.dy) * 10), CatalogueItem(plan.id, 1)});
+        }
+    }
+    for (const sampledata::SampleSkillRow& row : sampledata::SampleSkillRows()) {
+        if (m_skills.size() >= kSkillRows) break;
+        SkillRow r;
+        r.skill = static_cast<uint8_t>(row.number);
+        r.baseLevel = 1;
+        r.level = 1;
+        r.maxLevel = static_cast<uint8_t>(std::clamp(row.maxLevel, 1, 15));
+        r.flags = static_cast<uint16_t>(row.flags);
+        m_skills.push_back(r);
+    }
+    m_values.level = std::clamp<int>(m_character[61], 1, ItemNumbers::kMaxLevel);
+    m_values.exp = GetU32(&m_character[76]);
+    m_values.expNext = kOwnExpNext;
+    m_values.statPoints = ItemNumbers::kStartStatPoints;
+    m_values.skillPoints = ItemNumbers::kStartSkillPoints;
+    for (size_t i = 0; i < 4; ++i) m_values.statBase[i] = m_values.stat[i] = m_character[56 + i];
+    m_values.hp = ItemNumbers::kStartHp;
+    m_values.hpMax = kOwnHp;
+    m_values.mp = ItemNumbers::kStartMp;
+    m_values.mpMax = kOwnMp;
+}
+
+size_t World::LowestEmptySlot() const {
+    for (size_t i = 0; i < m_inventory.size(); ++i) {
+        if (m_inventory[i].count == 0) return i;
+    }
+    return SIZE_MAX;
+}
+
+bool World::RoomForOne() const {
+    const size_t filled = static_cast<size_t>(
+        std::count_if(m_inventory.begin(), m_inventory.end(), [](const ItemSlot& s) { return s.count != 0; }));
+    return filled < InventoryCapacity(m_inventory) && LowestEmptySlot() != SIZE_MAX;
+}
+
+Bytes World::InventoryMessage(const std::vector<size_t>& slots) const {
+    std::vector<std::pair<uint16_t, ItemSlot>> entries;
+    for (size_t s : slots) entries.push_back({static_cast<uint16_t>(s), m_inventory[s]});
+    return SlotListMessage(kInventoryList, entries);
+}
+
+Bytes World::EquipmentMessage(const std::vector<size_t>& slots) const {
+    std::vector<std::pair<uint16_t, ItemSlot>> entries;
+    for (size_t s : slots) entries.push_back({static_cast<uint16_t>(s), m_equipment[s]});
+    return SlotListMessage(kEquipmentList, entries);
+}
+
+Bytes World::SkillListMessage() const {
+    std::vector<std::array<uint8_t, 4>> rows;
+    std::vector<uint16_t> flags;
+    for (const SkillRow& r : m_skills) {
+        rows.push_back({r.skill, r.baseLevel, r.level, r.maxLevel});
+        flags.push_back(r.flags);
+    }
+    return SkillEntries(rows, flags, static_cast<uint32_t>(rows.size()));
+}
+
+Bytes World::PointsMessage() const {
+    Bytes p;
+    PutU16(p, static_cast<uint16_t>(std::clamp(m_values.statPoints, 0, 65535)));
+    PutU16(p, static_cast<uint16_t>(std::clamp(m_values.skillPoints, 0, 65535)));
+    return InGame(kPoints, p);
+}
+
+Bytes World::PointValueMessage(bool mana) const {
+    Bytes p;
+    PutU32(p, 1);
+    PutU16(p, m_ownId);
+    PutU16(p, mana ? m_values.mp : m_values.hp);
+    PutU16(p, mana ? m_values.mpMax : m_values.hpMax);
+    PutU16(p, 0);
+    return InGame(mana ? kMpList : kHpList, p);
+}
+
+Outgoing World::GroundItemBlock(const GroundItem& g, bool tossed, const std::string& note) const {
+    return Block({GroundAppearMessage(kGroundItemAppear, g.id, tossed, g.x10, g.y10, g.item)}, note);
+}
+
+OutList World::OwnStart() {
+    const OwnValues& v = m_values;
+    OutList out = {Block({PointsMessage(), PointValueMessage(false), PointValueMessage(true)},
+                         "world own level " + Words({v.level}) + " exp " + Words({v.exp}) + " of " + Words({v.expNext}) +
+                             " points " + Words({v.statPoints, v.skillPoints}) + " hp " + Words({v.hp, v.hpMax}) +
+                             " mp " + Words({v.mp, v.mpMax}) + " 242 254 255")};
+    for (const GroundItem& g : m_ground) {
+        if (g.map != m_map) continue;
+        out.push_back(GroundItemBlock(g, false,
+                                      "world ground-item " + Words({g.id}) + " item " + Words({g.item.id}) + " count " +
+                                          Words({g.item.count}) + " at " + Words({g.x10, g.y10}) + " 280"));
+    }
+    return out;
+}
+
+namespace {
+
+// A refused request: a grey line tells the player why; nothing else changes.
+Outgoing Refusal(const std::string& what, const std::string& reason, const std::string& line) {
+    return Block({ChatMessage(kPlainLine, 0, "", line)}, what + " refused " + reason + " 220");
+}
+
+}  // namespace
+
+OutList World::PickUp(uint32_t code, uint16_t groundId) {
+    const std::string what = std::string(code == kRequestPickUp ? "world pick-up " : "world pick-up2 ") + Words({groundId});
+    // The second ground list holds summons, and this world lays none on the ground.
+    auto it = code == kRequestPickUp ? std::find_if(m_ground.begin(), m_ground.end(),
+                                                    [&](const GroundItem& g) { return g.id == groundId && g.map == m_map; })
+                                     : m_ground.end();
+    if (it == m_ground.end()) return {Refusal(what, "gone", "There is nothing there to pick up.")};
+    if (!RoomForOne()) return {Refusal(what, "full", "The inventory is full.")};
+    const size_t slot = LowestEmptySlot();
+    m_inventory[slot] = it->item;
+    const ItemSlot item = it->item;
+    m_ground.erase(it);
+    return {Block({GroundLeaveMessage(kGroundItemsLeave, {groundId}, 1), InventoryMessage({slot})},
+                  what + " item " + Words({item.id}) + " count " + Words({item.count}) + " slot " + Words({static_cast<long long>(slot)}) +
+                      " 281 266")};
+}
+
+OutList World::UseItem(uint16_t slot) {
+    const std::string what = "world use " + Words({slot});
+    if (slot >= m_inventory.size()) return {Refusal(what, "slot", "There is no such slot.")};
+    ItemSlot& s = m_inventory[slot];
+    if (s.count == 0) return {Refusal(what, "empty", "There is nothing in that slot.")};
+    if (s.kind != kPotionKind) return {Refusal(what, "kind " + Words({s.kind}), std::string(ItemName(s.id)) + " cannot be used.")};
+    // A Dew-Tonic restores mana; every other draught health.
+    const bool mana = s.id == kDewTonic;
+    uint16_t& value = mana ? m_values.mp : m_values.hp;
+    const uint16_t maximum = mana ? m_values.mpMax : m_values.hpMax;
+    value = static_cast<uint16_t>(std::min<int>(maximum, value + (mana ? ItemNumbers::kMpDraught : ItemNumbers::kHpDraught)));
+    const uint16_t used = s.id;
+    --s.count;
+    return {Block({PointValueMessage(mana), InventoryMessage({slot})},
+                  what + " item " + Words({used}) + " count " + Words({s.count}) + (mana ? " mp " : " hp ") + Words({value}) +
+                      (mana ? " 255 266" : " 254 266"))};
+}
+
+OutList World::MoveItem(const uint8_t* p, int64_t now) {
+    const uint16_t sw = GetU16(p + 10), ss = GetU16(p + 12), dw = GetU16(p + 14), ds = GetU16(p + 16), n = GetU16(p + 18);
+    const std::string what = "world item " + Words({sw, ss, dw, ds, n});
+    using N = ItemNumbers;
+    // The containers this world keeps: the inventory and the worn slots 0 to 6 (7 is the summon's).
+    const bool fromInventory = sw == N::kInventory, fromEquipment = sw == N::kEquipment;
+    if (!(fromInventory || fromEquipment) || !(dw == N::kInventory || dw == N::kEquipment || dw == N::kGround) ||
+        (fromEquipment && dw == N::kEquipment)) {
+        return {Refusal(what, "not-here", "That cannot be moved there.")};
+    }
+    if ((fromInventory && ss >= m_inventory.size()) || (fromEquipment && ss >= m_equipment.size() - 1))
+        return {Refusal(what, "slot", "There is no such slot.")};
+    ItemSlot& src = fromInventory ? m_inventory[ss] : m_equipment[ss];
+    if (src.count == 0) return {Refusal(what, "empty", "There is nothing in that slot.")};
+    if (n == 0 || n > src.count) return {Refusal(what, "count", "There are not that many.")};
+    const std::string name = ItemName(src.id);
+    auto sourceMessage = [&]() { return fromInventory ? InventoryMessage({ss}) : EquipmentMessage({ss}); };
+    const char* sourceCode = fromInventory ? " 266" : " 265";
+
+    if (dw == N::kGround) {
+        if (static_cast<size_t>(std::count_if(m_ground.begin(), m_ground.end(), [&](const GroundItem& g) { return g.map == m_map; })) >=
+                N::kMaxGroundItems ||
+            m_nextGroundId >= 10000) {
+            return {Refusal(what, "ground-full", "There is no room on the ground.")};
+        }
+        float x = 0, y = 0;
+        OwnPosition(now, x, y);
+        GroundItem g{m_nextGroundId++, m_map, Coord(x * 10.0f), Coord(y * 10.0f), src};
+        g.item.count = n;
+        src.count = static_cast<uint16_t>(src.count - n);
+        if (fromEquipment && src.count == 0) src = ItemSlot();
+        m_ground.push_back(g);
+        return {Block({GroundAppearMessage(kGroundItemAppear, g.id, true, g.x10, g.y10, g.item), sourceMessage()},
+                      what + " drop " + Words({g.item.id}) + " ground " + Words({g.id}) + " at " + Words({g.x10, g.y10}) +
+                          " 280" + sourceCode)};
+    }
+
+    if (fromInventory && dw == N::kEquipment) {
+        const int slot = EquipSlotForKind(src.kind);
+        if (slot < 0) return {Refusal(what, "kind " + Words({src.kind}), name + " cannot be worn.")};
+        if (ds != slot) return {Refusal(what, "wrong-slot", name + " is not worn there.")};
+        if (n != src.count) return {Refusal(what, "count", "Only a whole item can be worn.")};
+        const ItemSlot old = m_equipment[static_cast<size_t>(slot)];
+        m_equipment[static_cast<size_t>(slot)] = src;
+        const uint16_t worn = src.id;
+        src = old;  // what was worn goes back into the slot the new item left (or it empties)
+        return {Block({EquipmentMessage({static_cast<size_t>(slot)}), InventoryMessage({ss})},
+                      what + " equip " + Words({worn}) + (old.count != 0 ? " swap " + Words({old.id}) : std::string()) +
+                          " 265 266")};
+    }
+
+    // Into the inventory: the slot named, or the lowest empty one.
+    size_t to = ds;
+    if (ds == kNoSlot) {
+        to = LowestEmptySlot();
+        if (to == SIZE_MAX) return {Refusal(what, "full", "The inventory is full.")};
+    }
+    if (to >= m_inventory.size()) return {Refusal(what, "slot", "There is no such slot.")};
+    ItemSlot& dst = m_inventory[to];
+    const std::string toWords = " to " + Words({static_cast<long long>(to)});
+
+    if (fromEquipment) {
+        const ItemSlot worn = src;
+        if (dst.count != 0) {
+            // Onto an item that is worn in the same place: the two change places.
+            if (EquipSlotForKind(dst.kind) != static_cast<int>(ss)) return {Refusal(what, "occupied", "That slot is taken.")};
+            const ItemSlot other = dst;
+            dst = worn;
+            src = other;
+            return {Block({EquipmentMessage({ss}), InventoryMessage({to})},
+                          what + " unequip " + Words({worn.id}) + toWords + " swap " + Words({other.id}) + " 265 266")};
+        }
+        if (!RoomForOne()) return {Refusal(what, "full", "The inventory is full.")};
+        dst = worn;
+        src = ItemSlot();
+        return {Block({EquipmentMessage({ss}), InventoryMessage({to})}, what + " unequip " + Words({worn.id}) + toWords + " 265 266")};
+    }
+
+    if (to == ss) return {Refusal(what, "same", "It is already there.")};
+    const uint16_t moved = src.id;
+    if (dst.count == 0) {
+        if (n < src.count && !RoomForOne()) return {Refusal(what, "full", "The inventory is full.")};
+        dst = src;
+        dst.count = n;
+        src.count = static_cast<uint16_t>(src.count - n);
+        return {Block({InventoryMessage({ss, to})}, what + " move " + Words({moved}) + toWords + " 266")};
+    }
+    if (dst.id == src.id && dst.kind == src.kind && dst.upgrade == src.upgrade && Stacks(src)) {
+        if (dst.count + n > N::kMaxStack) return {Refusal(what, "stack", "That stack is full.")};
+        dst.count = static_cast<uint16_t>(dst.count + n);
+        src.count = static_cast<uint16_t>(src.count - n);
+        return {Block({InventoryMessage({ss, to})}, what + " stack " + Words({moved}) + toWords + " 266")};
+    }
+    // A whole slot onto another item: the two change places.
+    if (n != src.count) return {Refusal(what, "occupied", "That slot is taken.")};
+    const uint16_t other = dst.id;
+    std::swap(src, dst);
+    return {Block({InventoryMessage({ss, to})}, what + " swap " + Words({moved, other}) + toWords + " 266")};
+}
+
+OutList World::StatUp(uint16_t stat) {
+    const std::string what = "world stat-up " + Words({stat});
+    if (stat < 1 || stat > 4) return {Refusal(what, "stat", "There is no such attribute.")};
+    const size_t i = stat - 1u;
+    if (m_values.stat[i] >= kStatCap) return {Refusal(what, "max", "That attribute cannot rise any further.")};
+    const int cost = StatUpCost(m_values.statBase[i]);
+    if (cost > m_values.statPoints) return {Refusal(what, "points", "There are not enough attribute points.")};
+    m_values.statPoints -= cost;
+    ++m_values.statBase[i];
+    ++m_values.stat[i];
+    Bytes a;
+    for (uint8_t b : m_values.statBase) a.push_back(b);
+    for (uint8_t b : m_values.stat) a.push_back(b);
+    return {Block({InGame(kAttributes, a), PointsMessage()},
+                  what + " value " + Words({m_values.stat[i]}) + " cost " + Words({cost}) + " points " +
+                      Words({m_values.statPoints}) + " 241 242")};
+}
+
+OutList World::SkillUp(uint16_t row) {
+    const std::string what = "world skill-up " + Words({row});
+    if (row >= m_skills.size()) return {Refusal(what, "row", "There is no such skill.")};
+    SkillRow& r = m_skills[row];
+    const int cost = SkillUpCost(r.baseLevel);
+    if (r.baseLevel >= r.maxLevel || cost == 0) return {Refusal(what, "max", "That skill is fully learned.")};
+    if (cost > m_values.skillPoints) return {Refusal(what, "points", "There are not enough skill points.")};
+    m_values.skillPoints -= cost;
+    ++r.baseLevel;
+    r.level = r.baseLevel;
+    return {Block({SkillListMessage(), PointsMessage()},
+                  what + " skill " + Words({r.skill}) + " level " + Words({r.level}) + " cost " + Words({cost}) + " points " +
+                      Words({m_values.skillPoints}) + " 244 242")};
+}
+
+OutList World::KillReward() {
+    OwnValues& v = m_values;
+    v.exp += ItemNumbers::kKillExp;
+    bool rose = false;
+    while (v.expNext != 0 && v.exp >= v.expNext && v.level < ItemNumbers::kMaxLevel) {
+        v.exp -= v.expNext;
+        v.expNext = v.expNext * 3 / 2;
+        ++v.level;
+        v.statPoints += ItemNumbers::kLevelStatPoints;
+        v.skillPoints += ItemNumbers::kLevelSkillPoints;
+        rose = true;
+    }
+    std::vector<Bytes> messages = {U32Message(kOwnExp, v.exp)};
+    std::string note = "world exp " + Words({v.exp}) + " of " + Words({v.expNext}) + " 249";
+    if (rose) {
+        // A new level: its points, and the character whole again.
+        v.hp = v.hpMax;
+        v.mp = v.mpMax;
+        Bytes level;
+        PutU16(level, m_ownId);
+        PutU16(level, static_cast<uint16_t>(v.level));
+        messages.push_back(InGame(kActorLevel, level));
+        messages.push_back(U32Message(kExpNextMessage, v.expNext));
+        messages.push_back(PointsMessage());
+        messages.push_back(PointValueMessage(false));
+        messages.push_back(PointValueMessage(true));
+        note += " level " + Words({v.level}) + " 248 250 points " + Words({v.statPoints, v.skillPoints}) + " 242 254 255";
+    }
+    return {Block(messages, note)};
+}
+
+OutList World::BadItems() {
+    OutList out;
+    using Entry = std::pair<uint16_t, ItemSlot>;
+    const ItemSlot draught = CatalogueItem(kHoneyDraught, 1);
+    auto with = [](ItemSlot s, uint16_t id, uint16_t icon) {
+        s.id = id;
+        s.icon = icon;
+        return s;
+    };
+    // Item ids past the name tables and icon cells past the sheets (1,221 cells on each).
+    out.push_back(Block({SlotListMessage(kInventoryList, {{20, with(draught, 10000, 33)}, {21, with(draught, 65535, 33)},
+                                                          {22, with(draught, 10, 1221)}, {23, with(draught, 10, 3221)},
+                                                          {24, with(draught, 10, 65535)}})},
+                        "bad item 266 ids 10000 65535 icons 1221 3221 65535"));
+    ItemSlot boots = CatalogueItem(6, 1);
+    out.push_back(Block({SlotListMessage(kEquipmentList, {{6, with(boots, 10000, 3221)}, {5, with(boots, 65535, 65535)}})},
+                        "bad item 265 ids 10000 65535 icons 3221 65535"));
+    // Slots past the tables: the entries before them stay applied.
+    out.push_back(Block({SlotListMessage(kInventoryList, {{25, draught}, {30, draught}})}, "bad item 266 slot 30"));
+    out.push_back(Block({SlotListMessage(kInventoryList, {{65535, draught}})}, "bad item 266 slot 65535"));
+    out.push_back(Block({SlotListMessage(kEquipmentList, {{8, boots}})}, "bad item 265 slot 8"));
+    // Counts past the bounds, and counts that claim more entries than are carried.
+    std::vector<Entry> eight;
+    for (uint16_t i = 0; i < 8; ++i) eight.push_back({i, boots});
+    out.push_back(Block({SlotListMessage(kEquipmentList, eight)}, "bad item 265 count 8"));
+    std::vector<Entry> many;
+    for (uint16_t i = 0; i < 31; ++i) many.push_back({static_cast<uint16_t>(i % 30), draught});
+    out.push_back(Block({SlotListMessage(kInventoryList, many)}, "bad item 266 count 31"));
+    out.push_back(Block({SlotListMessage(kInventoryList, {{26, draught}, {27, draught}}, 30, 0)}, "bad item 266 count 30 of 2"));
+    out.push_back(Block({SlotListMessage(kEquipmentList, {{4, boots}}, 7, 0)}, "bad item 265 count 7 of 1"));
+    // Skill numbers past the 128-row tables, levels outside 1 to 15.
+    out.push_back(Block({SkillEntries({{128, 1, 1, 5}, {255, 1, 1, 5}, {2, 1, 16, 5}, {5, 1, 255, 10}, {6, 1, 0, 5}, {7, 255, 3, 2}},
+                                      {0x04, 0x04, 0x04, 0x44, 0x200, 0x10}, 6)},
+                        "bad skill 244 skills 128 255 levels 16 255 0"));
+    out.push_back(Block({SkillEntries({{2, 1, 1, 5}, {5, 1, 1, 10}, {6, 1, 1, 5}}, {0x04, 0x44, 0x200}, 50)},
+                        "bad skill 244 count 50 of 3"));
+    std::vector<std::array<uint8_t, 4>> rows51(51, {2, 1, 1, 5});
+    out.push_back(Block({SkillEntries(rows51, {}, 51)}, "bad skill 244 count 51"));
+    // 4 + 8 n wraps a 32-bit size round to 12, which is there.
+    out.push_back(Block({SkillEntries({{2, 1, 1, 5}}, {0x04}, 0x20000001u)}, "bad skill 244 count 536870913"));
+    // Names that fill their fields without a terminator.
+    for (uint16_t id : {m_ownId, kFirstMonsterId}) {
+        Bytes g;
+        PutU16(g, id);
+        PutU16(g, 0);
+        PutU32(g, 7);
+        g.insert(g.end(), 24, static_cast<uint8_t>('G'));
+        out.push_back(Block({InGame(kActorGuild, g)}, "bad guild 257 " + Words({id}) + " name 24 unended"));
+    }
+    out.push_back(Block({InGame(kOwnSummon, SummonRowBytes(std::string(16, 'S'), 500, true, 200, 255, 200, {255, 128, 0}))},
+                        "bad summon 267 name 16 unended kind 500 icon 200 colour 200 skills 255 128"));
+    {
+        Bytes list;
+        PutU16(list, 2);
+        PutU16(list, 0);
+        PutU16(list, 0);
+        PutU16(list, 0);
+        Bytes row = SummonRowBytes(std::string(16, 'T'), 0, true, 5, 15, 10, {128, 255, 1});
+        list.insert(list.end(), row.begin(), row.end());
+        PutU16(list, 5);  // row 5 of 5: refused, the first stays
+        PutU16(list, 0);
+        row = SummonRowBytes("Mouse", 0, true, 0, 1, 1, {0, 0, 0});
+        list.insert(list.end(), row.begin(), row.end());
+        out.push_back(Block({InGame(kSummonList, list)}, "bad summon 268 name 16 unended icon 5 colour 10 row 5"));
+        Bytes claim;
+        PutU16(claim, 5);
+        PutU16(claim, 0);
+        PutU16(claim, 1);
+        PutU16(claim, 0);
+        row = SummonRowBytes("Owl", 1, true, 1, 1, 2, {0, 0, 0});
+        claim.insert(claim.end(), row.begin(), row.end());
+        out.push_back(Block({InGame(kSummonList, claim)}, "bad summon 268 count 5 of 1"));
+    }
+    // Description texts: longer than the buffer, the longest it takes for numbers past the
+    // tables, and a length claiming more than is carried.
+    out.push_back(Block({TextMessage(kItemText, kHoneyDraught, 2049, 2049)}, "bad text 282 length 2049"));
+    out.push_back(Block({TextMessage(kItemText, 10000, 2048, 2048)}, "bad text 282 item 10000 length 2048"));
+    out.push_back(Block({TextMessage(kItemText, kHoneyDraught, 65535, 10)}, "bad text 282 length 65535 of 10"));
+    out.push_back(Block({TextMessage(kSummonText, 500, 2048, 2048)}, "bad text 287 summon 500 length 2048"));
+    out.push_back(Block({TextMessage(kSummonText, 65535, 2049, 2049)}, "bad text 287 summon 65535 length 2049"));
+    // Ground items: ids past the id maps, icons past the sheets, a leave count that wraps.
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    const uint16_t gx = static_cast<uint16_t>((info->start.x + 2) * 10), gy = static_cast<uint16_t>((info->start.y - 3) * 10);
+    out.push_back(Block({GroundAppearMessage(kGroundItemAppear, 10000, false, gx, gy, draught)}, "bad ground 280 id 10000"));
+    out.push_back(Block({GroundAppearMessage(kGroundItemAppear, 9999, true, gx, gy, with(draught, 10000, 1221)),
+                         GroundAppearMessage(kGroundItemAppear, 9998, false, gx, gy, with(draught, 65535, 65535))},
+                        "bad ground 280 icons 1221 65535 ids 9999 9998"));
+    out.push_back(Block({GroundAppearMessage(kGroundItem2Appear, 100, false, gx, gy, draught)}, "bad ground 285 id 100"));
+    ItemSlot summonIcon;
+    summonIcon.icon = 200;
+    out.push_back(Block({GroundAppearMessage(kGroundItem2Appear, 99, false, gx, gy, summonIcon)}, "bad ground 285 icon 200 id 99"));
+    out.push_back(Block({GroundLeaveMessage(kGroundItemsLeave, {9999}, 0x80000001u)}, "bad ground 281 count 2147483649"));
+    out.push_back(Block({GroundLeaveMessage(kGroundItems2Leave, {99, 100, 65535}, 3)}, "bad ground 286 ids 99 100 65535"));
+
+    // Then the truth again, so that play goes on with what the character really has.
+    std::vector<size_t> all(m_inventory.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    std::vector<Entry> worn;
+    for (size_t i = 0; i < kMaxListPiece; ++i) worn.push_back({static_cast<uint16_t>(i), m_equipment[i]});
+    Bytes noSummons;
+    PutU16(noSummons, 5);
+    PutU16(noSummons, 0);
+    for (uint16_t r = 0; r < 5; ++r) {
+        PutU16(noSummons, r);
+        PutU16(noSummons, 0);
+        noSummons.insert(noSummons.end(), kSummonRowBytes, 0);
+    }
+    out.push_back(Block({InventoryMessage(all), SlotListMessage(kEquipmentList, worn, static_cast<uint16_t>(worn.size()), 1),
+                         EquipmentMessage({kMaxListPiece}), SkillListMessage(), InGame(kOwnSummon, Bytes(kSummonRowBytes, 0)),
+                         InGame(kSummonList, noSummons), GroundLeaveMessage(kGroundItemsLeave, {9998, 9999}, 2)},
+                        "world items again 266 265 265 244 267 268 281"));
     return out;
 }
 

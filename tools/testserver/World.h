@@ -1,7 +1,9 @@
 // The small world the test server plays after character select: the answers of the world entry
 // and of the re-entry after a map change, the two sample maps with their NPCs, monsters and gate,
 // a second player character that walks a loop, talks and leaves, the answers to the client's
-// moves and chat, and the bad traffic a script asks for.
+// moves and chat, the own character's items, skills and growth (what it starts with, the items on
+// the ground, the answers to pick-up, use, item moves, attribute and skill raises, the experience
+// of its kills), and the bad traffic a script asks for.
 //
 // The world keeps its own clock in milliseconds, handed in by the caller, so that it runs the
 // same under a test's fake clock as under the server's.
@@ -46,6 +48,12 @@ constexpr size_t kSlotMapByte = 62;
 //                and a ranged attack (284), with values past their tables: skill levels past 15,
 //                figures of 500 and more, effect kinds outside the drawn ones, chain kinds with no
 //                target, hit counts of 65,535, ids of 5,600 and above
+//   items        in play: item, summon, skill, guild and ground-item messages with values past
+//                their tables: item ids of 10,000 and 65,535, icon cells past the sheets, inventory
+//                and equipment slots past 29 and 7, skill numbers 128 and 255, levels 0, 16 and
+//                255, names that fill their field without a terminator, texts longer than the
+//                description buffer, lists that claim more entries than they carry; then the
+//                true inventory and equipment again
 // A world entry that is never answered is the option world-answer=0.
 const std::vector<std::string>& BadTrafficNames();
 
@@ -54,6 +62,7 @@ struct WorldOptions {
     bool walker = true;      // the second player character that walks its loop
     int dayLength = 1800;    // how long each time of day holds, in 100 ms units; 0: it never turns
     bool walkerSkills = false;  // the walker shows the skills of every effect kind, and missiles
+    bool fullInventory = false; // the inventory starts full: Oat-Cakes fill it up to its capacity
     std::set<std::string> bad;
 };
 
@@ -98,6 +107,65 @@ struct FightNumbers {
     static constexpr float kReach = 4.5f;
 };
 
+// One item in a slot, as the wire carries it in the inventory and equipment lists and at the
+// start of a ground item's block; a count of 0 is an empty slot.
+struct ItemSlot {
+    uint16_t id = 0;
+    uint16_t icon = 0;
+    uint8_t kind = 0;
+    uint8_t upgrade = 0;
+    uint16_t count = 0;
+};
+
+// An item lying on a map, at a point in tenths of a ground unit (as the wire has it).
+struct GroundItem {
+    uint16_t id;  // its ground id, 1 to 9,999
+    int map;
+    uint16_t x10, y10;
+    ItemSlot item;
+};
+
+// One row of the own skill list.
+struct SkillRow {
+    uint8_t skill = 0, baseLevel = 0, level = 0, maxLevel = 0;
+    uint16_t flags = 0;
+};
+
+// The own character's values the server keeps: level, experience, points, attributes (the base
+// set and the shown one), hit and mana points.
+struct OwnValues {
+    int level = 1;
+    uint32_t exp = 0, expNext = 0;
+    int statPoints = 0, skillPoints = 0;
+    std::array<uint8_t, 4> statBase{}, stat{};
+    uint16_t hp = 0, hpMax = 0, mp = 0, mpMax = 0;
+};
+
+// The items', skills' and growth's fixed numbers, for the tests. The containers are named as the
+// client names them in its move requests: 0 the ground, 6 the equipment, 8 the inventory.
+struct ItemNumbers {
+    static constexpr size_t kInventorySlots = 30;
+    static constexpr size_t kEquipSlots = 8;
+    static constexpr uint16_t kMaxStack = 50;
+    static constexpr uint16_t kGround = 0, kEquipment = 6, kInventory = 8;
+    static constexpr uint16_t kStartHp = 84, kStartMp = 22;
+    static constexpr uint16_t kHpDraught = 30;  // what a Honey-Draught restores
+    static constexpr uint16_t kMpDraught = 15;  // and a Dew-Tonic
+    static constexpr int kStartStatPoints = 5, kStartSkillPoints = 6;
+    static constexpr uint32_t kKillExp = 40;
+    static constexpr int kLevelStatPoints = 5, kLevelSkillPoints = 3;
+    static constexpr int kMaxLevel = 250;
+    static constexpr size_t kMaxGroundItems = 100;  // on one map
+};
+// The equipment slot an item kind goes to, or -1 for a kind that is not worn.
+int EquipSlotForKind(int kind);
+// The capacity the inventory's bags give it (15, 20, 25 or 30).
+size_t InventoryCapacity(const std::array<ItemSlot, ItemNumbers::kInventorySlots>& inventory);
+// The cost of raising an attribute from its base value, and of a skill from its learned level (0:
+// it cannot be raised).
+int StatUpCost(int base);
+int SkillUpCost(int baseLevel);
+
 class World {
 public:
     // ownId: the own character's server id; character: its slot record (name, class, head, map).
@@ -108,17 +176,25 @@ public:
     // Where the own character stands at a moment (the end of its walk once that is over).
     void OwnPosition(int64_t now, float& x, float& y) const;
     const std::vector<WorldActor>& Actors() const { return m_actors; }
+    const std::array<ItemSlot, ItemNumbers::kInventorySlots>& Inventory() const { return m_inventory; }
+    const std::array<ItemSlot, ItemNumbers::kEquipSlots>& Equipment() const { return m_equipment; }
+    const std::vector<GroundItem>& GroundItems() const { return m_ground; }
+    const std::vector<SkillRow>& Skills() const { return m_skills; }
+    const OwnValues& Own() const { return m_values; }
     // The walker's id and name.
     static uint16_t WalkerId();
     static const char* WalkerName();
 
     // {42, part}: part 1 is the own character entering (210), 2 the skill list (244), 3 the
-    // equipment (265), 4 the inventory (266); with push the later parts come unasked. Part 0
+    // equipment (265), 4 the inventory (266), each list of the filled rows in one piece; with push
+    // the later parts come unasked. Part 0
     // (asked in play while the client has no own id) gets an empty block.
     OutList EntryPart(int part, bool push);
     // {43}: after a map change the own character on the new map (211).
     OutList Reenter();
-    // {44}: the client plays; the world of the map appears and its clock starts at now.
+    // {44}: the client plays; the world of the map appears and its clock starts at now. After the
+    // actors (and any bad traffic) come the own points, hit and mana points (242, 254, 255), then
+    // each item lying on the map (280), each in its own block.
     OutList EntryDone(int64_t now);
     // One in-game request of the given length (checked by InGameRequestLength), at now.
     OutList Request(const uint8_t* p, size_t length, int64_t now);
@@ -159,8 +235,29 @@ private:
     OutList MobDue(Mob& mob, int64_t due);
     OutList WalkerSkill(int64_t now);
     OutList BadSkills();
-    // Takes damage off a monster; the messages of its death when it dies of it.
-    void Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note);
+    OutList BadItems();
+    // The items, the skills and the own character's growth: the values and ground items given
+    // when play starts, the answers to pick-up (103, 104), use (109), move (112), stat-up (114)
+    // and skill-up (115), and the experience of a kill.
+    void StartBelongings();
+    OutList OwnStart();
+    OutList PickUp(uint32_t code, uint16_t groundId);
+    OutList UseItem(uint16_t slot);
+    OutList MoveItem(const uint8_t* p, int64_t now);
+    OutList StatUp(uint16_t stat);
+    OutList SkillUp(uint16_t row);
+    OutList KillReward();
+    Bytes InventoryMessage(const std::vector<size_t>& slots) const;
+    Bytes EquipmentMessage(const std::vector<size_t>& slots) const;
+    Bytes SkillListMessage() const;
+    Bytes PointsMessage() const;
+    Bytes PointValueMessage(bool mana) const;
+    Outgoing GroundItemBlock(const GroundItem& g, bool tossed, const std::string& note) const;
+    // The lowest empty inventory slot, or SIZE_MAX; whether one more filled slot fits the capacity.
+    size_t LowestEmptySlot() const;
+    bool RoomForOne() const;
+    // Takes damage off a monster; the messages of its death when it dies of it (true then).
+    bool Damage(Mob& mob, uint32_t damage, int64_t now, std::vector<Bytes>& messages, std::string& note);
     Mob* FindMob(uint16_t id);
     void EndFight(int64_t now);
     // Walks the own character to the reach of a monster; the walk's end time.
@@ -191,6 +288,12 @@ private:
     int m_blows = 0;              // blows of the current fight
     size_t m_showStep = 0;        // the walker's next skill of its show
     int64_t m_showAt = INT64_MAX;
+    std::array<ItemSlot, ItemNumbers::kInventorySlots> m_inventory{};
+    std::array<ItemSlot, ItemNumbers::kEquipSlots> m_equipment{};
+    std::vector<GroundItem> m_ground;  // of every map
+    uint16_t m_nextGroundId = 1;
+    std::vector<SkillRow> m_skills;
+    OwnValues m_values;
 };
 
 }  // namespace testserver
