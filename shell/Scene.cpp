@@ -36,6 +36,7 @@
 #include "ui/GameMouse.h"
 #include "ui/Hud.h"
 #include "ui/Input.h"
+#include "ui/ItemWindows.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
 #include "ui/UISprites.h"
@@ -966,15 +967,9 @@ void DrawNotice() {
     --g_iNoticeTimer;
 }
 
-// The icon of an inventory slot: the item sheet by its icon number.
-void DrawItemIcon(const InvSlot& slot, float fX, float fY) {
-    const int iCell = slot.m_wIcon % 2000;
-    if (iCell >= ITEM_ICON_IMAGES || g_apItemIconImage[iCell] == nullptr) return;
-    Bind(slot.m_wIcon > 2000 ? g_iItem2Tex : g_iItemTex);
-    CImage* pImage = g_apItemIconImage[iCell];
-    pImage->SetAlpha(175);
-    pImage->DrawAt(fX, fY);
-    pImage->SetAlpha(255);
+// The icon of an item slot under the cursor, on the sheet its icon number picks.
+void DrawDraggedItem(const InvSlot* pSlot, float fX, float fY) {
+    if (pSlot != nullptr) ::DrawItemIcon(pSlot->m_wIcon, fX, fY, 175);
 }
 
 // The skill icon of an entry of the own skill list, cut from its 256 x 512 sheet.
@@ -990,19 +985,36 @@ void DrawSkillIcon(int iEntry, float fX, float fY) {
     g_pSkillIconImage->SetAlpha(255);
 }
 
-const InvSlot* InventorySlot(int iSlot) {
-    if (iSlot < 0 || iSlot >= 30) return nullptr;
-    return &g_aInventory[iSlot];
+// A slot of a list, or null for a slot outside it.
+const InvSlot* ListSlot(const InvSlot* pList, int iSlots, int iSlot) {
+    if (iSlot < 0 || iSlot >= iSlots) return nullptr;
+    return &pList[iSlot];
 }
 
-// The dragged icon under the cursor by the window it comes from. The lists of the trade, the
-// equipment, the banks and the summons come with their windows; until then those drags show no
-// icon.
+const InvSlot* InventorySlot(int iSlot) { return ListSlot(g_aInventory, INVENTORY_SLOTS, iSlot); }
+
+// The icon of the own summon or of a carried summon row.
+void DrawDraggedSummon(const SummonRow* pRow, float fX, float fY) {
+    if (pRow != nullptr) ::DrawSummonIcon(pRow->m_byIcon, fX, fY, 175);
+}
+
+// The dragged icon under the cursor by the window it comes from. The trade and bank lists come
+// with their windows; until then those drags show no icon.
 void DrawDraggedIcon() {
     const float fX = static_cast<float>(g_iMouseX - 15), fY = static_cast<float>(g_iMouseY - 13);
     switch (g_iDragSrcWindow) {
     case CnltItem:
-        if (const InvSlot* pSlot = InventorySlot(g_iDragSrcSlot)) DrawItemIcon(*pSlot, fX, fY);
+        DrawDraggedItem(InventorySlot(g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltEQ:
+        DrawDraggedItem(ListSlot(g_aEquipSlots, EQUIP_SLOTS, g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltEQSummon:
+        DrawDraggedSummon(&g_OwnSummon, fX, fY);
+        break;
+    case CnltCarrySummon:
+        if (g_iDragSrcSlot >= 0 && g_iDragSrcSlot < CARRIED_SUMMON_ROWS)
+            DrawDraggedSummon(&g_aSummonSlots[g_iDragSrcSlot], fX, fY);
         break;
     case CnltSkill:
         DrawSkillIcon(g_iDragSrcSlot, fX, fY);
@@ -1010,7 +1022,7 @@ void DrawDraggedIcon() {
     case CnltShortCut:
         if (const ShortcutSlot* pShortcut = DraggedShortcut()) {
             if (pShortcut->m_iClass == SHORTCUT_KIND_ITEM) {
-                if (const InvSlot* pSlot = InventorySlot(pShortcut->m_iNumber)) DrawItemIcon(*pSlot, fX, fY);
+                DrawDraggedItem(InventorySlot(pShortcut->m_iNumber), fX, fY);
             } else if (pShortcut->m_iClass == SHORTCUT_KIND_SKILL) {
                 DrawSkillIcon(pShortcut->m_iNumber, fX, fY);
             }
@@ -1053,6 +1065,8 @@ void DrawCursor() {
     }
 }
 
+}  // namespace
+
 void DrawInterface() {
     RS(D3DRS_COLORVERTEX, TRUE);
     if (g_iRaidaMapMode > 0) {
@@ -1077,6 +1091,8 @@ void DrawInterface() {
         g_pScreenCapture->Draw(g_dwFade > 255 ? 255 : g_dwFade);
     }
 }
+
+namespace {
 
 void Present() {
     if (g_bFullScreen) {

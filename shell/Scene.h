@@ -10,6 +10,9 @@
 // map-change message on the receive thread; always inside g_csFrame.
 void DrawScene();
 
+// The interface pass of the scene on its own (the benchmarks time it); inside BeginScene.
+void DrawInterface();
+
 // The pieces of the scene that decide something on their own, open to the tests.
 
 // An alpha value held to 0..255 before it is packed into the top byte of a colour, so that a

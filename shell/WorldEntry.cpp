@@ -139,7 +139,7 @@ static void ReleasePreviousWorld(int bKeepParty) {
     FreeMonsterSpriteSets();
 
     // The pictures loaded on demand are loaded again when next shown.
-    for (int& iTex : g_aiClassTex) iTex = -1;
+    ForgetOnDemandPictures();
     for (int i = 0; i < AMBIENT_TIMER_COUNT; ++i) g_aAmbientTimers[i] = i;
 
     if (g_pActors != nullptr) memset(g_pActors, 0, sizeof(Actor) * MAX_ACTORS);

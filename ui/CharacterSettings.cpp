@@ -8,13 +8,15 @@
 #include "common/Registry.h"
 #include "common/Settings.h"
 #include "net/Net.h"
+#include "net/OwnCharacter.h"
 #include "platform/win32/Registry.h"
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
 
 namespace {
 
-const int kShortcutSlotsPerPage = 8;
+const int kShortcutSlotsPerPage = SHORTCUT_SLOTS_PER_PAGE;
+const DWORD kLowestSkillLevel = 1;
 
 }  // namespace
 
@@ -76,12 +78,22 @@ void LoadCharacterSettings() {
                     *values[f] = 0;
                 }
             }
+            // The stored values are the player's file: what cannot name an inventory slot or a
+            // skill row leaves the slot empty, and a kind's unused fields are kept at 0.
+            if (!IsShortcutEntryValid(entry) || entry.m_iClass == SHORTCUT_EMPTY) {
+                entry = ShortcutSlot{};
+            } else if (entry.m_iClass == SHORTCUT_ITEM) {
+                entry.m_iLevel = 0;
+            } else {
+                entry.m_iItemNum = 0;
+            }
         }
     }
     for (int n = 1; n <= SKILL_LEVELS; ++n) {
         snprintf(name, sizeof name, "SkillLevel%d", n);
         DWORD value = 0;
-        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
+        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1 && value >= kLowestSkillLevel &&
+            value <= SKILL_LEVEL_LIMIT) {
             g_aiSkillLevel[n - 1] = static_cast<int>(value);
         } else {
             g_aiSkillLevel[n - 1] = 1;

@@ -17,6 +17,7 @@
 #include "ui/Input.h"
 #include "ui/ItemWindows.h"
 #include "ui/ShopWindows.h"
+#include "ui/Shortcut.h"
 #include "ui/SocialWindows.h"
 #include "ui/SystemWindows.h"
 #include "ui/TradeWindows.h"
@@ -238,6 +239,81 @@ void ClickWorld() {
     }
 }
 
+const WORD kNoDropSlot = 0xFFFF;
+
+// The Item window's inventory grid: 5 columns by 4 rows of 30 x 26 cells, 32 and 28 pixels apart.
+const int kInvCellLeft = 26, kInvCellTop = 24, kInvCellPitchX = 32, kInvCellPitchY = 28;
+const int kInvCellRight = 29, kInvCellBottom = 25;
+const int kInvColumns = 5, kInvRows = 4;
+// The page lists hold 30 entries, six rows of five; pages 0 to 2 list the inventory.
+const int kInvListEntries = 30;
+const int kInvItemPages = 3;
+
+// The inventory slot listed in the Item window's cell under the cursor; none for an empty cell,
+// a point between the cells or the summon page.
+WORD InventoryCellUnderCursor() {
+    if (g_iInvTab < 0 || g_iInvTab >= kInvItemPages) return kNoDropSlot;
+    const WindowState& w = g_aWindowState[CnltItem];
+    const int dx = g_iMouseX - w.m_iX - kInvCellLeft, dy = g_iMouseY - w.m_iY - kInvCellTop;
+    if (dx < 0 || dy < 0) return kNoDropSlot;
+    const int c = dx / kInvCellPitchX, r = dy / kInvCellPitchY;
+    if (c >= kInvColumns || r >= kInvRows) return kNoDropSlot;
+    // Between two cells.
+    if (dx % kInvCellPitchX > kInvCellRight || dy % kInvCellPitchY > kInvCellBottom) return kNoDropSlot;
+    const int entry = (w.m_iFirstRow + r) * kInvColumns + c;
+    if (entry < 0 || entry >= kInvListEntries) return kNoDropSlot;
+    const int slot = g_aiInvListByKind[g_iInvTab][entry];
+    return slot >= 0 && slot < INVENTORY_SLOTS ? (WORD)slot : kNoDropSlot;
+}
+
+// Where the dragged icon lands, from the window under the cursor: 1 with g_iDropWindow and
+// g_wDropSlot set, 0 when the release drops nothing.
+int FindDropTarget() {
+    const int id = g_iMouseOverWindow;
+    switch (id) {
+    case CnltNone:
+        // The ground takes no particular slot: each drop leaves the drop slot cleared.
+        g_iDropWindow = CnltNone;
+        return 1;
+    case CnltShortCut: {
+        const int k = FindShortcutBox(g_iMouseX, g_iMouseY);
+        if (k < 0) return 0;
+        g_iDropWindow = CnltShortCut;
+        g_wDropSlot = (WORD)k;
+        return 1;
+    }
+    case CnltItem: {
+        if (g_iDragSrcWindow == CnltEQSummon) {
+            g_iDropWindow = CnltCarrySummon;
+            g_wDropSlot = kNoDropSlot;
+            return 1;
+        }
+        const WORD slot = InventoryCellUnderCursor();
+        if (g_iDragSrcWindow == CnltItem && slot == g_iDragSrcSlot) return 0;
+        g_iDropWindow = CnltItem;
+        g_wDropSlot = slot;
+        return 1;
+    }
+    case CnltEQ:
+        g_iDropWindow = g_iDragSrcWindow == CnltCarrySummon ? CnltEQSummon : CnltEQ;
+        return 1;
+    case CnltTradeLeft:
+    case CnltTradeRight:
+        g_iDropWindow = id;
+        return 1;
+    case CnltItemComposite:
+    case CnltSummonComposite:
+    case CnltBank:
+    case CnltGuildBank:
+    case CnltPersonalItemSell:
+    case CnltPersonalSummonSell:
+        g_iDropWindow = id;
+        g_wDropSlot = 0;
+        return 1;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 void GameLButtonDown() {
@@ -261,7 +337,7 @@ void GameLButtonUp() {
     g_iClickedWindow = -1;
     // A skill waiting for its target keeps the drag and the hold as they are.
     if (g_iTargetingMode == 1) return;
-    // The drop of a dragged icon is not built yet: the icon goes back where it came from.
+    if (g_bDragIcon && FindDropTarget()) DoGameLButtonUp();
     g_iLButtonHeldFrames = 0;
     g_iMoveRepeatFrames = 0;
     g_iRepeatPhase = 0;

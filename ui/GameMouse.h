@@ -1,8 +1,8 @@
 // The in-game mouse dispatch and drag and drop: a press goes to the window under the cursor or,
 // over the world, becomes a walk, turn, pick-up, attack or talk request or the target of the
 // skill waiting for one (the pick under the cursor and the targeting state are in
-// world/Picking.h); the release ends the hold and the drag. The drop of a dragged icon is not
-// built yet.
+// world/Picking.h); the release ends the hold and the drag, and a dragged icon dropped on a
+// container becomes a move-item request, a change of the shortcut bar or the amount dialog.
 #pragma once
 #include "platform/win32/Types.h"
 #include "world/Picking.h"
@@ -21,6 +21,18 @@ extern WORD g_wDropSlot;
 void DoGameLButtonUp();
 // Return in the amount dialog (window 32): completes the pending move with the typed amount.
 void ConfirmDragAmount();
+
+// The pending move the amount dialog completes: containers are window ids (0 the ground, 4 the
+// shortcut bar, 6 the equipment, 7 the own summon, 8 the inventory, 9 the carried summons ...).
+extern int g_iMoveSrcWindow;   // 0 after a move that needed neither dialog nor request
+extern int g_iMoveSrcSlot;
+extern int g_iMoveDstWindow;
+extern int g_iMoveDstSlot;
+extern int g_iMoveCount;       // the amount chosen (1 while the dialog is open)
+extern int g_iMoveAmountMax;   // the largest amount the dialog takes
+// What a confirmed amount does: 0 a move-item request, 1 a trade offer move, 2 and 3 the price of
+// an item / a summon in the own personal shop, 4 and 5 an item / summon composition count.
+extern int g_iMoveAmountMode;
 
 // An item or skill icon dragged with the mouse.
 extern BOOL g_bDragIcon;

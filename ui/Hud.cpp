@@ -11,6 +11,7 @@
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/Sound.h"
+#include "net/ItemMessages.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
 #include "platform/win32/CodePage.h"
@@ -18,12 +19,14 @@
 #include "ui/EditBox.h"
 #include "ui/GameMouse.h"
 #include "ui/Ime.h"
+#include "ui/ItemWindows.h"
 #include "ui/Input.h"
 #include "ui/Shortcut.h"
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/CameraControl.h"
+#include "world/DataTables.h"
 #include "world/MapLoad.h"
 #include "world/MapState.h"
 #include "world/SpriteSets.h"
@@ -195,41 +198,45 @@ void DrawChatModeButtons() {
     }
 }
 
+}  // namespace
+
+int DrawEditBoxText(CEditBox& box, bool active, int x, int y, COLORREF text, COLORREF shadow) {
+    const int length = (int)strnlen(box.m_szText, sizeof box.m_szText - 1);
+    char run[EDITBOX_BUFFER_SIZE];
+    if (active && box.m_bSelection && box.m_iSelEnd > box.m_iSelStart) {
+        for (int r = 0; r < 3; ++r) {
+            run[0] = '\0';
+            const int n = r == 0 ? box.GetTextBeforeSelection(run)
+                                 : r == 1 ? box.GetSelectedText(run) : box.GetTextAfterSelection(run);
+            if (n <= 0) continue;
+            if (r == 1) {
+                DrawPlain(3, x, y, g_crTextDarkGrey, g_crTextPink, run);
+            } else {
+                DrawPlain(1, x, y, text, shadow, run);
+            }
+            x += kCell * n;
+        }
+    } else {
+        memcpy(run, box.m_szText, (size_t)length);
+        run[length] = '\0';
+        DrawPlain(1, x, y, text, shadow, run);
+    }
+    int caret = box.m_iCaret;
+    if (caret < 0) caret = 0;
+    if (caret > length) caret = length;
+    return caret;
+}
+
+namespace {
+
 void DrawChatInputLine() {
     if (g_bTextInputOn <= 0) return;
     CEditBox* box = g_apEditBox[EDITBOX_CHAT];
     if (box == nullptr) return;
     const int y = ChatLogY();
-    const int length = (int)strnlen(box->m_szText, sizeof box->m_szText - 1);
-    char run[EDITBOX_BUFFER_SIZE];
-    if (g_iActiveEditBox != EDITBOX_CHAT) {
-        memcpy(run, box->m_szText, (size_t)length);
-        run[length] = '\0';
-        DrawPlain(1, 29, y + 79, g_crTextWhite, g_crTextOlive, run);
-        return;
-    }
-    if (box->m_bSelection && box->m_iSelEnd > box->m_iSelStart) {
-        int x = 29;
-        for (int r = 0; r < 3; ++r) {
-            run[0] = '\0';
-            const int n = r == 0 ? box->GetTextBeforeSelection(run)
-                                 : r == 1 ? box->GetSelectedText(run) : box->GetTextAfterSelection(run);
-            if (n <= 0) continue;
-            if (r == 1) {
-                DrawPlain(3, x, y + 79, g_crTextDarkGrey, g_crTextPink, run);
-            } else {
-                DrawPlain(1, x, y + 79, g_crTextWhite, g_crTextOlive, run);
-            }
-            x += kCell * n;
-        }
-    } else {
-        memcpy(run, box->m_szText, (size_t)length);
-        run[length] = '\0';
-        DrawPlain(1, 29, y + 79, g_crTextWhite, g_crTextOlive, run);
-    }
-    int caret = box->m_iCaret;
-    if (caret < 0) caret = 0;
-    if (caret > length) caret = length;
+    const bool active = g_iActiveEditBox == EDITBOX_CHAT;
+    const int caret = DrawEditBoxText(*box, active, 29, y + 79, g_crTextWhite, g_crTextOlive);
+    if (!active) return;
     if (g_pImageCaret != nullptr && g_iSystemImeTex > 0) {
         Bind(g_iSystemImeTex);
         g_pImageCaret->DrawAt((float)(caret * kCell + 28), (float)(y + 78));
@@ -326,7 +333,100 @@ void DrawMiniMap() {
     DrawOwnArrow(zoom);
 }
 
-void DrawShortCutBar() {}
+namespace {
+
+// The page buttons' column and the tops of the page 0 and page 1 buttons.
+const int kShortcutPageX = 284;
+const int kShortcutPage0Y = 5;
+const int kShortcutPage1Y = 19;
+// Skill icons: 30 x 26 cells 31 x 27 apart, eight to a row of the 256 x 512 sheet.
+const float kSkillSheetWidth = 256.0f, kSkillSheetHeight = 512.0f;
+const float kSkillIconWidth = 30.0f, kSkillIconHeight = 26.0f;
+const int kSkillIconsPerRow = 8;
+
+void DrawShortcutPageButtons(float x4, float y4) {
+    const float x = x4 + (float)kShortcutPageX;
+    const bool page1 = g_iShortcutPage == 1;
+    const float lampY = y4 + (float)(page1 ? kShortcutPage1Y : kShortcutPage0Y);
+    DrawAlphaAt(g_pImagePageLamp1, page1 ? 50 : 250, x, lampY);
+    DrawAlphaAt(g_pImagePageLamp2, page1 ? 250 : 50, x, lampY);
+    DrawAlphaAt(g_pImagePageUp, page1 ? 200 : 250, x, y4 + (float)kShortcutPage0Y);
+    DrawAlphaAt(g_pImagePageDown, page1 ? 250 : 200, x, y4 + (float)kShortcutPage1Y);
+}
+
+void DrawShortcutItem(const ShortcutSlot& shortcut, int x, int y) {
+    const InvSlot* item = ShortcutItem(shortcut);
+    if (shortcut.m_iCount == 0 || item == nullptr) return;
+    DrawItemIcon(item->m_wIcon, (float)x, (float)y, 255);
+    if (g_pTextRenderer != nullptr) {
+        g_pTextRenderer->DrawText(2, x + 3, y + 13, 255, g_crTextLightGrey, g_crTextDarkGrey, "%4d", shortcut.m_iCount);
+    }
+}
+
+// The icon of skill number `skill` (1 to 127) cut from the skill sheet; skill 0 has none.
+void DrawSkillIcon(int skill, int x, int y) {
+    if (skill < 1 || skill >= SKILL_NUMBER_LIMIT || g_pSkillIconImage == nullptr || g_iSkillTex <= 0) return;
+    const int cell = skill - 1;
+    g_pSkillIconImage->Init(kSkillSheetWidth, kSkillSheetHeight, kSkillIconWidth, kSkillIconHeight,
+                            (float)(31 * (cell % kSkillIconsPerRow) + 1), (float)(27 * (cell / kSkillIconsPerRow) + 1));
+    g_pSkillIconImage->DrawAt((float)x, (float)y);
+}
+
+// A name of a text table, read no further than its field.
+void DrawTableName(int x, int y, COLORREF colour, const char* field, size_t bytes, int upgrade) {
+    if (g_pTextRenderer == nullptr) return;
+    const int n = (int)strnlen(field, bytes - 1);
+    if (upgrade != 0) {
+        g_pTextRenderer->DrawText(1, x, y, 255, colour, g_crTextOlive, "%.*s+%d", n, field, upgrade);
+    } else {
+        g_pTextRenderer->DrawText(1, x, y, 255, colour, g_crTextOlive, "%.*s", n, field);
+    }
+}
+
+void DrawShortcutHover() {
+    const int slot = g_aWindowState[CnltShortCut].m_byHoverSlot;
+    const ShortcutSlot* shortcut = CurrentPageShortcut(slot);
+    if (shortcut == nullptr) return;
+    const int x = ShortcutBoxX(slot) + 2, y = ShortcutBoxY() + 2;
+    const InvSlot* item = ShortcutItem(*shortcut);
+    if (item != nullptr && item->m_wItemId < ITEM_ROWS) {
+        DrawTableName(x, y, ItemNameColour(item->m_wItemId), g_aszItemCode[item->m_wItemId], ITEM_CODE_BYTES,
+                      item->m_byUpgrade);
+    } else if (const SkillEntry* skill = ShortcutSkill(*shortcut, false)) {
+        DrawTableName(x, y, g_crTextWhite, g_aszSkillName[skill->m_bySkill], SKILL_NAME_BYTES, 0);
+    }
+}
+
+}  // namespace
+
+void DrawShortCutBar() {
+    const float x4 = (float)g_aWindowState[CnltShortCut].m_iX, y4 = (float)g_aWindowState[CnltShortCut].m_iY;
+    DrawAt(g_pImageShortcutBar, x4, y4);
+    DrawAt(g_pImageShortcutBar, x4 + 140.0f, y4);
+    DrawAt(g_pImageShortcutBar2, x4 + 282.0f, y4);
+    DrawShortcutPageButtons(x4, y4);
+    for (int k = 0; k < SHORTCUT_SLOTS_PER_PAGE; ++k) {
+        DrawShortcutItem(*CurrentPageShortcut(k), ShortcutBoxX(k), ShortcutBoxY());
+    }
+    bool skillSheetBound = false;
+    for (int k = 0; k < SHORTCUT_SLOTS_PER_PAGE; ++k) {
+        const ShortcutSlot* shortcut = CurrentPageShortcut(k);
+        const SkillEntry* skill = ShortcutSkill(*shortcut, false);
+        if (skill == nullptr) continue;
+        if (!skillSheetBound) {
+            Bind(g_iSkillTex);
+            skillSheetBound = true;
+        }
+        const int x = ShortcutBoxX(k), y = ShortcutBoxY();
+        DrawSkillIcon(skill->m_bySkill, x, y);
+        if (shortcut->m_iLevel > 0 && g_pTextRenderer != nullptr) {
+            g_pTextRenderer->DrawText(2, x + 16, y + 13, 255, g_crTextLightGrey, g_crTextDarkGrey, "%2d",
+                                      shortcut->m_iLevel);
+        }
+    }
+    Bind(g_iInterfaceTex);
+    DrawShortcutHover();
+}
 
 namespace {
 
@@ -550,17 +650,32 @@ void ClickWndSmallMap() {
     CalcMiniMapLayout();
 }
 
-void ClickWndShortCut(int) {
+void ClickWndShortCut(int doubleClick) {
     const int x = g_iMouseX, y = g_iMouseY;
     const int x4 = g_aWindowState[CnltShortCut].m_iX, y4 = g_aWindowState[CnltShortCut].m_iY;
-    if (x >= x4 + 284 && x <= x4 + 295) {
-        if (y >= y4 + 5 && y <= y4 + 16) {
+    if (x >= x4 + kShortcutPageX && x <= x4 + kShortcutPageX + 11) {
+        if (y >= y4 + kShortcutPage0Y && y <= y4 + kShortcutPage0Y + 11) {
             g_iShortcutPage = 0;
             PlaySoundEffect(0, 0);
-        } else if (y >= y4 + 19 && y <= y4 + 30) {
+        } else if (y >= y4 + kShortcutPage1Y && y <= y4 + kShortcutPage1Y + 11) {
             g_iShortcutPage = 1;
             PlaySoundEffect(0, 0);
         }
     }
-    // Using and dragging the slots comes with the shortcut bar itself.
+    if (g_bDragIcon) return;
+    const int slot = FindShortcutBox(x, y);
+    if (slot < 0) return;
+    if (doubleClick) {
+        UseShortcutSlot(slot);
+        return;
+    }
+    // Only a slot that could be used now is picked up: a used-up item or a lost skill stays put.
+    const ShortcutSlot& shortcut = *CurrentPageShortcut(slot);
+    if (ShortcutItem(shortcut) == nullptr && ShortcutSkill(shortcut, true) == nullptr) return;
+    g_iDragSrcSlot = slot;
+    g_iDragSrcWindow = CnltShortCut;
+    g_iDragAnchorX = ShortcutBoxX(slot) - x + 15;
+    g_iDragAnchorY = ShortcutBoxY() - y + 13;
+    g_bSkipMouseMove = 0;
+    g_bDragIcon = 1;
 }

@@ -2,6 +2,7 @@
 // input line and mode selector, the minimap with its button strip, the shortcut bar, the column of
 // status-effect icons and the input-method overlay, with the clicks of the four head-up windows.
 #pragma once
+#include "platform/win32/Types.h"
 
 // The two show switches of the main panel's pictures.
 extern int g_abMainPanelShow[2];
@@ -13,6 +14,13 @@ extern int g_bStatusPanelShown;
 // kept by the inventory sort.
 extern int g_iInvCount;
 extern int g_iInvCapacity;
+
+class CEditBox;
+
+// An edit box's text at (x, y) in its colours, as plain text; while the box is active and has a
+// selection, in three runs with the selection on pink. The caret's character index, held to the
+// text, is returned for the caller's caret picture.
+int DrawEditBoxText(CEditBox& box, bool active, int x, int y, COLORREF text, COLORREF shadow);
 
 // The input-method line (composition and candidates) drawn over the screens with text fields.
 void DrawChatInput();

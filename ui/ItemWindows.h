@@ -1,19 +1,47 @@
-// The inventory, equipment, item description and drag-amount windows. Their painters are not
-// built yet and draw nothing.
+// The inventory, equipment, item description and drag-amount windows, the sort of the inventory
+// into its pages, and the item and summon icons every item window draws.
 #pragma once
+#include <cstddef>
+
 #include "net/ItemMessages.h"
 
-// The inventory's lists by kind and the tab shown.
-extern int g_aiInvListByKind[4][30];
+class CImage;
+
+// The inventory's lists by kind (lists 0 to 2 are the pages of the Item window, -1 no slot; list
+// 3 is reset with them and stays empty) and the page shown (0 to 2 items, 3 the carried summons).
+#define INVENTORY_PAGES 4
+extern int g_aiInvListByKind[INVENTORY_PAGES][INVENTORY_SLOTS];
 extern int g_iInvTab;
 
-// Item description window: the slot operation that asked for the text; the text and what it
+// Item description window: the window whose slot is described (0 nothing); the text and what it
 // describes come with the item messages (net/ItemMessages.h).
 extern int g_iItemDescSource;
 
-// Rebuilds the inventory's page lists and its capacity from the inventory; called when an
-// inventory list has come whole. Not built yet: it does nothing.
+// Rebuilds the inventory's page lists, g_iInvCount and g_iInvCapacity from the inventory; called
+// when an inventory list has come whole.
 void SortInventorySlots();
+
+// The summon icons are the bottom row of the item sheet: summon icon k is item icon cell
+// SUMMON_ICON_FIRST_CELL + k of "Texture\Item".
+#define SUMMON_ICON_FIRST_CELL 1188
+
+// The picture of an item icon number (cell number % 2000 of its sheet) and the texture slot of
+// its sheet ("Texture\Item" up to 2000, "Texture\Item2" above); null for a cell past the table.
+CImage* ItemIconImage(WORD icon);
+int ItemIconTexture(WORD icon);
+// The picture of summon icon `icon` on "Texture\Item"; null from SUMMON_ICON_CELLS on.
+CImage* SummonIconImage(int icon);
+// Binds the icon's sheet and draws it at (x, y) with the given alpha (set back to 255 after);
+// 1 when something was drawn.
+int DrawItemIcon(WORD icon, float x, float y, DWORD alpha);
+int DrawSummonIcon(int icon, float x, float y, DWORD alpha);
+// An item's name as the windows show it ("%s", or "%s+%d" with an upgrade) into out; 0 and an
+// empty text for a number past the item tables.
+int FormatItemName(const InvSlot& slot, char* out, size_t size);
+// The name colours: the item class colour (number / 2500) and the summon colour of a row; a
+// number or colour past its table gets the plain text colour.
+COLORREF ItemNameColour(WORD itemId);
+COLORREF SummonNameColour(BYTE colour);
 
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndEQ(int notTop);
@@ -21,8 +49,8 @@ void DrawWndItem(int notTop);
 void DrawWndItemDesc(int notTop);
 void DrawWndAskDragAmount(int notTop);
 
-// The click handlers, not built yet: a press on the window does nothing. Those with an
-// argument get 1 for a double click, 0 for a press.
+// The click handlers at g_iMouseX, g_iMouseY. Those with an argument get 1 for a double click,
+// 0 for a press.
 void ClickWndEQ(int doubleClick);
 void ClickWndItem(int doubleClick);
 void ClickWndItemDesc();

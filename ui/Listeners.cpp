@@ -173,6 +173,15 @@ InterfaceItemIconSource s_itemIconSource;
 // A new item description shows from its first line, six lines at a time, and the window opens.
 class InterfaceItemListener : public ItemListener {
 public:
+    // A summon on the ground shows its summon icon: the coordinates of that picture.
+    void SetSummonIconTexCoords(int icon, SpriteVertex* quad) override {
+        const CImage* image = SummonIconImage(icon);
+        if (image == nullptr || quad == nullptr) return;
+        for (int v = 0; v < 4; ++v) {
+            quad[v].u = image->m_aVertex[v].u;
+            quad[v].v = image->m_aVertex[v].v;
+        }
+    }
     void ItemDescriptionArrived(int lineCount) override {
         s_ownListListener.ResetListScroll(CnltItemDesc, lineCount, kItemDescRows);
         ::OpenWindow(CnltItemDesc);

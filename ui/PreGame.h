@@ -29,6 +29,21 @@ extern int g_iServerListThumbRange;
 #define CHAR_BODY_SETS 38
 #define CHAR_HEAD_SETS 30
 
+// Figures of sprite-set frames in screen space, for the character screens and the portraits of
+// the character windows. A set that is not loaded, an entry of none and a frame of duration 0
+// draw nothing; both leave the interface textures' last binding forgotten.
+struct SpriteFrame;
+// One frame (entry iEntry of a set's index block of iEntries entries) as a quad at (x, y), with
+// the skin in interface-texture slot iSkin of the given size.
+void DrawSpriteFrameOfSet(const int* pIndex, const SpriteFrame* pFrames, int iEntries, int iEntry, int iSkin,
+                          float fSkinWidth, float fSkinHeight, float fX, float fY);
+// A character's figure at (x, y): the six layers of layer-order row iRow (the headgear number)
+// with body set iBody, its tint in dye colour iColour, head set iHead with face variant iFace,
+// the tail and the headgear; each layer the standing frame of facing iDir; head and tail at the
+// body frame's head point, fHeadDrop pixels lower.
+void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHead, int iFace, int iColour, int iDir,
+                         float fHeadDrop);
+
 // Anchors of the pre-game pictures, scaled with the screen by the window layout: the dialog
 // picture's top-left and the character-select panel's.
 extern float g_fDialogX;
@@ -134,8 +149,7 @@ void ScreenFadeIn();
 // The catalogue line of a refusal code 1 to 10 of the login and game servers, 0 for other codes.
 int RefusalLine(int iResult);
 
-// Loads "Texture\class%02d" for class picture index 0 to 5 into g_aiClassTex once; other
-// indices do nothing.
-void LoadClassTexture(int iIndex);
+// (The class pictures are loaded into g_aiClassTex by LoadClassTexture, with the other pictures
+// loaded on demand: ui/SystemWindows.h.)
 // The line under the world-entry loading bar, g_szLoadingText, lives with the map state, since
 // the map load sets it too.

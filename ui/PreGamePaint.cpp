@@ -22,6 +22,7 @@
 #include "ui/Hud.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
+#include "ui/SystemWindows.h"
 #include "ui/UISprites.h"
 #include "world/MapState.h"
 #include "world/PlayerLayers.h"
@@ -284,32 +285,32 @@ static int GiveSprite(const int* pIndex, const SpriteFrame* pFrames, int iEntrie
     return 1;
 }
 
-static int GetBodyFigureSprite(int iBody, FigureSprite* pSprite) {
+static int GetBodyFigureSprite(int iBody, int iDir, FigureSprite* pSprite) {
     if (iBody < 0 || iBody >= BODY_SETS) return 0;
-    if (!GiveSprite(g_apBodyIndex[iBody], g_apBodyFrames[iBody], SPRITE_ENTRIES_CHARACTER, CharacterSpriteEntry(0, 0, 0),
+    if (!GiveSprite(g_apBodyIndex[iBody], g_apBodyFrames[iBody], SPRITE_ENTRIES_CHARACTER, CharacterSpriteEntry(0, iDir, 0),
                     g_aiBodyTex[iBody], g_afBodyTexW[iBody], g_afBodyTexH[iBody], pSprite))
         return 0;
     pSprite->m_pTint = SkinTexture(g_aiBodyColorTex[iBody]);
     return 1;
 }
 
-static int GetHeadFigureSprite(int iHead, FigureSprite* pSprite) {
+static int GetHeadFigureSprite(int iHead, int iDir, FigureSprite* pSprite) {
     if (iHead < 0 || iHead >= HEAD_SETS) return 0;
     return GiveSprite(g_apHeadIndex[iHead], g_apHeadFrames[iHead], SPRITE_ENTRIES_CHARACTER,
-                      CharacterSpriteEntry(0, 0, 0), g_aiHeadTex[iHead], g_afHeadTexW[iHead], g_afHeadTexH[iHead],
+                      CharacterSpriteEntry(0, iDir, 0), g_aiHeadTex[iHead], g_afHeadTexW[iHead], g_afHeadTexH[iHead],
                       pSprite);
 }
 
-static int GetTailFigureSprite(int iHead, FigureSprite* pSprite) {
+static int GetTailFigureSprite(int iHead, int iDir, FigureSprite* pSprite) {
     if (iHead < 0 || iHead >= HEAD_SETS) return 0;
     return GiveSprite(g_apTailIndex[iHead], g_apTailFrames[iHead], SPRITE_ENTRIES_CHARACTER,
-                      CharacterSpriteEntry(0, 0, 0), g_aiTailTex[iHead], g_afTailTexW[iHead], g_afTailTexH[iHead],
+                      CharacterSpriteEntry(0, iDir, 0), g_aiTailTex[iHead], g_afTailTexW[iHead], g_afTailTexH[iHead],
                       pSprite);
 }
 
 // The layer-order row is the headgear number.
-static int GetHelmetFigureSprite(int iRow, FigureSprite* pSprite) {
-    return GiveSprite(g_pHelmetIndex, g_pHelmetFrames, SPRITE_ENTRIES_HELMET, HelmetSpriteEntry(iRow, 0, 0),
+static int GetHelmetFigureSprite(int iRow, int iDir, FigureSprite* pSprite) {
+    return GiveSprite(g_pHelmetIndex, g_pHelmetFrames, SPRITE_ENTRIES_HELMET, HelmetSpriteEntry(iRow, 0, iDir),
                       g_iHelmetTex, g_fHelmetTexW, g_fHelmetTexH, pSprite);
 }
 
@@ -339,12 +340,20 @@ static void DrawFigureQuad(const FigureSprite& sprite, IDirect3DBaseTexture8* pT
     g_pd3dDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, aQuad, sizeof(ImageVertex));
 }
 
+void DrawSpriteFrameOfSet(const int* pIndex, const SpriteFrame* pFrames, int iEntries, int iEntry, int iSkin,
+                          float fSkinWidth, float fSkinHeight, float fX, float fY) {
+    FigureSprite sprite;
+    if (!GiveSprite(pIndex, pFrames, iEntries, iEntry, iSkin, fSkinWidth, fSkinHeight, &sprite)) return;
+    DrawFigureQuad(sprite, sprite.m_pSkin, fX, fY, 0.0f, 0.0f, 0xFFFFFFFF);
+}
+
 // The figure of a look at (x, y). Every look byte comes from the server's record (or the
 // creation choices) and is checked before it indexes a table or names a set.
-static void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHead, int iFace, int iColour) {
+void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHead, int iFace, int iColour, int iDir,
+                         float fHeadDrop) {
     if (iRow < 0 || iRow >= LAYER_ORDER_ROWS) return;
     FigureSprite body;
-    const int bBody = iBody >= 0 && iBody < CHAR_BODY_SETS && GetBodyFigureSprite(iBody, &body);
+    const int bBody = iBody >= 0 && iBody < CHAR_BODY_SETS && GetBodyFigureSprite(iBody, iDir, &body);
     const int bHeadValid = iHead >= 0 && iHead < CHAR_HEAD_SETS && iHead < HEAD_SETS;
     float fDu = 0.0f;
     float fDv = 0.0f;
@@ -366,18 +375,18 @@ static void DrawCharacterFigure(float fX, float fY, int iRow, int iBody, int iHe
             }
             break;
         case 2:
-            if (!bHeadValid || pBodyFrame == NULL || !GetHeadFigureSprite(iHead, &sprite)) break;
-            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + 1.0f, fDu, fDv,
+            if (!bHeadValid || pBodyFrame == NULL || !GetHeadFigureSprite(iHead, iDir, &sprite)) break;
+            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + fHeadDrop, fDu, fDv,
                            0xFFFFFFFF);
             break;
         case 3:
             if (iRow >= TAIL_SHOWN_ROWS || !g_abTailShown[iRow]) break;
-            if (!bHeadValid || pBodyFrame == NULL || !GetTailFigureSprite(iHead, &sprite)) break;
-            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + 1.0f, 0.0f,
+            if (!bHeadValid || pBodyFrame == NULL || !GetTailFigureSprite(iHead, iDir, &sprite)) break;
+            DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fX, fY + pBodyFrame->m_fY + fHeadDrop, 0.0f,
                            0.0f, 0xFFFFFFFF);
             break;
         case 5:
-            if (iRow <= 0 || pBodyFrame == NULL || !GetHelmetFigureSprite(iRow, &sprite)) break;
+            if (iRow <= 0 || pBodyFrame == NULL || !GetHelmetFigureSprite(iRow, iDir, &sprite)) break;
             DrawFigureQuad(sprite, sprite.m_pSkin, fX + pBodyFrame->m_fAX, fY + pBodyFrame->m_fAY, 0.0f, 0.0f,
                            0xFFFFFFFF);
             break;
@@ -485,7 +494,7 @@ static void DrawCharSelectPage() {
         const CharSlot& slot = g_aCharSlots[i];
         if (slot.m_byClass == 0) continue;
         DrawCharacterFigure(fX + 77.0f, fY + 118.0f + 129.0f * i, slot.m_byLayerOrder, slot.m_byBody, slot.m_byHead,
-                            slot.m_byFace, slot.m_byColour);
+                            slot.m_byFace, slot.m_byColour, 0, 1.0f);
     }
     Bind(g_iLoginDialogTex);
 }
@@ -546,7 +555,7 @@ static void DrawCreatePage() {
     DrawImageAt(g_pImageCreateHeadNext, 565.0f, 153.0f);
     if (g_iSelectedClass > 0) {
         DrawImage(g_pImageCreatePreview);
-        DrawCharacterFigure(523.0f, 212.0f, 0, g_iCreateBody, g_iCreateHead, g_iCreateFace, g_iCreateColour);
+        DrawCharacterFigure(523.0f, 212.0f, 0, g_iCreateBody, g_iCreateHead, g_iCreateFace, g_iCreateColour, 0, 1.0f);
         Bind(g_iLoginDialogTex);
     }
     const int iSlot = g_iSelectedCharSlot;
@@ -779,12 +788,4 @@ void RenderByPhase() {
         // Play (6.60 and 6.62) is repainted with the scene once it is drawn.
         break;
     }
-}
-
-void LoadClassTexture(int iIndex) {
-    if (iIndex < 0 || iIndex >= CREATE_CLASS_BUTTONS || g_aiClassTex[iIndex] != -1) return;
-    if (g_pUITextures == NULL) return;
-    char szPath[512];
-    snprintf(szPath, sizeof szPath, "%s\\Texture\\class%02d.%s", g_szCurrentDir, iIndex, g_szTexExt);
-    g_aiClassTex[iIndex] = g_pUITextures->Load(szPath, D3DFMT_A8R8G8B8, 2);
 }

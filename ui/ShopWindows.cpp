@@ -9,8 +9,6 @@ int g_iSellPlusRow;
 int g_iSellMinusRow;
 int g_iPersonalShopState;
 
-void LoadShopTextures() {}
-
 int IsActorShopOpen(WORD slot) {
     (void)slot;
     return 0;

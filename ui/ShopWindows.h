@@ -1,10 +1,9 @@
-// The shop, personal-shop and bank windows. Their painters are not built yet and draw nothing;
-// the shop pictures load nothing.
+// The shop, personal-shop and bank windows. Their painters are not built yet and draw nothing.
+// (The shop pictures are loaded by LoadShopTextures, ui/SystemWindows.h.)
 #pragma once
 #include "net/ShopMessages.h"
 #include "platform/win32/Types.h"
 
-void LoadShopTextures();
 // 1 while another player's character has its personal shop open.
 int IsActorShopOpen(WORD slot);
 // The own personal shop: 0 none, 1 being set up, 2 open for sale.

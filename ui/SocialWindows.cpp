@@ -2,6 +2,10 @@
 
 int g_iPartySel = -1;
 
+void InviteSelectedActorToParty() {}
+void InviteSelectedActorToGuild() {}
+int InviteSelectedActorToTrade() { return 0; }
+
 void DrawWndParty(int) {}
 void DrawWndFriend(int) {}
 void DrawWndGuild(int) {}

@@ -7,6 +7,12 @@
 // The row chosen in the party list, -1 none.
 extern int g_iPartySel;
 
+// The invitations of the player-information window to the actor in g_wSelectedActorSlot: to the
+// own party, to the own guild, to a trade (1 when asked). Not built yet: nothing is sent.
+void InviteSelectedActorToParty();
+void InviteSelectedActorToGuild();
+int InviteSelectedActorToTrade();
+
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndParty(int notTop);
 void DrawWndFriend(int notTop);

@@ -520,5 +520,29 @@ void DeleteUISprites() {
     }
 }
 
-void InitItemIconSprites() {}
-void InitSkillIconSprites() {}
+// Item icon i is the 30 x 26 cell of row i / 33 and column i % 33 of a 1024 x 1024 item sheet,
+// a pixel of border around each cell; the bottom row's first five cells are the summon icons.
+void InitItemIconSprites() {
+    for (int i = 0; i < ITEM_ICON_IMAGES; ++i) {
+        if (g_apItemIconImage[i] == NULL) continue;
+        const int r = i / 33, c = i % 33;
+        g_apItemIconImage[i]->Init(1024.0f, 1024.0f, 30.0f, 26.0f, (float)(31 * c + 1), (float)(27 * r + 1));
+    }
+}
+
+// The online shop's pictures on their 512 x 512 sheet: a large one in the top-left quarter, then
+// eight small ones in two columns on the right half, row by row; and the skill icons, 64 x 64
+// cells of a 1024 x 1024 sheet, 16 to a row.
+void InitSkillIconSprites() {
+    if (g_apSheetSprite[0] != NULL) g_apSheetSprite[0]->Init(512.0f, 512.0f, 256.0f, 256.0f, 0.0f, 0.0f);
+    for (int k = 1; k < SHEET_SPRITES; ++k) {
+        if (g_apSheetSprite[k] == NULL) continue;
+        const int small = k - 1;
+        g_apSheetSprite[k]->Init(512.0f, 512.0f, 127.0f, 128.0f, (float)(256 + 128 * (small % 2)),
+                                 (float)(128 * (small / 2)));
+    }
+    for (int i = 0; i < SKILL_ICON_IMAGES; ++i) {
+        if (g_apSkillIcon[i] == NULL) continue;
+        g_apSkillIcon[i]->Init(1024.0f, 1024.0f, 64.0f, 64.0f, (float)(64 * (i % 16)), (float)(64 * (i / 16)));
+    }
+}

@@ -394,8 +394,12 @@ TEST_F(SettingsTest, CharacterSettingsRoundTrip) {
         memset(g_aWhisperName[n], 0, WHISPER_NAME_BYTES);
         if (n % 3 != 2) snprintf(g_aWhisperName[n], WHISPER_NAME_BYTES, "friend%d", n);
     }
-    for (int i = 0; i < SHORTCUT_SLOTS; ++i) g_aShortcut[i] = {i + 1, 100 + i, 1000 + i, -i, 55};
-    for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = n * 3 - 10;
+    // Items in the even slots, skills in the odd ones (the loader keeps only what can name a slot
+    // or a row; its checks have their own tests with the shortcut bar).
+    for (int i = 0; i < SHORTCUT_SLOTS; ++i) {
+        g_aShortcut[i] = i % 2 == 0 ? ShortcutSlot{8, i, 1000 + i, 0, 55} : ShortcutSlot{10, 30 + i, 0, i % 16, 55};
+    }
+    for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = n % 15 + 1;
     SaveCharacterSettings();
 
     Scramble();
@@ -407,13 +411,13 @@ TEST_F(SettingsTest, CharacterSettingsRoundTrip) {
     }
     for (int i = 0; i < SHORTCUT_SLOTS; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(i + 1, g_aShortcut[i].m_iClass);
-        EXPECT_EQ(100 + i, g_aShortcut[i].m_iNumber);
-        EXPECT_EQ(1000 + i, g_aShortcut[i].m_iItemNum);
-        EXPECT_EQ(-i, g_aShortcut[i].m_iLevel);
+        EXPECT_EQ(i % 2 == 0 ? 8 : 10, g_aShortcut[i].m_iClass);
+        EXPECT_EQ(i % 2 == 0 ? i : 30 + i, g_aShortcut[i].m_iNumber);
+        EXPECT_EQ(i % 2 == 0 ? 1000 + i : 0, g_aShortcut[i].m_iItemNum);
+        EXPECT_EQ(i % 2 == 0 ? 0 : i % 16, g_aShortcut[i].m_iLevel);
         EXPECT_EQ(0, g_aShortcut[i].m_iCount) << "the fifth value is not stored";
     }
-    for (int n = 0; n < SKILL_LEVELS; ++n) EXPECT_EQ(n * 3 - 10, g_aiSkillLevel[n]);
+    for (int n = 0; n < SKILL_LEVELS; ++n) EXPECT_EQ(n % 15 + 1, g_aiSkillLevel[n]);
 
     // Stored under the value names the key is known by.
     const std::string path =
@@ -422,7 +426,7 @@ TEST_F(SettingsTest, CharacterSettingsRoundTrip) {
     EXPECT_EQ(1, ReadRegDword(&value, HKEY_CURRENT_USER, path.c_str(), "ShortCut13ItemNum"));
     EXPECT_EQ(1000u + 8 + 2, value);
     EXPECT_EQ(1, ReadRegDword(&value, HKEY_CURRENT_USER, path.c_str(), "SkillLevel50"));
-    EXPECT_EQ(static_cast<DWORD>(49 * 3 - 10), value);
+    EXPECT_EQ(static_cast<DWORD>(49 % 15 + 1), value);
     char text[256];
     EXPECT_EQ(1, ReadRegString(text, HKEY_CURRENT_USER, path.c_str(), "SecretIDList1"));
     EXPECT_STREQ("friend0", text);
@@ -479,7 +483,7 @@ TEST_F(SettingsTest, CharacterKeysStayInsideTheirOwnKey) {
         BuildCharacterKeyPath(writer, sizeof writer, false);
         EXPECT_EQ("Orba\\Brightmeadow\\" + rest, std::string(writer));
 
-        for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = 1000 + static_cast<int>(i);
+        for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = 1 + static_cast<int>(i);
         SaveCharacterSettings();
     }
     platform_test::DropRegistryCache();
@@ -488,8 +492,8 @@ TEST_F(SettingsTest, CharacterKeysStayInsideTheirOwnKey) {
         SelectCharacter(3, "..\\Srv/1", 1, names[i].c_str());
         Scramble();
         LoadCharacterSettings();
-        EXPECT_EQ(1000 + static_cast<int>(i), g_aiSkillLevel[0]);
-        EXPECT_EQ(1000 + static_cast<int>(i), g_aiSkillLevel[49]);
+        EXPECT_EQ(1 + static_cast<int>(i), g_aiSkillLevel[0]);
+        EXPECT_EQ(1 + static_cast<int>(i), g_aiSkillLevel[49]);
     }
     // Nothing reached the keys above.
     DWORD value = 0;
