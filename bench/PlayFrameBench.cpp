@@ -11,17 +11,16 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/BenchWorld.h"
 #include "bench/SampleClient.h"
 #include "common/AppWindow.h"
 #include "common/Settings.h"
@@ -51,7 +50,14 @@
 
 namespace {
 
-constexpr double kTickMs = 16.0;
+using benchworld::CrowdSpot;
+using benchworld::Deliver;
+using benchworld::kTickMs;
+using benchworld::kWalkDuration;
+using benchworld::PlayerAppear;
+using benchworld::Put16;
+using benchworld::PutName;
+using benchworld::Spot;
 
 // The crowd: the own character and 199 others.
 constexpr int kPlayers = 99;
@@ -69,72 +75,6 @@ size_t MinorFaults() {
     rusage r;
     getrusage(RUSAGE_THREAD, &r);
     return static_cast<size_t>(r.ru_minflt);
-}
-
-double ThreadCpuMs() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-void Put16(BYTE* p, unsigned v) {
-    p[0] = static_cast<BYTE>(v & 0xFF);
-    p[1] = static_cast<BYTE>((v >> 8) & 0xFF);
-}
-void Put32(BYTE* p, unsigned v) {
-    Put16(p, v & 0xFFFF);
-    Put16(p + 2, v >> 16);
-}
-void PutName(BYTE* p, const char* name) { memcpy(p, name, strnlen(name, 15)); }
-
-// One in-game message handed to its handler as the dispatcher would; false when it refused it.
-bool Deliver(GameMsgHandler handler, const std::vector<BYTE>& payload) {
-    DWORD pos = 0;
-    return handler(payload.data(), static_cast<DWORD>(payload.size()), &pos) == 1 && pos == payload.size();
-}
-
-// Places around the start point on a sunflower spiral, so that the crowd fills the view around
-// the own character evenly without standing on one another.
-struct Spot {
-    float x, y;
-};
-Spot CrowdSpot(int i, float cx, float cy) {
-    // Spot i lies at radius 0.65 sqrt(i + 2) cells: the 200 of the crowd within about 9 cells.
-    const float golden = 2.39996323f;
-    const float r = 0.65f * std::sqrt(static_cast<float>(i + 2));
-    const float a = golden * static_cast<float>(i);
-    return {cx + r * std::cos(a), cy + r * std::sin(a)};
-}
-
-// A walk of about ten cells that lasts 100 minutes (the duration counts 100 ms units), so that
-// the walkers are still under way at the end of the run.
-constexpr unsigned kWalkDuration = 60000;
-
-std::vector<BYTE> PlayerAppear(WORD id, int i, Spot s, bool walks) {
-    std::vector<BYTE> p(PLAYER_APPEAR_BYTES, 0);
-    Put16(&p[0], id);
-    char name[16];
-    snprintf(name, sizeof name, "Player%03d", i);
-    PutName(&p[4], name);
-    Put16(&p[36], static_cast<unsigned>(s.x));
-    Put16(&p[38], static_cast<unsigned>(s.y));
-    Put16(&p[40], static_cast<unsigned>((i * 37) % 628));
-    if (walks) {
-        Put16(&p[42], kWalkDuration);
-        Put16(&p[44], static_cast<unsigned>(s.x) + (i % 2 ? 10 : -10));
-        Put16(&p[46], static_cast<unsigned>(s.y) + (i % 3 ? 6 : -6));
-    }
-    Put16(&p[50], 100);                       // attack speed
-    const int cls = 1 + (i % 37);             // every body class of the sample sets
-    p[52] = static_cast<BYTE>(cls);
-    p[53] = static_cast<BYTE>(1 + i % 50);
-    Put16(&p[54], 50);                        // speed x 100
-    p[58] = static_cast<BYTE>(i % 30);        // head
-    p[60] = static_cast<BYTE>(cls);           // body
-    p[63] = static_cast<BYTE>(sampledata::kSampleWeaponTypes[i % 4]);
-    Put16(&p[68], 120);
-    Put16(&p[70], 120);
-    return p;
 }
 
 std::vector<BYTE> NpcAppear(WORD id, int i, Spot s) {
@@ -170,30 +110,6 @@ std::vector<BYTE> MonsterAppear(WORD id, int i, Spot s, bool walks) {
     Put16(&p[38], 100);
     Put16(&p[40], 50);
     Put16(&p[42], 50);
-    return p;
-}
-
-// The own character's enter message (code 210) on the first sample map's start point.
-std::vector<BYTE> EnterWorld(const sampledata::SampleMapInfo& map) {
-    std::vector<BYTE> p(196, 0);
-    Put16(&p[0], kOwnId);
-    p[3] = 1;  // day
-    Put16(&p[6], 100);
-    PutName(&p[8], kOwnName);
-    Put32(&p[24], 100);
-    Put16(&p[28], 120);
-    Put16(&p[30], 120);
-    Put16(&p[32], 40);
-    Put16(&p[34], 40);
-    for (int i = 0; i < 4; ++i) p[36 + i] = p[40 + i] = 10;
-    Put16(&p[44], 100);
-    Put16(&p[60], static_cast<unsigned>(map.start.x));
-    Put16(&p[62], static_cast<unsigned>(map.start.y));
-    p[64] = 2;  // head
-    p[66] = 2;  // class
-    p[69] = static_cast<BYTE>(sampledata::kSampleWeaponTypes[0]);
-    p[74] = static_cast<BYTE>(map.number);
-    p[75] = 0;  // no gates
     return p;
 }
 
@@ -272,33 +188,9 @@ int ActorsInView() {
 
 bool Fail(const char* what) { return benchclient::Fail("PlayFrameBench", what); }
 
-// The client started in its sample folder, then the world entry as the server would complete
-// it, then the crowd.
+// The client entered into the first sample map, then the crowd.
 bool StartWorld() {
-    if (!benchclient::StartSampleClient("PlayFrameBench")) return false;
-
-    // The character chosen on the select screen.
-    const sampledata::SampleMapInfo& map = sampledata::kFirstSampleMap;
-    g_iSelectedCharSlot = 0;
-    memset(&g_aCharSlots[0], 0, sizeof g_aCharSlots[0]);
-    snprintf(g_aCharSlots[0].m_szName, sizeof g_aCharSlots[0].m_szName, "%s", kOwnName);
-    g_aCharSlots[0].m_byClass = 2;
-    g_aCharSlots[0].m_byLevel = 10;
-    g_aCharSlots[0].m_byMap = static_cast<BYTE>(map.number);
-    g_aCharSlots[0].m_byHead = 2;
-
-    // The loading frame, the own character from the server, the other parts, the completion.
-    g_iMapNo = map.number;
-    g_iGamePhase = PHASE_LOADING;
-    g_iGameState = STATE_WORLD_ENTRY_LOAD;
-    RunWorldEntryLoad();
-    if (g_iGameState != STATE_WORLD_ENTRY) return Fail("the map did not load");
-    if (!Deliver(GameMsgEnterWorld, EnterWorld(map))) return Fail("the enter message was refused");
-    for (int& part : g_aiWorldEntryPart) part = 3;
-    RunWorldEntryWait();
-    if (g_iGameState != STATE_PLAY) return Fail("the world entry did not complete");
-    g_bFrameTimerOn = 0;
-    StopFrameTimer();
+    if (!benchworld::EnterFirstSampleMap("PlayFrameBench", kOwnId, kOwnName)) return false;
 
     const Actor& own = g_pActors[g_wMyActor];
     const float cx = own.m_fX, cy = own.m_fY;
@@ -355,26 +247,12 @@ void ReportFrame(benchmark::State& state, double cpuMs, size_t faults) {
     state.counters["particles"] = g_pEffectManager ? g_pEffectManager->m_iDrawCount : 0;
 }
 
-// The recording is emptied now and then outside the measured time, so that no frame pays for
-// dropping the oldest commands of a full store.
+// The frames timed as benchworld::TimeFrames times them, with their page faults.
 template <typename F>
 void MeasureFrames(benchmark::State& state, F&& body) {
-    double paused = 0.0;
-    int sinceClear = 0;
     const size_t faults = MinorFaults();
-    const double start = ThreadCpuMs();
-    for (auto _ : state) {
-        body();
-        if (++sinceClear == 8) {
-            state.PauseTiming();
-            const double p0 = ThreadCpuMs();
-            d3d8::ClearRecording();
-            sinceClear = 0;
-            paused += ThreadCpuMs() - p0;
-            state.ResumeTiming();
-        }
-    }
-    ReportFrame(state, ThreadCpuMs() - start - paused, MinorFaults() - faults);
+    const double cpuMs = benchworld::TimeFrames(state, body);
+    ReportFrame(state, cpuMs, MinorFaults() - faults);
 }
 
 void BM_PlayFrame(benchmark::State& state) { MeasureFrames(state, [] { RunPlayPhase(); }); }
@@ -476,10 +354,7 @@ void BM_PlayFrameSteps(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> stepUs(g_nPlayFrameSteps, 0.0);
     std::vector<Clock::time_point> marks(g_nPlayFrameSteps + 1);
-    double paused = 0.0;
-    int sinceClear = 0;
-    const double start = ThreadCpuMs();
-    for (auto _ : state) {
+    const double cpuMs = benchworld::TimeFrames(state, [&] {
         if (g_dwFade > 5) {
             g_dwFade -= 5;
         } else {
@@ -494,22 +369,14 @@ void BM_PlayFrameSteps(benchmark::State& state) {
         }
         for (int i = 0; i < g_nPlayFrameSteps; ++i)
             stepUs[i] += std::chrono::duration<double, std::micro>(marks[i + 1] - marks[i]).count();
-        if (++sinceClear == 8) {
-            state.PauseTiming();
-            const double p0 = ThreadCpuMs();
-            d3d8::ClearRecording();
-            sinceClear = 0;
-            paused += ThreadCpuMs() - p0;
-            state.ResumeTiming();
-        }
-    }
+    });
     const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1.0;
     for (int i = 0; i < g_nPlayFrameSteps; ++i) {
         char name[64];
         snprintf(name, sizeof name, "%02d_%s_us", i, g_aPlayFrameSteps[i].m_szName);
         state.counters[name] = stepUs[i] / n;
     }
-    state.counters["tick"] = (ThreadCpuMs() - start - paused) / n / kTickMs;
+    state.counters["tick"] = cpuMs / n / kTickMs;
 }
 
 }  // namespace
@@ -526,12 +393,4 @@ BENCHMARK(BM_ActorTableScan)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 BENCHMARK(BM_DrawScene)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlayFrameSteps)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const bool started = StartWorld();
-    if (started) benchmark::RunSpecifiedBenchmarks();
-    benchclient::StopSampleClient();
-    benchmark::Shutdown();
-    return started ? 0 : 1;
-}
+int main(int argc, char** argv) { return benchworld::RunBenchmarks(argc, argv, StartWorld); }
