@@ -122,22 +122,13 @@ protected:
         }));
         EXPECT_EQ(RecordStarting("game in-game 102 ").size(), 1u) << "one click, one request";
     }
-
-    // Quitting by the close box: the client ends cleanly.
-    void Quit() {
-        ASSERT_TRUE(m_screen.Close(m_window));
-        testenv::ProcessResult r = m_client->Wait(30000);
-        EXPECT_FALSE(r.timedOut) << "the client did not end after its close box";
-        EXPECT_EQ(r.exitCode, 0) << r.errors;
-        EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
-    }
 };
 
 TEST_F(FightEndToEndDisplayTest, OneClickOnAMonsterFightsItToItsDeathAndTheClientRemovesIt) {
     ASSERT_NO_FATAL_FAILURE(StartServer(kFightScript));
     ASSERT_NO_FATAL_FAILURE(EnterTheWorld());
     ASSERT_NO_FATAL_FAILURE(FightToItsDeath());
-    Quit();
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
 // Every skill-effect, heal, blow and missile message with values past its tables (levels,
@@ -149,7 +140,7 @@ TEST_F(FightEndToEndDisplayTest, SkillMessagesWithBadValuesLeaveTheClientPlaying
     std::string line;
     ASSERT_TRUE(WaitForRecordStarting("game sent bad skill 284 ", 1, line));
     ASSERT_NO_FATAL_FAILURE(FightToItsDeath());
-    Quit();
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
 // The scripted player's show, with the world clock twenty times as fast: each effect kind the
@@ -171,7 +162,7 @@ TEST_F(FightEndToEndDisplayTest, TheScriptedPlayersShowOfEveryEffectKindPlaysThr
                                       120000));
     EXPECT_GE(RecordStarting("game sent world walker missile ").size(), 6u);
     EXPECT_FALSE(RecordStarting("game sent world mob remove ").empty());
-    Quit();
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
 }  // namespace

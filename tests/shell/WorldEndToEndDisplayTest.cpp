@@ -260,11 +260,7 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
 
     // ---- Quitting by the window's close box: the client ends by itself, cleanly, the server
     // sees the link go, and the character's own settings are kept under its name.
-    ASSERT_TRUE(m_screen.Close(m_window));
-    testenv::ProcessResult r = m_client->Wait(30000);
-    EXPECT_FALSE(r.timedOut) << "the client did not end after its close box";
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
     EXPECT_TRUE(WaitForRecord("game close peer"));
     // The character's settings (the whisper partners among them) live in a key of the program's
     // settings key per game server and character: five levels below the root.

@@ -235,6 +235,16 @@ protected:
                               [&](const Picture& p) { return OwnCharacterCentred(p) && ready(p); }, out);
     }
 
+    // Quitting by the window's close box: the client ends by itself, cleanly, without a sanitizer
+    // finding.
+    void QuitByCloseBox() {
+        ASSERT_TRUE(m_screen.Close(m_window));
+        testenv::ProcessResult r = m_client->Wait(30000);
+        EXPECT_FALSE(r.timedOut) << "the client did not end after its close box";
+        EXPECT_EQ(r.exitCode, 0) << r.errors;
+        EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
+    }
+
     // From the start to the character list: the world-group list confirmed (the command line's
     // id and password log in at once), the first game server confirmed.
     bool ReachCharacterSelect(Picture& chars, const std::map<std::string, std::string>& extra = {}) {
