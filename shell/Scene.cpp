@@ -976,7 +976,8 @@ void DrawDraggedItem(const InvSlot* pSlot, float fX, float fY) {
 void DrawSkillIcon(int iEntry, float fX, float fY) {
     if (iEntry < 0 || iEntry >= SKILL_LIST_ENTRIES || g_pSkillIconImage == nullptr) return;
     const int n = static_cast<int>(g_aSkillList[iEntry].m_bySkill) - 1;
-    if (n < 0) return;
+    // Skill numbers 1 to 127 have a cell on the sheet; 0 is an empty row.
+    if (n < 0 || n >= SKILL_NUMBER_LIMIT - 1) return;
     Bind(g_iSkillTex);
     g_pSkillIconImage->Init(256.0f, 512.0f, 30.0f, 26.0f, static_cast<float>((n % 8) * 31 + 1),
                             static_cast<float>((n / 8) * 27 + 1));

@@ -1165,6 +1165,45 @@ TEST_F(ItemWindowsTest, TheSceneDrawsTheDraggedEquipmentAndSummonIconsUnderTheCu
     g_bCursorShown = 0;
 }
 
+// A dragged skill shows the icon of its number's cell; a row whose number has no cell on the
+// 128-row sheet (0, or 128 and above from the wire) shows none.
+TEST_F(ItemWindowsTest, TheSceneDrawsADraggedSkillOnlyForANumberWithACell) {
+    // The skill sheet stands in the item sheet's texture slot, so the fixture names its quads.
+    const int savedSkillTex = g_iSkillTex;
+    g_iSkillTex = g_iItemTex;
+    CImage* const savedSkillIcon = g_pSkillIconImage;
+    g_pSkillIconImage = new CImage(device());
+    g_bCursorShown = 1;
+    g_iLButtonHeldFrames = 2;
+    g_iCursorTargetKind = CURSOR_TARGET_NONE;
+    g_iRaidaMapMode = 0;
+    g_iMouseX = 500;
+    g_iMouseY = 400;
+    g_bDragIcon = 1;
+    g_iDragSrcWindow = CnltSkill;
+    g_iDragSrcSlot = 3;
+    const SkillEntry saved = g_aSkillList[3];
+    for (int skill : {1, 9, 127, 0, 128, 200, 255}) {
+        SCOPED_TRACE(skill);
+        g_aSkillList[3].m_bySkill = (BYTE)skill;
+        d3d8::ClearRecording();
+        DrawInterface();
+        const std::vector<Drawn> icons = Named(Quads(), "icon");
+        if (skill >= 1 && skill <= 127) {
+            ASSERT_EQ(icons.size(), 1u);
+            EXPECT_FLOAT_EQ(icons[0].u * 256.0f, (float)(31 * ((skill - 1) % 8) + 1));
+            EXPECT_FLOAT_EQ(icons[0].v * 512.0f, (float)(27 * ((skill - 1) / 8) + 1));
+        } else {
+            EXPECT_TRUE(icons.empty());
+        }
+    }
+    g_aSkillList[3] = saved;
+    delete g_pSkillIconImage;
+    g_pSkillIconImage = savedSkillIcon;
+    g_iSkillTex = savedSkillTex;
+    g_bCursorShown = 0;
+}
+
 TEST_F(ItemWindowsTest, ASummonOnTheGroundTakesTheCoordinatesOfItsSummonIcon) {
     InstallInterfaceListeners();
     ItemListener* installed = GetItemListener();
