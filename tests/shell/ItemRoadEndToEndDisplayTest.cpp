@@ -297,4 +297,38 @@ TEST_F(ItemRoadEndToEndDisplayTest, RaisesLearnsAndUsesAndTheLayoutAndShortcutsO
     ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
+// Every item, summon, skill, guild and ground-item message with values past its tables (ids,
+// icon cells, slots, skill numbers and levels, names without an end, over-long texts, lists
+// claiming more than they carry) comes right after the world appears. The client refuses each
+// (what came in the same read after a refused message goes with it), keeps the true inventory,
+// plays on with it and ends without a sanitizer finding.
+TEST_F(ItemRoadEndToEndDisplayTest, ItemMessagesWithBadValuesLeaveTheClientPlayingWithTheTrueItems) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(std::string(kScript) + ";bad=items"));
+    ASSERT_NO_FATAL_FAILURE(EnterTheWorld());
+    ASSERT_TRUE(WaitForRecord("game sent world items again 266 265 265 244 267 268 281"));
+    const Items start = ReadItems(ItemsPath());
+    ASSERT_EQ(start.inv.size(), 7u) << Describe(start.inv);
+    ASSERT_EQ(start.inv.count(0), 1u);
+    EXPECT_EQ(start.inv.at(0).id, kHoneyDraught);
+    EXPECT_EQ(start.inv.at(0).count, 5);
+    EXPECT_TRUE(start.shortcuts.empty());
+    // F1 on the empty shortcut does nothing; the draughts put there are drunk with it.
+    ASSERT_NO_FATAL_FAILURE(OpenWindowByKey("i", kItemWindow));
+    Key("F1");
+    ASSERT_TRUE(Drag(CellX(kItemX, 0), CellY(kItemY, 0), ShortcutSlotX(0), kShortcutSlotY));
+    ASSERT_TRUE(WaitForItems("the draughts on the shortcut bar", [](const Items& items) {
+        auto it = items.shortcuts.find(0);
+        return it != items.shortcuts.end() && it->second.item == kHoneyDraught && it->second.count == 7;
+    }));
+    EXPECT_TRUE(RecordStarting("game in-game 109 ").empty());
+    Key("F1");
+    std::string line;
+    ASSERT_TRUE(WaitForRecordStarting("game sent world use 0 item " + std::to_string(kHoneyDraught) + " count 4 ", 1, line));
+    ASSERT_TRUE(WaitForItems("the draught drunk", [](const Items& items) {
+        return items.inv.count(0) == 1 && items.inv.at(0).count == 4;
+    }));
+    EXPECT_EQ(RecordStarting("game in-game 109 ").size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
+}
+
 }  // namespace
