@@ -4,9 +4,13 @@
 #include <cstring>
 
 #include "common/Settings.h"
+#include "net/CompositionMessages.h"
+#include "net/EventMessages.h"
 #include "net/GameMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/SocialMessages.h"
+#include "net/ShopMessages.h"
 #include "platform/win32/Timer.h"
 
 int GameMsgKeepAliveDue(const BYTE*, DWORD, DWORD*) {
@@ -109,12 +113,12 @@ constexpr HandledCode kHandledCodes[] = {
     {266, GameMsgInventoryList},
     {267, GameMsgOwnSummon},
     {268, GameMsgSummonList},
-    {270, nullptr},  // GameMsgBankOpened
-    {271, nullptr},  // GameMsgBankClosed
-    {272, nullptr},  // GameMsgBankList
-    {273, nullptr},  // GameMsgGuildBankOpened
-    {274, nullptr},  // GameMsgGuildBankClosed
-    {275, nullptr},  // GameMsgGuildBankList
+    {270, GameMsgBankOpened},
+    {271, GameMsgBankClosed},
+    {272, GameMsgBankList},
+    {273, GameMsgGuildBankOpened},
+    {274, GameMsgGuildBankClosed},
+    {275, GameMsgGuildBankList},
     {280, GameMsgGroundItemAppear},
     {281, GameMsgGroundItemsLeave},
     {282, GameMsgItemText},
@@ -123,44 +127,44 @@ constexpr HandledCode kHandledCodes[] = {
     {286, GameMsgGroundItems2Leave},
     {287, GameMsgSummonText},
     {288, GameMsgSummonValue},
-    {290, nullptr},  // GameMsgShopOpened
-    {291, nullptr},  // GameMsgSellMenuOpened
-    {292, nullptr},  // GameMsgPersonalItemShop
-    {293, nullptr},  // GameMsgPersonalSummonShop
+    {290, GameMsgShopOpened},
+    {291, GameMsgSellMenuOpened},
+    {292, GameMsgPersonalItemShop},
+    {293, GameMsgPersonalSummonShop},
     {300, GameMsgEmpty},
     {301, GameMsgEmpty},
-    {302, nullptr},  // GameMsgEventText
-    {303, nullptr},  // GameMsgEventChoice
-    {304, nullptr},  // GameMsgAskGuildName
-    {305, nullptr},  // GameMsgSound
-    {310, nullptr},  // GameMsgPartyList
-    {311, nullptr},  // GameMsgPartyInvite
-    {312, nullptr},  // GameMsgPartyInviteRefused
-    {313, nullptr},  // GameMsgPartyOpen
-    {314, nullptr},  // GameMsgPartyUpdate
-    {315, nullptr},  // GameMsgPtBattleInvite
-    {316, nullptr},  // GameMsgPtBattleInviteRefused
+    {302, GameMsgEventText},
+    {303, GameMsgEventChoice},
+    {304, GameMsgAskGuildName},
+    {305, GameMsgSound},
+    {310, GameMsgPartyList},
+    {311, GameMsgPartyInvite},
+    {312, GameMsgPartyInviteRefused},
+    {313, GameMsgPartyOpen},
+    {314, GameMsgPartyUpdate},
+    {315, GameMsgPtBattleInvite},
+    {316, GameMsgPtBattleInviteRefused},
     {317, GameMsgActorTeam},
-    {320, nullptr},  // GameMsgTradeClosed
-    {321, nullptr},  // GameMsgTradeInvite
-    {322, nullptr},  // GameMsgTradeInviteRefused
-    {323, nullptr},  // GameMsgTradeStart
-    {324, nullptr},  // GameMsgTradeEnd
-    {325, nullptr},  // GameMsgTradeOffer
-    {330, nullptr},  // GameMsgFriendInviteRefused
-    {331, nullptr},  // GameMsgFriendInvite
-    {332, nullptr},  // GameMsgFriendList
-    {335, nullptr},  // GameMsgGuildInfo
-    {336, nullptr},  // GameMsgGuildInvite
-    {337, nullptr},  // GameMsgGuildInviteRefused
-    {338, nullptr},  // GameMsgGuildNote
-    {339, nullptr},  // GameMsgGuildValues
-    {340, nullptr},  // GameMsgItemCompositeOpen
-    {341, nullptr},  // GameMsgSummonCompositeOpen
-    {342, nullptr},  // GameMsgItemCompositeReport
-    {343, nullptr},  // GameMsgSummonCompositeReport
-    {345, nullptr},  // GameMsgCounter345
-    {346, nullptr},  // GameMsgQuestList
+    {320, GameMsgTradeClosed},
+    {321, GameMsgTradeInvite},
+    {322, GameMsgTradeInviteRefused},
+    {323, GameMsgTradeStart},
+    {324, GameMsgTradeEnd},
+    {325, GameMsgTradeOffer},
+    {330, GameMsgFriendInviteRefused},
+    {331, GameMsgFriendInvite},
+    {332, GameMsgFriendList},
+    {335, GameMsgGuildInfo},
+    {336, GameMsgGuildInvite},
+    {337, GameMsgGuildInviteRefused},
+    {338, GameMsgGuildNote},
+    {339, GameMsgGuildValues},
+    {340, GameMsgItemCompositeOpen},
+    {341, GameMsgSummonCompositeOpen},
+    {342, GameMsgItemCompositeReport},
+    {343, GameMsgSummonCompositeReport},
+    {345, GameMsgCounter345},
+    {346, GameMsgQuestList},
 };
 constexpr size_t kHandledCount = sizeof kHandledCodes / sizeof kHandledCodes[0];
 static_assert(kHandledCount == 100, "the server's protocol has 100 handled codes");

@@ -156,6 +156,15 @@ int GameMsgInventoryList(const BYTE* data, DWORD len, DWORD* pPos) {
     return 1;
 }
 
+size_t AppendBounded(char* buffer, size_t capacity, size_t* at, const char* text, size_t n) {
+    const size_t room = capacity - 1 - *at;
+    const size_t kept = strnlen(text, n < room ? n : room);
+    memcpy(buffer + *at, text, kept);
+    *at += kept;
+    buffer[*at] = '\0';
+    return kept;
+}
+
 namespace {
 
 // The summon list: u16 count, u16 not read, then per entry u16 row, u16 not read and the row.
@@ -249,17 +258,6 @@ int GroundItemsLeave(const BYTE* data, DWORD len, DWORD* pPos, bool second) {
     return 1;
 }
 
-// Appends up to `n` bytes of `text` (stopping at a zero) where the buffer stands, always leaving
-// room for the terminator; returns the bytes appended.
-size_t AppendBounded(size_t* at, const char* text, size_t n) {
-    const size_t room = ITEM_DESC_TEXT_BYTES - 1 - *at;
-    const size_t kept = strnlen(text, n < room ? n : room);
-    memcpy(g_szItemDescText + *at, text, kept);
-    *at += kept;
-    g_szItemDescText[*at] = '\0';
-    return kept;
-}
-
 // The header picture of the description window by the described item's inventory page.
 int DescKindOf(BYTE kind) {
     if (kind >= 1 && kind <= 4) return 1;
@@ -289,10 +287,11 @@ int DescriptionText(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
     }
     size_t at = 0;
     g_szItemDescText[0] = '\0';
-    const size_t kept = AppendBounded(&at, reinterpret_cast<const char*>(p + kTextHeaderBytes), textBytes);
+    const size_t kept = AppendBounded(g_szItemDescText, ITEM_DESC_TEXT_BYTES, &at,
+                                      reinterpret_cast<const char*>(p + kTextHeaderBytes), textBytes);
     const char* separator = CatalogueLine(kDescSeparatorLine);
-    AppendBounded(&at, separator, strlen(separator));
-    const size_t descKept = AppendBounded(&at, desc, descBytes);
+    AppendBounded(g_szItemDescText, ITEM_DESC_TEXT_BYTES, &at, separator, strlen(separator));
+    const size_t descKept = AppendBounded(g_szItemDescText, ITEM_DESC_TEXT_BYTES, &at, desc, descBytes);
 
     g_iItemDescLength = (int)(kept + descKept);
     g_iItemDescLines = g_pTextRenderer ? g_pTextRenderer->Format(g_szItemDescText) : 0;

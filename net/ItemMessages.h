@@ -2,6 +2,8 @@
 // carried summons and the own summon; the description text of the item description window; and
 // what the interface is told when they change.
 #pragma once
+#include <cstddef>
+
 #include "engine/graphics/SpriteVertex.h"
 #include "platform/win32/Types.h"
 
@@ -63,6 +65,9 @@ extern int g_iItemDescId;      // the item or summon number described
 // 0 nothing, 1 an inventory item of kinds 1 to 4, 2 of kinds 5 to 14, 3 of another kind, 4 a summon.
 extern int g_iItemDescKind;
 extern int g_iItemDescLength;  // bytes of the server's text plus the table description kept
+// Appends up to `n` bytes of `text` (stopping at a zero) at `*at` in a buffer of `capacity`
+// bytes, always leaving room for the terminator; returns the bytes appended.
+size_t AppendBounded(char* buffer, size_t capacity, size_t* at, const char* text, size_t n);
 
 // What the item messages ask of the interface, which implements it and installs it at start-up.
 // Without a listener the tables are still filled; second-list ground items keep their texture

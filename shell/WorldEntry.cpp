@@ -28,10 +28,12 @@
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
+#include "net/EventMessages.h"
 #include "net/ItemMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
+#include "net/ShopMessages.h"
 #include "net/SocialMessages.h"
 #include "platform/win32/Win32.h"
 #include "shell/FrameTimer.h"
@@ -191,6 +193,8 @@ static void ResetMapStay() {
     g_bBankListWanted = 0;
     g_bGuildBankListWanted = 0;
     g_iDayPhase = 1;
+    ResetShopAndTradeForPlay();
+    ResetEventDialog();
 }
 
 // The right-drag camera, the held buttons and their repeats, the thing under the cursor and the
@@ -219,6 +223,7 @@ static void ResetInterfaceForEntry() {
     g_iNoticeTimer = 0;
     g_iChatVisibleLines = 5;
     g_iInvTab = 0;
+    ResetBankTables();
     ResetMapStay();
 }
 

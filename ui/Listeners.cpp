@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "effects/Missiles.h"
+#include "net/CompositionMessages.h"
+#include "net/EventMessages.h"
 #include "engine/graphics/Image.h"
 #include "net/GameMessages.h"
 #include "net/ItemMessages.h"
 #include "net/LinkListener.h"
 #include "net/Requests.h"
+#include "net/SocialMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
+#include "net/ShopMessages.h"
 #include "ui/CharacterSettings.h"
 #include "ui/CharacterWindows.h"
 #include "ui/Chat.h"
@@ -190,6 +194,92 @@ public:
 };
 InterfaceItemListener s_itemListener;
 
+// A composition window shows its rows from the top, the Item window beside it; a report shows
+// from its first line, six at a time.
+class InterfaceCompositionListener : public CompositionListener {
+public:
+    void CompositionOpened(int windowId) override {
+        if (windowId < 1 || windowId >= WINDOW_COUNT) return;
+        WindowState& w = g_aWindowState[windowId];
+        w.m_bThumbDrag = 0;
+        w.m_iFirstRow = 0;
+        w.m_iThumbPos = 0;
+        w.m_fRowsPerPixel = w.m_iThumbRange > 0 ? (float)COMP_REPORT_ROWS / (float)w.m_iThumbRange : 0.0f;
+        ::OpenWindow(windowId);
+        ::OpenWindow(CnltItem);
+    }
+    void CompositionReportArrived(int windowId, int lineCount) override {
+        s_ownListListener.ResetListScroll(windowId, lineCount, COMP_REPORT_ROWS);
+        ::OpenWindow(windowId);
+    }
+};
+InterfaceCompositionListener s_compositionListener;
+
+// The dialog windows take the places their messages give and open (opening refreshes the hover
+// state); a new quest list shows from its first row.
+class InterfaceEventListener : public EventListener {
+public:
+    void OpenEventWindow(int id, int x, int y) override {
+        if (id < 1 || id >= WINDOW_COUNT) return;
+        g_aWindowState[id].m_iX = x;
+        g_aWindowState[id].m_iY = y;
+        ::OpenWindow(id);
+    }
+    void QuestListArrived(int count) override {
+        WindowState& w = g_aWindowState[CnltQuest];
+        w.m_fRowsPerPixel = 0.0f;
+        w.m_bThumbDrag = 0;
+        w.m_iFirstRow = 0;
+        w.m_iMaxFirstRow = count - kQuestRows;
+        w.m_iThumbPos = 0;
+        w.m_iThumbRange = kQuestThumbRange;
+        ::OpenWindow(CnltQuest);
+    }
+    static const int kQuestRows = 10;
+    static const int kQuestThumbRange = 113;
+};
+InterfaceEventListener s_eventListener;
+
+// The party, friend and guild messages open, close and scroll their windows and add chat lines.
+class InterfaceSocialListener : public SocialListener {
+public:
+    void OpenWindow(int id) override { ::OpenWindow(id); }
+    void CloseWindow(int id) override { ::CloseWindow(id); }
+    void AddChatLine(const char* text, int kind) override { ::AddChatLine(text, kind); }
+    void ResetListScroll(int id, const SocialListScroll& scroll) override {
+        if (id < 1 || id >= WINDOW_COUNT) return;
+        WindowState& w = g_aWindowState[id];
+        w.m_bThumbDrag = 0;
+        w.m_iFirstRow = 0;
+        w.m_iThumbPos = 0;
+        if (scroll.m_iMaxFirstRow != SocialListScroll::kKeep) w.m_iMaxFirstRow = scroll.m_iMaxFirstRow;
+        if (scroll.m_fRowsPerPixel >= 0.0f) w.m_fRowsPerPixel = scroll.m_fRowsPerPixel;
+        if (scroll.m_iThumbRange != SocialListScroll::kKeep) w.m_iThumbRange = scroll.m_iThumbRange;
+    }
+};
+InterfaceSocialListener s_socialListener;
+
+// The bank, shop and trade messages open and close their windows, add their notices to the chat
+// and hand the trade's money box the input.
+class InterfaceShopListener : public ShopListener {
+public:
+    void OpenWindow(int id) override { ::OpenWindow(id); }
+    void CloseWindow(int id) override { ::CloseWindow(id); }
+    void AddChatLine(const char* text, int kind) override { ::AddChatLine(text, kind); }
+    void ActivateTradeMoneyBox() override { SetActiveEditBox(EDITBOX_TRADE_MONEY, 1); }
+    void ResetListScroll(int windowId, int n, int shownRows) override {
+        s_ownListListener.ResetListScroll(windowId, n, shownRows);
+    }
+    void ShowListFromTop(int windowId) override {
+        if (windowId < 1 || windowId >= WINDOW_COUNT) return;
+        WindowState& w = g_aWindowState[windowId];
+        w.m_bThumbDrag = 0;
+        w.m_iFirstRow = 0;
+        w.m_iThumbPos = 0;
+    }
+};
+InterfaceShopListener s_shopListener;
+
 }  // namespace
 
 void InstallInterfaceListeners() {
@@ -203,4 +293,8 @@ void InstallInterfaceListeners() {
     InstallPickingQuery();
     SetItemIconSource(&s_itemIconSource);
     SetItemListener(&s_itemListener);
+    SetCompositionListener(&s_compositionListener);
+    SetShopListener(&s_shopListener);
+    SetEventListener(&s_eventListener);
+    SetSocialListener(&s_socialListener);
 }

@@ -1,7 +1,5 @@
 #include "ui/SocialWindows.h"
 
-int g_iPartySel = -1;
-
 void InviteSelectedActorToParty() {}
 void InviteSelectedActorToGuild() {}
 int InviteSelectedActorToTrade() { return 0; }

@@ -4,9 +4,6 @@
 // The friend list and its selection g_iFriendSel live with the friend messages.
 #include "net/SocialMessages.h"
 
-// The row chosen in the party list, -1 none.
-extern int g_iPartySel;
-
 // The invitations of the player-information window to the actor in g_wSelectedActorSlot: to the
 // own party, to the own guild, to a trade (1 when asked). Not built yet: nothing is sent.
 void InviteSelectedActorToParty();

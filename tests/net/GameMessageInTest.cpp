@@ -50,8 +50,8 @@ TEST_F(GameMessageInTest, CutMessageKeepsTheEarlierOnesAndStops) {
 }
 
 TEST_F(GameMessageInTest, UnknownCodeConsumesTheRestUnread) {
-    // Above the table, without a handler, and a handler of a family not yet built.
-    for (DWORD code : {347u, 216u, 0xFFFFFFFFu, 346u}) {
+    // Above the table and without a handler.
+    for (DWORD code : {347u, 216u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(code);
         chat.calls.clear();
         Block b;
