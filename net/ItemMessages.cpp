@@ -13,6 +13,7 @@
 #include "net/GameMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/WireRead.h"
 #include "world/DataTables.h"
 #include "world/GroundItems.h"
 #include "world/MapState.h"
@@ -52,11 +53,9 @@ const int kPartReceived = 3;
 
 static_assert(kListEntryBytes - kEntryItemOffset == sizeof(InvSlot), "an entry ends with its slot");
 
-WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-
-bool Fits(DWORD len, DWORD pos, unsigned long long bytes) {
-    return pos <= len && (unsigned long long)(len - pos) >= bytes;
-}
+using wire::Fits;
+using wire::U16;
+using wire::U32;
 
 InvSlot ReadSlot(const BYTE* p) {
     InvSlot s;
@@ -182,7 +181,6 @@ const DWORD kTextHeaderBytes = 4;
 const int kDescSeparatorLine = 583;
 const int kDescKindSummon = 4;
 
-DWORD U32(const BYTE* p) { return (DWORD)U16(p) | ((DWORD)U16(p + 2) << 16); }
 
 // A row as it came, its name always ending inside its field. A present row must index the
 // monster kinds, the summon icons and the name colours; an empty one may carry stale values.

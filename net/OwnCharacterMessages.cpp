@@ -6,6 +6,7 @@
 #include "net/GameMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/WireRead.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
 #include "world/MapState.h"
@@ -36,13 +37,9 @@ const DWORD kMoneyLimit = 99999999;
 static_assert(SKILL_LEVELS == SKILL_LIST_ENTRIES, "one chosen level per skill row");
 static_assert(SKILL_NUMBER_LIMIT == SKILL_COUNT, "a skill number is a row of the skill tables");
 
-WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD U32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-
-// The whole payload lies inside the block; the size is reckoned in 64 bits so that no count wraps.
-bool Fits(DWORD len, DWORD pos, unsigned long long bytes) {
-    return pos <= len && (unsigned long long)(len - pos) >= bytes;
-}
+using wire::Fits;
+using wire::U16;
+using wire::U32;
 
 }  // namespace
 
