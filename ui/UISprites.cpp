@@ -181,42 +181,42 @@ CImage* g_pImageWndAskBuyShop;
 CImage* g_pImageWndQuest;
 CImage* g_pImageWndQuestDesc;
 CImage* g_pImageWndPartTitleBar;
-CImage* g_pImageWndPartClose;
-CImage* g_pImageWndPartSlot;
+CImage* g_pImageWndPartCloseButton;
+CImage* g_pImageWndPartTitleStrip;
 CImage* g_pImageWndPartSlotHighlight;
 CImage* g_pImageWndPartScrollBar;
 CImage* g_pImageWndPartScrollThumb;
 CImage* g_pImageWndPartScrollUp;
 CImage* g_pImageWndPartScrollDown;
-CImage* g_pImageWndPartTabOn;
-CImage* g_pImageWndPartTabOff;
-CImage* g_pImageWndPartButton;
-CImage* g_pImageWndPartButtonPressed;
-CImage* g_pImageWndPartCheckOn;
-CImage* g_pImageWndPartCheckOff;
+CImage* g_pImageWndPartOfferButton;
+CImage* g_pImageWndPartConfirmButton;
+CImage* g_pImageWndPartBuyButton;
+CImage* g_pImageWndPartSellButton;
+CImage* g_pImageWndPartOpenButton;
+CImage* g_pImageWndPartOnlineBar;
 CImage* g_pImageWndPartPlus;
 CImage* g_pImageWndPartMinus;
-CImage* g_pImageWndPartInputField;
+CImage* g_pImageWndPartTotalLabel;
 CImage* g_pImageWndPartListBar;
-CImage* g_pImageWndPartDivider;
-CImage* g_pImageWndPartMoneyField;
-CImage* g_pImageWndPartPageLeft;
-CImage* g_pImageWndPartPageRight;
+CImage* g_pImageWndPartSelectionBar;
+CImage* g_pImageWndPartMoneyLabel;
+CImage* g_pImageWndPartPrevPageButton;
+CImage* g_pImageWndPartNextPageButton;
 CImage* g_pImageWndPartAccept;
 CImage* g_pImageWndPartRefuse;
-CImage* g_pImageWndPartLock;
-CImage* g_pImageWndPartUnlock;
-CImage* g_pImageWndPartEquipSlot;
-CImage* g_pImageWndPartSummonSlot;
-CImage* g_pImageWndPartGaugeBack;
+CImage* g_pImageWndPartTradeSign;
+CImage* g_pImageWndPartAskLowerHalf;
+CImage* g_pImageWndPartCornerClose;
+CImage* g_pImageWndPartEventLowerHalf;
+CImage* g_pImageWndPartGuildGauge;
 CImage* g_pImageWndPartGaugeFill;
 CImage* g_pImageWndPartLevelUp;
 CImage* g_pImageWndPartPointPlus;
-CImage* g_pImageWndPartPortrait;
-CImage* g_pImageWndPartRank;
-CImage* g_pImageWndPartStar;
-CImage* g_pImageWndPartBullet;
-CImage* g_pImageWndPartTooltip;
+CImage* g_pImageWndPartListStrip;
+CImage* g_pImageWndPartBottomStrip;
+CImage* g_pImageWndPartPartyLight1;
+CImage* g_pImageWndPartPartyLight2;
+CImage* g_pImageWndPartAnswerHighlight;
 CImage* g_aCursorImage[CURSOR_CELLS][2];
 CImage* g_apMiniMapDigit[MINIMAP_DIGITS];
 CImage* g_apItemIconImage[ITEM_ICON_IMAGES];
@@ -403,42 +403,42 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageWndQuest, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndQuestDesc, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
     {&g_pImageWndPartTitleBar, 1, UI_RECT, 1024, 1024, kAtlasDescHeader[0].w, kAtlasDescHeader[0].h, kAtlasDescHeader[0].x, kAtlasDescHeader[0].y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartClose, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartCloseButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTitleStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartSlotHighlight, 1, UI_RECT, 1024, 1024, kAtlasPageHighlight.w, kAtlasPageHighlight.h, kAtlasPageHighlight.x, kAtlasPageHighlight.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollThumb, 1, UI_RECT, 1024, 1024, kAtlasScrollThumb.w, kAtlasScrollThumb.h, kAtlasScrollThumb.x, kAtlasScrollThumb.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollUp, 1, UI_RECT, 1024, 1024, kAtlasScrollUp.w, kAtlasScrollUp.h, kAtlasScrollUp.x, kAtlasScrollUp.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollDown, 1, UI_RECT, 1024, 1024, kAtlasScrollDown.w, kAtlasScrollDown.h, kAtlasScrollDown.x, kAtlasScrollDown.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTabOn, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTabOff, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartButtonPressed, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartCheckOn, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartCheckOff, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOfferButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartConfirmButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartBuyButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartSellButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOpenButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOnlineBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPlus, 1, UI_RECT, 1024, 1024, kAtlasLevelUp.w, kAtlasLevelUp.h, kAtlasLevelUp.x, kAtlasLevelUp.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartMinus, 1, UI_RECT, 1024, 1024, kAtlasLevelDown.w, kAtlasLevelDown.h, kAtlasLevelDown.x, kAtlasLevelDown.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartInputField, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTotalLabel, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartListBar, 1, UI_RECT, 1024, 1024, kAtlasSkillRow.w, kAtlasSkillRow.h, kAtlasSkillRow.x, kAtlasSkillRow.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartDivider, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartMoneyField, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPageLeft, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPageRight, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartSelectionBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartMoneyLabel, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPrevPageButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartNextPageButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartAccept, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartRefuse, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartLock, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartUnlock, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartEquipSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartSummonSlot, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartGaugeBack, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTradeSign, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartAskLowerHalf, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartCornerClose, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartEventLowerHalf, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartGuildGauge, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartGaugeFill, 1, UI_RECT, 1024, 1024, kAtlasSummonGauge.w, kAtlasSummonGauge.h, kAtlasSummonGauge.x, kAtlasSummonGauge.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartLevelUp, 1, UI_RECT, 1024, 1024, kAtlasSkillUpButton.w, kAtlasSkillUpButton.h, kAtlasSkillUpButton.x, kAtlasSkillUpButton.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPointPlus, 1, UI_RECT, 1024, 1024, kAtlasRaiseButton.w, kAtlasRaiseButton.h, kAtlasRaiseButton.x, kAtlasRaiseButton.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPortrait, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartRank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartStar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartBullet, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTooltip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartListStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartBottomStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPartyLight1, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPartyLight2, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartAnswerHighlight, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
 };
 const int g_nUISpriteRows = (int)(sizeof g_aUISpriteRow / sizeof g_aUISpriteRow[0]);
 

@@ -109,16 +109,16 @@ extern CImage *g_pImageWndState, *g_pImageWndEQ, *g_pImageWndItem, *g_pImageWndS
     *g_pImageWndPersonalSummonSell, *g_pImageWndBuyPersonalItemSell, *g_pImageWndBuyPersonalSummonSell,
     *g_pImageWndOnlineHelp, *g_pImageWndGuildNote, *g_pImageWndOnlineShop, *g_pImageWndAskBuyShop,
     *g_pImageWndQuest, *g_pImageWndQuestDesc;
-extern CImage *g_pImageWndPartTitleBar, *g_pImageWndPartClose, *g_pImageWndPartSlot, *g_pImageWndPartSlotHighlight,
+extern CImage *g_pImageWndPartTitleBar, *g_pImageWndPartCloseButton, *g_pImageWndPartTitleStrip, *g_pImageWndPartSlotHighlight,
     *g_pImageWndPartScrollBar, *g_pImageWndPartScrollThumb, *g_pImageWndPartScrollUp, *g_pImageWndPartScrollDown,
-    *g_pImageWndPartTabOn, *g_pImageWndPartTabOff, *g_pImageWndPartButton, *g_pImageWndPartButtonPressed,
-    *g_pImageWndPartCheckOn, *g_pImageWndPartCheckOff, *g_pImageWndPartPlus, *g_pImageWndPartMinus,
-    *g_pImageWndPartInputField, *g_pImageWndPartListBar, *g_pImageWndPartDivider, *g_pImageWndPartMoneyField,
-    *g_pImageWndPartPageLeft, *g_pImageWndPartPageRight, *g_pImageWndPartAccept, *g_pImageWndPartRefuse,
-    *g_pImageWndPartLock, *g_pImageWndPartUnlock, *g_pImageWndPartEquipSlot, *g_pImageWndPartSummonSlot,
-    *g_pImageWndPartGaugeBack, *g_pImageWndPartGaugeFill, *g_pImageWndPartLevelUp, *g_pImageWndPartPointPlus,
-    *g_pImageWndPartPortrait, *g_pImageWndPartRank, *g_pImageWndPartStar, *g_pImageWndPartBullet,
-    *g_pImageWndPartTooltip;
+    *g_pImageWndPartOfferButton, *g_pImageWndPartConfirmButton, *g_pImageWndPartBuyButton, *g_pImageWndPartSellButton,
+    *g_pImageWndPartOpenButton, *g_pImageWndPartOnlineBar, *g_pImageWndPartPlus, *g_pImageWndPartMinus,
+    *g_pImageWndPartTotalLabel, *g_pImageWndPartListBar, *g_pImageWndPartSelectionBar, *g_pImageWndPartMoneyLabel,
+    *g_pImageWndPartPrevPageButton, *g_pImageWndPartNextPageButton, *g_pImageWndPartAccept, *g_pImageWndPartRefuse,
+    *g_pImageWndPartTradeSign, *g_pImageWndPartAskLowerHalf, *g_pImageWndPartCornerClose, *g_pImageWndPartEventLowerHalf,
+    *g_pImageWndPartGuildGauge, *g_pImageWndPartGaugeFill, *g_pImageWndPartLevelUp, *g_pImageWndPartPointPlus,
+    *g_pImageWndPartListStrip, *g_pImageWndPartBottomStrip, *g_pImageWndPartPartyLight1, *g_pImageWndPartPartyLight2,
+    *g_pImageWndPartAnswerHighlight;
 
 // How a row of the image table is made.
 #define UI_RECT 0x01            // CImage::Init with the row's texture size and rectangle
