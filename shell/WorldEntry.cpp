@@ -28,6 +28,7 @@
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/BgmPlayer.h"
+#include "net/CompositionMessages.h"
 #include "net/EventMessages.h"
 #include "net/ItemMessages.h"
 #include "net/Net.h"
@@ -195,6 +196,12 @@ static void ResetMapStay() {
     g_iDayPhase = 1;
     ResetShopAndTradeForPlay();
     ResetEventDialog();
+    // A composition is asked for on one map; its target slot must not be sent from the next.
+    g_wCompTarget = 0xFFFF;
+    for (int row = 0; row < COMP_ROWS; ++row) {
+        g_aiCompRowSlot[row] = -1;
+        g_aiCompRowCount[row] = 0;
+    }
 }
 
 // The right-drag camera, the held buttons and their repeats, the thing under the cursor and the

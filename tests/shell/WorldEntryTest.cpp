@@ -18,6 +18,7 @@
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/UITextures.h"
+#include "net/CompositionMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/SocialMessages.h"
@@ -382,8 +383,15 @@ TEST_F(WorldEntryTest, WithoutAnAnswerTheWaitAsksEverySixtyFramesAndGivesUpAfter
 TEST_F(WorldEntryTest, AMapChangeKeepsThePartyAndHoldsTheKeptValuesToWhatThePanelsShow) {
     g_bInParty = 1;
     g_bWorldEntered = 1;
+    g_wCompTarget = 4;
+    g_aiCompRowSlot[2] = 7;
+    g_aiCompRowCount[2] = 3;
     LoadAndWait(52);
     EXPECT_EQ(g_bInParty, 1);
+    // A composition asked for on the old map is not sent from the new one.
+    EXPECT_EQ(g_wCompTarget, 0xFFFF);
+    EXPECT_EQ(g_aiCompRowSlot[2], -1);
+    EXPECT_EQ(g_aiCompRowCount[2], 0);
     EXPECT_EQ(g_bLightingReady, 1);
     EXPECT_EQ(std::vector<int>(g_aiWorldEntryPart, g_aiWorldEntryPart + 4), (std::vector<int>{1, 0, 0, 0}));
     Frames(1);
