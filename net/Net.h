@@ -105,7 +105,9 @@ const char* WSAErrorText(DWORD code);
 // Creates and frees the send queue's lock; called once at start-up and teardown.
 void InitSendQueue();
 void DeleteSendQueue();
-void SendQueueAppend(const void* message, int length);
+// Appends one whole message; 1 when it was queued, 0 when it was dropped (no queue, or it would
+// fill the queue).
+int SendQueueAppend(const void* message, int length);
 void SendQueueFlush();
 
 DWORD WinSockRecvBlockThreadProc(LPVOID parameter);

@@ -107,8 +107,9 @@ BYTE* BeginRequest(DWORD code, int length) {
 }
 
 // A request of 8 bytes: only the codes.
-void SendCodeOnly(DWORD code) {
-    if (BeginRequest(code, kHeaderOnly)) SendQueueAppend(g_pRequestBuf, kHeaderOnly);
+// 1 when it was queued.
+int SendCodeOnly(DWORD code) {
+    return BeginRequest(code, kHeaderOnly) != nullptr ? SendQueueAppend(g_pRequestBuf, kHeaderOnly) : 0;
 }
 
 // A request of 12 bytes: the own server id, then one u16.
@@ -451,35 +452,41 @@ void RequestPartyRemoveMember(WORD index) {
 void RequestItemComposite() { SendComposite(133, INVENTORY_SLOTS, false, kWndItemComposite); }
 void RequestSummonComposite() { SendComposite(134, CARRIED_SUMMON_ROWS, true, kWndSummonComposite); }
 
-void RequestTradeCancel() {
-    if (!CanSendGameRequest()) return;
-    SendCodeOnly(140);
+// The trade requests change the trade only once they are queued: a request the queue refuses
+// leaves the step, the money and the windows as they were, so the player can ask again.
+int RequestTradeCancel() {
+    if (!CanSendGameRequest() || !SendCodeOnly(140)) return 0;
     GiveTextInputToChat();
     CloseWindowIfListened(kWndAskDragAmount);
+    return 1;
 }
 
-void RequestTradeOffer() {
-    if (!CanSendGameRequest()) return;
+int RequestTradeOffer() {
+    if (!CanSendGameRequest()) return 0;
     BYTE* r = BeginRequest(141, kTradeOfferBytes);
-    if (r == nullptr) return;
-    if (s_pListener != nullptr) g_iTradeOwnMoney = s_pListener->ReadTradeMoney();
-    PutU32(r + 8, (DWORD)g_iTradeOwnMoney);
+    if (r == nullptr) return 0;
+    int money = s_pListener != nullptr ? s_pListener->ReadTradeMoney() : g_iTradeOwnMoney;
+    // Money is never offered below nothing.
+    if (money < 0) money = 0;
+    PutU32(r + 8, (DWORD)money);
     for (int i = 0; i < TRADE_OFFER_ROWS; ++i) {
         PutU16(r + 12 + 2 * i, g_awTradeOfferSlot[i]);
         PutU16(r + 44 + 2 * i, g_aTradeOwnOffer[i].m_wCount);
     }
-    SendQueueAppend(r, kTradeOfferBytes);
+    if (!SendQueueAppend(r, kTradeOfferBytes)) return 0;
+    g_iTradeOwnMoney = money;
     g_iTradeStep = 2;
     GiveTextInputToChat();
     CloseWindowIfListened(kWndAskDragAmount);
+    return 1;
 }
 
-void RequestTradeConfirm() {
-    if (!CanSendGameRequest()) return;
-    SendCodeOnly(142);
+int RequestTradeConfirm() {
+    if (!CanSendGameRequest() || !SendCodeOnly(142)) return 0;
     g_iTradeStep = 3;
     GiveTextInputToChat();
     CloseWindowIfListened(kWndAskDragAmount);
+    return 1;
 }
 
 void RequestFaceDirection() {

@@ -127,11 +127,12 @@ void RequestPartyRemoveMember(WORD index);
 // 133, 134: the composition rows (g_aiCompRowSlot, g_aiCompRowCount) for g_wCompTarget.
 void RequestItemComposite();
 void RequestSummonComposite();
-// 140 to 142: end the trade, send the own offer (the money typed in and the 15 offer rows),
-// confirm it.
-void RequestTradeCancel();
-void RequestTradeOffer();
-void RequestTradeConfirm();
+// 140 to 142: end the trade, send the own offer (the money typed in, never below 0, and the 15
+// offer rows; step 2), confirm it (step 3). Each returns 1 when the request was queued; only then
+// do the step, the offered money, the text input and the amount dialog change.
+int RequestTradeCancel();
+int RequestTradeOffer();
+int RequestTradeConfirm();
 // 143: face the picked ground point. 144: revive.
 void RequestFaceDirection();
 void RequestRevive();

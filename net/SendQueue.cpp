@@ -38,16 +38,19 @@ void DeleteSendQueue() {
     DeleteCriticalSection(&g_csSendQueue);
 }
 
-void SendQueueAppend(const void* message, int length) {
-    if (message == NULL || length <= 0) return;
+int SendQueueAppend(const void* message, int length) {
+    if (message == NULL || length <= 0) return 0;
+    int queued = 0;
     LockSendQueue();
     // The queue always stays below its size; a message that would reach it is dropped whole,
     // never split.
     if (g_pSendQueue != NULL && g_iSendQueueLen >= 0 && length < SEND_QUEUE_BYTES - g_iSendQueueLen) {
         memcpy(g_pSendQueue + g_iSendQueueLen, message, (size_t)length);
         g_iSendQueueLen += length;
+        queued = 1;
     }
     UnlockSendQueue();
+    return queued;
 }
 
 // Sends bytes once. 1 all sent; 0 part sent (the rest is kept in the backlog); -1 would

@@ -325,9 +325,12 @@ int GameMsgTradeInviteRefused(const BYTE*, DWORD, DWORD*) {
 int GameMsgTradeStart(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay() || !Fits(len, *pPos, TRADE_NAME_BYTES)) return 0;
     CopyName(g_szTradePartner, data + *pPos);
-    // Rows past the inventory keep what offer moves of an unfinished trade put there; the end
-    // of a trade empties them.
+    // The copy is the inventory as it is now. The rows past it start empty: a trade whose
+    // windows were closed without its end left them holding items of that trade, with slot
+    // numbers that need not name those items any more.
     static_assert(INVENTORY_SLOTS <= TRADE_COPY_ROWS, "the trade copy holds the whole inventory");
+    memset(g_aTradeInvCopy, 0, sizeof g_aTradeInvCopy);
+    memset(g_awTradeCopySlot, 0, sizeof g_awTradeCopySlot);
     memcpy(g_aTradeInvCopy, g_aInventory, sizeof g_aInventory);
     for (WORD r = 0; r < INVENTORY_SLOTS; ++r) g_awTradeCopySlot[r] = r;
     ClearTradeOffers();

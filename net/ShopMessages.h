@@ -74,8 +74,8 @@ extern WORD g_wGuildBankUsedCount;
 extern int g_iSummonShopTotal;
 
 // The trade between two players. The inviter's and the partner's names, always terminated. The
-// trade copy of the inventory (rows 0 to 29 the inventory at trade start, rows 30 to 49 filled
-// only by offer moves) and the inventory slot each copy row stands for. The partner's offer as
+// trade copy of the inventory (rows 0 to 29 the inventory at trade start, rows 30 to 49 empty at
+// trade start and filled only by offer moves) and the inventory slot each copy row stands for. The partner's offer as
 // the server sent it, the partner's money and the partner's step (0 no trade, 1 trading, 2 the
 // offer has arrived).
 #define TRADE_NAME_BYTES 16

@@ -30,6 +30,7 @@
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
+#include "net/ShopMessages.h"
 #include "net/SocialMessages.h"
 #include "shell/GameInit.h"
 #include "ui/Chat.h"
@@ -999,8 +1000,15 @@ void DrawDraggedSummon(const SummonRow* pRow, float fX, float fY) {
     if (pRow != nullptr) ::DrawSummonIcon(pRow->m_byIcon, fX, fY, 175);
 }
 
-// The dragged icon under the cursor by the window it comes from. The trade and bank lists come
-// with their windows; until then those drags show no icon.
+// A filled row of a trade or bank list; null for a row outside the list or an empty one (a
+// trade copy row whose items are all in the offer has nothing left to drag).
+const InvSlot* FilledListSlot(const InvSlot* pList, int iSlots, int iSlot) {
+    const InvSlot* pSlot = ListSlot(pList, iSlots, iSlot);
+    return pSlot != nullptr && pSlot->m_wCount != 0 ? pSlot : nullptr;
+}
+
+// The dragged icon under the cursor by the window it comes from. A drag from the trade's
+// inventory window shows what its trade copy row still holds.
 void DrawDraggedIcon() {
     const float fX = static_cast<float>(g_iMouseX - 15), fY = static_cast<float>(g_iMouseY - 13);
     switch (g_iDragSrcWindow) {
@@ -1009,6 +1017,18 @@ void DrawDraggedIcon() {
         break;
     case CnltEQ:
         DrawDraggedItem(ListSlot(g_aEquipSlots, EQUIP_SLOTS, g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltTradeLeft:
+        DrawDraggedItem(FilledListSlot(g_aTradeOwnOffer, TRADE_OFFER_ROWS, g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltTradeRight:
+        DrawDraggedItem(FilledListSlot(g_aTradeInvCopy, TRADE_COPY_ROWS, g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltBank:
+        DrawDraggedItem(FilledListSlot(g_aBankSlots, BANK_SLOTS, g_iDragSrcSlot), fX, fY);
+        break;
+    case CnltGuildBank:
+        DrawDraggedItem(FilledListSlot(g_aGuildBankSlots, BANK_SLOTS, g_iDragSrcSlot), fX, fY);
         break;
     case CnltEQSummon:
         DrawDraggedSummon(&g_OwnSummon, fX, fY);

@@ -24,6 +24,7 @@
 #include "ui/PreGame.h"
 #include "ui/ShopWindows.h"
 #include "ui/Shortcut.h"
+#include "ui/TradeWindows.h"
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
@@ -115,16 +116,8 @@ public:
     void CloseWindow(int id) override { ::CloseWindow(id); }
     void OpenWindow(int id) override { ::OpenWindow(id); }
     void GiveTextInputToChat() override { SetActiveEditBox(EDITBOX_CHAT, 0); }
-    // The money box's leading digits as a number (no digits: 0), held below a billion.
-    int ReadTradeMoney() override {
-        CEditBox* box = g_apEditBox[EDITBOX_TRADE_MONEY];
-        if (box == nullptr) return 0;
-        char text[EDITBOX_BUFFER_SIZE];
-        box->GetText(text);
-        int money = 0;
-        for (const char* p = text; *p >= '0' && *p <= '9' && money < 100000000; ++p) money = money * 10 + (*p - '0');
-        return money;
-    }
+    // The money box's leading digits, held to the own money.
+    int ReadTradeMoney() override { return ReadTradeMoneyBox(); }
     void ForgetItemDescription() override {
         g_szItemDescText[0] = '\0';
         g_iItemDescLength = 0;

@@ -462,67 +462,9 @@ static void RepeatCreateAttributeButton() {
     }
 }
 
-static ShopListEntry* ShopRow(int index) {
-    int count = Clamp(g_iShopListCount, 0, SHOP_LIST_ROWS);
-    return index >= 0 && index < count ? &g_aShopList[index] : NULL;
-}
-
-// The held plus (or minus) button of a shop list row: the amount moves by step within 0 .. limit.
-static void RepeatShopAmount(int plusRow, int minusRow, int firstRow, int limit, int useHave, int step,
-                             void (*total)()) {
-    if (plusRow > 0) {
-        ShopListEntry* e = ShopRow(firstRow + plusRow - 1);
-        if (e == NULL) return;
-        int high = useHave ? e->m_wHave : limit;
-        if (e->m_wCount < high) {
-            int count = e->m_wCount + step;
-            e->m_wCount = (WORD)(count > high ? high : count);
-            total();
-        }
-        PlaySoundEffect(0, 0);
-    } else if (minusRow > 0) {
-        ShopListEntry* e = ShopRow(firstRow + minusRow - 1);
-        if (e == NULL) return;
-        if (e->m_wCount != 0) {
-            e->m_wCount = (WORD)(step >= e->m_wCount ? 0 : e->m_wCount - step);
-            total();
-        }
-        PlaySoundEffect(0, 0);
-    }
-}
-
-static void RepeatHeldButtonInPlay() {
-    int id = g_iClickedWindow;
-    if (id < 1 || id >= WINDOW_COUNT) return;
-    int step = g_iRepeatCount / 50 + 1;
-    int firstRow = g_aWindowState[id].m_iFirstRow;
-    switch (id) {
-    case CnltBuyMenu:
-        RepeatShopAmount(g_iShopPlusRow, g_iShopMinusRow, firstRow, 999, 0, step, SumShopListCountTimesPrice);
-        break;
-    case CnltSellMenu:
-        RepeatShopAmount(g_iSellPlusRow, g_iSellMinusRow, firstRow, 0, 1, step, SumShopListCountTimesPrice2);
-        break;
-    case CnltBuyPersonalItemSell:
-        RepeatShopAmount(g_iShopPlusRow, g_iShopMinusRow, 0, 0, 1, step, SumShopListCountTimesPrice);
-        break;
-    case CnltBuyPersonalSummonSell: {
-        int plus = g_iShopPlusRow - 1;
-        int minus = g_iShopMinusRow - 1;
-        int count = Clamp(g_iSummonShopCount, 0, SUMMON_SHOP_ROWS);
-        if (plus >= 0 && plus < count) {
-            if (g_abSummonShopOffered[plus] && !g_abSummonShopChosen[plus]) g_abSummonShopChosen[plus] = 1;
-            PlaySoundEffect(0, 0);
-        } else if (minus >= 0 && minus < count) {
-            if (g_abSummonShopOffered[minus] && g_abSummonShopChosen[minus]) g_abSummonShopChosen[minus] = 0;
-            PlaySoundEffect(0, 0);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
+// The held amount buttons of the shop lists are the only buttons that repeat in play; the
+// step grows by one for every 50 frames the repeat has run.
+static void RepeatHeldButtonInPlay() { RepeatHeldShopButton(g_iClickedWindow, g_iRepeatCount / 50 + 1); }
 
 void RepeatHeldMouseButton() {
     if (g_iLButtonHeldFrames == 0) return;

@@ -366,79 +366,79 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageWndItem, 1, UI_RECT, 1024, 1024, kAtlasWndItem.w, kAtlasWndItem.h, kAtlasWndItem.x, kAtlasWndItem.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndSkill, 1, UI_RECT, 1024, 1024, kAtlasWndSkill.w, kAtlasWndSkill.h, kAtlasWndSkill.x, kAtlasWndSkill.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndSummon, 1, UI_RECT, 1024, 1024, kAtlasWndSummon.w, kAtlasWndSummon.h, kAtlasWndSummon.x, kAtlasWndSummon.y, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndParty, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndFriend, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndGuild, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndTradeLeft, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndTradeRight, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndBuyMenu, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndSellMenu, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndEventMessage, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndEventSelect, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndParty, 1, UI_RECT, 1024, 1024, kAtlasWndParty.w, kAtlasWndParty.h, kAtlasWndParty.x, kAtlasWndParty.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndFriend, 1, UI_RECT, 1024, 1024, kAtlasWndFriend.w, kAtlasWndFriend.h, kAtlasWndFriend.x, kAtlasWndFriend.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndGuild, 1, UI_RECT, 1024, 1024, kAtlasWndFriend.w, kAtlasWndFriend.h, kAtlasWndFriend.x, kAtlasWndFriend.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndTradeLeft, 1, UI_RECT, 1024, 1024, kAtlasWndTrade.w, kAtlasWndTrade.h, kAtlasWndTrade.x, kAtlasWndTrade.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndTradeRight, 1, UI_RECT, 1024, 1024, kAtlasWndItem.w, kAtlasWndItem.h, kAtlasWndItem.x, kAtlasWndItem.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndBuyMenu, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndSellMenu, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndEventMessage, 1, UI_RECT, 1024, 1024, kAtlasWndNpcDialog.w, kAtlasWndNpcDialog.h, kAtlasWndNpcDialog.x, kAtlasWndNpcDialog.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndEventSelect, 1, UI_RECT, 1024, 1024, kAtlasWndNpcDialog.w, kAtlasWndNpcDialog.h, kAtlasWndNpcDialog.x, kAtlasWndNpcDialog.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndPlayerInfo, 1, UI_RECT, 1024, 1024, kAtlasWndPlayerInfo.w, kAtlasWndPlayerInfo.h, kAtlasWndPlayerInfo.x, kAtlasWndPlayerInfo.y, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndInviteParty, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndInviteGuild, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndInviteTrade, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndInviteFriend, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndInvitePtBattle, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndInviteParty, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndInviteGuild, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndInviteTrade, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndInviteFriend, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndInvitePtBattle, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndItemDesc, 1, UI_RECT, 1024, 1024, kAtlasWndItemDesc.w, kAtlasWndItemDesc.h, kAtlasWndItemDesc.x, kAtlasWndItemDesc.y, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndItemComposite, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndSummonComposite, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndCompItemReport, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndCompSummonReport, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndItemComposite, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndSummonComposite, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndCompItemReport, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndCompSummonReport, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndAskDragAmount, 1, UI_RECT, 1024, 1024, kAtlasWndAskDragAmount.w, kAtlasWndAskDragAmount.h, kAtlasWndAskDragAmount.x, kAtlasWndAskDragAmount.y, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndBank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndGuildBank, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndErrorMessage, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndBank, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndGuildBank, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndErrorMessage, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndGameOption, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndAskGuildName, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndPersonalItemSell, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndPersonalSummonSell, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndBuyPersonalItemSell, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndBuyPersonalSummonSell, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndAskGuildName, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndPersonalItemSell, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndPersonalSummonSell, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndBuyPersonalItemSell, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndBuyPersonalSummonSell, 1, UI_RECT, 1024, 1024, kAtlasWndShop.w, kAtlasWndShop.h, kAtlasWndShop.x, kAtlasWndShop.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndOnlineHelp, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndGuildNote, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndOnlineShop, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndAskBuyShop, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndQuest, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
-    {&g_pImageWndQuestDesc, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndGuildNote, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndOnlineShop, 1, UI_RECT, 1024, 512, 768, 512, 1, 1, 0, 0, -1, -1},  // window frame: the shop sheet's background, as the shop picture
+    {&g_pImageWndAskBuyShop, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndQuest, 1, UI_RECT, 1024, 1024, kAtlasWndFriend.w, kAtlasWndFriend.h, kAtlasWndFriend.x, kAtlasWndFriend.y, 0, 0, -1, -1},  // window frame
+    {&g_pImageWndQuestDesc, 1, UI_RECT, 1024, 1024, kAtlasWndNpcDialog.w, kAtlasWndNpcDialog.h, kAtlasWndNpcDialog.x, kAtlasWndNpcDialog.y, 0, 0, -1, -1},  // window frame
     {&g_pImageWndPartTitleBar, 1, UI_RECT, 1024, 1024, kAtlasDescHeader[0].w, kAtlasDescHeader[0].h, kAtlasDescHeader[0].x, kAtlasDescHeader[0].y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartCloseButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTitleStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartCloseButton, 1, UI_RECT, 1024, 1024, kAtlasCloseButton.w, kAtlasCloseButton.h, kAtlasCloseButton.x, kAtlasCloseButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTitleStrip, 1, UI_RECT, 1024, 1024, kAtlasTitleStrip.w, kAtlasTitleStrip.h, kAtlasTitleStrip.x, kAtlasTitleStrip.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartSlotHighlight, 1, UI_RECT, 1024, 1024, kAtlasPageHighlight.w, kAtlasPageHighlight.h, kAtlasPageHighlight.x, kAtlasPageHighlight.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollThumb, 1, UI_RECT, 1024, 1024, kAtlasScrollThumb.w, kAtlasScrollThumb.h, kAtlasScrollThumb.x, kAtlasScrollThumb.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollUp, 1, UI_RECT, 1024, 1024, kAtlasScrollUp.w, kAtlasScrollUp.h, kAtlasScrollUp.x, kAtlasScrollUp.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartScrollDown, 1, UI_RECT, 1024, 1024, kAtlasScrollDown.w, kAtlasScrollDown.h, kAtlasScrollDown.x, kAtlasScrollDown.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartOfferButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartConfirmButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartBuyButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartSellButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartOpenButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartOnlineBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOfferButton, 1, UI_RECT, 1024, 1024, kAtlasOfferButton.w, kAtlasOfferButton.h, kAtlasOfferButton.x, kAtlasOfferButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartConfirmButton, 1, UI_RECT, 1024, 1024, kAtlasConfirmButton.w, kAtlasConfirmButton.h, kAtlasConfirmButton.x, kAtlasConfirmButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartBuyButton, 1, UI_RECT, 1024, 1024, kAtlasBuyButton.w, kAtlasBuyButton.h, kAtlasBuyButton.x, kAtlasBuyButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartSellButton, 1, UI_RECT, 1024, 1024, kAtlasSellButton.w, kAtlasSellButton.h, kAtlasSellButton.x, kAtlasSellButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOpenButton, 1, UI_RECT, 1024, 1024, kAtlasOpenButton.w, kAtlasOpenButton.h, kAtlasOpenButton.x, kAtlasOpenButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartOnlineBar, 1, UI_RECT, 1024, 1024, kAtlasOnlineBar.w, kAtlasOnlineBar.h, kAtlasOnlineBar.x, kAtlasOnlineBar.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPlus, 1, UI_RECT, 1024, 1024, kAtlasLevelUp.w, kAtlasLevelUp.h, kAtlasLevelUp.x, kAtlasLevelUp.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartMinus, 1, UI_RECT, 1024, 1024, kAtlasLevelDown.w, kAtlasLevelDown.h, kAtlasLevelDown.x, kAtlasLevelDown.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTotalLabel, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTotalLabel, 1, UI_RECT, 1024, 1024, kAtlasTotalLabel.w, kAtlasTotalLabel.h, kAtlasTotalLabel.x, kAtlasTotalLabel.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartListBar, 1, UI_RECT, 1024, 1024, kAtlasSkillRow.w, kAtlasSkillRow.h, kAtlasSkillRow.x, kAtlasSkillRow.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartSelectionBar, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartMoneyLabel, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPrevPageButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartNextPageButton, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartAccept, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartRefuse, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartTradeSign, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartAskLowerHalf, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartCornerClose, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartEventLowerHalf, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartGuildGauge, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartSelectionBar, 1, UI_RECT, 1024, 1024, kAtlasSelectionBar.w, kAtlasSelectionBar.h, kAtlasSelectionBar.x, kAtlasSelectionBar.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartMoneyLabel, 1, UI_RECT, 1024, 1024, kAtlasMoneyLabel.w, kAtlasMoneyLabel.h, kAtlasMoneyLabel.x, kAtlasMoneyLabel.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPrevPageButton, 1, UI_RECT, 1024, 1024, kAtlasPrevPageButton.w, kAtlasPrevPageButton.h, kAtlasPrevPageButton.x, kAtlasPrevPageButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartNextPageButton, 1, UI_RECT, 1024, 1024, kAtlasNextPageButton.w, kAtlasNextPageButton.h, kAtlasNextPageButton.x, kAtlasNextPageButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartAccept, 1, UI_RECT, 1024, 1024, kAtlasAcceptButton.w, kAtlasAcceptButton.h, kAtlasAcceptButton.x, kAtlasAcceptButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartRefuse, 1, UI_RECT, 1024, 1024, kAtlasRefuseButton.w, kAtlasRefuseButton.h, kAtlasRefuseButton.x, kAtlasRefuseButton.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartTradeSign, 1, UI_RECT, 1024, 1024, kAtlasTradeSign.w, kAtlasTradeSign.h, kAtlasTradeSign.x, kAtlasTradeSign.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartAskLowerHalf, 1, UI_RECT, 1024, 1024, kAtlasWndNotice.w, kAtlasWndNotice.h, kAtlasWndNotice.x, kAtlasWndNotice.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartCornerClose, 1, UI_RECT, 1024, 1024, kAtlasCornerClose.w, kAtlasCornerClose.h, kAtlasCornerClose.x, kAtlasCornerClose.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartEventLowerHalf, 1, UI_RECT, 1024, 1024, kAtlasWndNpcAnswers.w, kAtlasWndNpcAnswers.h, kAtlasWndNpcAnswers.x, kAtlasWndNpcAnswers.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartGuildGauge, 1, UI_RECT, 1024, 1024, kAtlasGuildGauge.w, kAtlasGuildGauge.h, kAtlasGuildGauge.x, kAtlasGuildGauge.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartGaugeFill, 1, UI_RECT, 1024, 1024, kAtlasSummonGauge.w, kAtlasSummonGauge.h, kAtlasSummonGauge.x, kAtlasSummonGauge.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartLevelUp, 1, UI_RECT, 1024, 1024, kAtlasSkillUpButton.w, kAtlasSkillUpButton.h, kAtlasSkillUpButton.x, kAtlasSkillUpButton.y, 0, 0, -1, -1},  // window piece
     {&g_pImageWndPartPointPlus, 1, UI_RECT, 1024, 1024, kAtlasRaiseButton.w, kAtlasRaiseButton.h, kAtlasRaiseButton.x, kAtlasRaiseButton.y, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartListStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartBottomStrip, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPartyLight1, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartPartyLight2, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
-    {&g_pImageWndPartAnswerHighlight, 1, UI_RECT, 1024, 1024, 0, 0, 0, 0, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartListStrip, 1, UI_RECT, 1024, 1024, kAtlasListStrip.w, kAtlasListStrip.h, kAtlasListStrip.x, kAtlasListStrip.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartBottomStrip, 1, UI_RECT, 1024, 1024, kAtlasBottomStrip.w, kAtlasBottomStrip.h, kAtlasBottomStrip.x, kAtlasBottomStrip.y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPartyLight1, 1, UI_RECT, 1024, 1024, kAtlasPartyLight[0].w, kAtlasPartyLight[0].h, kAtlasPartyLight[0].x, kAtlasPartyLight[0].y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartPartyLight2, 1, UI_RECT, 1024, 1024, kAtlasPartyLight[1].w, kAtlasPartyLight[1].h, kAtlasPartyLight[1].x, kAtlasPartyLight[1].y, 0, 0, -1, -1},  // window piece
+    {&g_pImageWndPartAnswerHighlight, 1, UI_RECT, 1024, 1024, kAtlasAnswerHighlight.w, kAtlasAnswerHighlight.h, kAtlasAnswerHighlight.x, kAtlasAnswerHighlight.y, 0, 0, -1, -1},  // window piece
 };
 const int g_nUISpriteRows = (int)(sizeof g_aUISpriteRow / sizeof g_aUISpriteRow[0]);
 

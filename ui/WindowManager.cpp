@@ -534,14 +534,16 @@ static int InventoryHover(const WindowState* state, int x, int y) {
     return WINDOW_NO_HOVER;
 }
 
-// Hover row of an NPC answer list (windows 20 and 37): row k + 1 when its answer is a valid text.
+// Hover row of an NPC answer list (windows 20 and 37): row k + 1 when its answer's text number is
+// a valid one (text number 0 is no answer at all).
 static int AnswerHover(const WindowState* state, int x, int y, int right, int rows) {
     int X = state->m_iX;
     int Y = state->m_iY;
     if (!InRange(x, X + 10, X + right)) return WINDOW_NO_HOVER;
-    for (int k = 0; k < rows; ++k) {
+    for (int k = 0; k < rows && k < EVENT_CHOICES; ++k) {
         if (InRange(y, Y + 168 + 21 * k, Y + 181 + 21 * k)) {
-            return static_cast<int>(g_awEventChoice[k]) <= g_nNpcTextMax ? k + 1 : WINDOW_NO_HOVER;
+            const int text = g_awEventChoice[k];
+            return text != 0 && text <= g_nNpcTextMax ? k + 1 : WINDOW_NO_HOVER;
         }
     }
     return WINDOW_NO_HOVER;

@@ -72,7 +72,7 @@ TEST_F(TradeMessagesTest, InvitationOpensTheInvitationWindowAndARefusalClosesIt)
     EXPECT_EQ(shop.calls, (Calls{std::string("chat 0 ") + CatalogueLine(308), "close 24"}));
 }
 
-TEST_F(TradeMessagesTest, TradeStartCopiesTheInventoryAndKeepsTheRowsBeyondIt) {
+TEST_F(TradeMessagesTest, TradeStartCopiesTheInventoryAndEmptiesTheRowsBeyondIt) {
     for (int r = 0; r < INVENTORY_SLOTS; ++r) g_aInventory[r] = Item((WORD)(100 + r), (WORD)r, (WORD)(r + 1));
     // An earlier, unfinished trade left items in the copy's rows past the inventory.
     g_aTradeInvCopy[30] = Item(7, 7, 7);
@@ -91,9 +91,11 @@ TEST_F(TradeMessagesTest, TradeStartCopiesTheInventoryAndKeepsTheRowsBeyondIt) {
         EXPECT_TRUE(SameSlot(g_aTradeInvCopy[r], g_aInventory[r])) << r;
         EXPECT_EQ(g_awTradeCopySlot[r], r);
     }
-    EXPECT_TRUE(SameSlot(g_aTradeInvCopy[30], Item(7, 7, 7)));
-    EXPECT_TRUE(SameSlot(g_aTradeInvCopy[49], Item(8, 8, 8)));
-    EXPECT_EQ(g_awTradeCopySlot[30], 4);
+    // Nothing of the earlier trade can be offered in this one.
+    for (int r = INVENTORY_SLOTS; r < TRADE_COPY_ROWS; ++r) {
+        EXPECT_TRUE(SameSlot(g_aTradeInvCopy[r], Item(0, 0, 0, 0))) << r;
+        EXPECT_EQ(g_awTradeCopySlot[r], 0) << r;
+    }
     for (int i = 0; i < TRADE_OFFER_ROWS; ++i) {
         EXPECT_TRUE(SameSlot(g_aTradeOwnOffer[i], Item(0, 0, 0, 0))) << i;
         EXPECT_TRUE(SameSlot(g_aTradePartnerOffer[i], Item(0, 0, 0, 0))) << i;

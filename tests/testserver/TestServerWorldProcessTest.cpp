@@ -369,4 +369,52 @@ TEST_F(TestServerWorldProcess, ItemAndSkillRequestsAreAnsweredAndRecordedWithThe
     }
 }
 
+TEST_F(TestServerWorldProcess, TogetherTradesTalksToTheSmithAndRecordsEachStep) {
+    Start("connections=1;walker=0;day-length=0;together=1");
+    {
+        StandIn game(m_gamePort);
+        ASSERT_TRUE(game.Login());
+        game.Enter();
+        game.Send(Code(44));
+        InGame m;
+        ASSERT_TRUE(game.Await([](const InGame& g) { return g.code == 251; }, &m));
+        EXPECT_EQ(worldtest::U32(m.payload, 0), 1000u);
+        auto request = [](uint32_t code, std::vector<uint16_t> words) {
+            Bytes r = Code(50) + Code(code);
+            for (uint16_t w : words) r = r + Word(w);
+            return r;
+        };
+        // The offer: no money, the Shortsword of slot 3.
+        Bytes offer = Code(50) + Code(141) + Code(0) + Word(3);
+        for (int i = 1; i < 16; ++i) offer = offer + Word(0);
+        offer = offer + Word(1);
+        for (int i = 1; i < 16; ++i) offer = offer + Word(0);
+        const struct {
+            Bytes bytes;
+            uint32_t answer;
+        } steps[] = {
+            {Chat("trade"), 321},       {request(125, {kOwnId, 1}), 323}, {offer, 325},
+            {request(142, {}), 324},    {request(105, {kOwnId, 2002}), 290},
+            {Code(50) + Code(107) + Word(2002) + Word(1) + Word(12) + Word(4), 251},
+        };
+        for (const auto& step : steps) {
+            game.Send(step.bytes);
+            ASSERT_TRUE(game.Await([&](const InGame& g) { return g.code == step.answer; }, &m)) << step.answer;
+        }
+        EXPECT_EQ(worldtest::U32(m.payload, 0), 1100u - 20u);
+    }
+    const std::string record = Finish();
+    for (const std::string& line : std::vector<std::string>{
+             "game sent world together partner 4002 Hazel shop 212 2003 Banker 213 2004 Pedlar 213",
+             "game sent world money 1000 251", "game in-game 100 101 chat trade", "game sent world chat 0",
+             "game sent world trade invite Hazel 321", "game in-game 125 101 1",
+             "game sent world trade start Hazel by answer 323", "game sent world trade offer own 3 1 money 0 partner - money 100 325",
+             "game in-game 142 -",
+             "game sent world trade end own 0 1 money 0 partner - money 100 324 266 251 totals items 27 money 6000 same",
+             "game in-game 105 101 talk 2002", "game sent world shop 2002 buy-list 7 290", "game in-game 107 2002 1 12 4",
+             "game sent world shop buy 12 4 cost 20 money 1080 266 251"}) {
+        EXPECT_NE(record.find(line + "\n"), std::string::npos) << line << "\n" << record;
+    }
+}
+
 }  // namespace

@@ -764,6 +764,17 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
             const std::vector<InGame> m = worldtest::Split(again->bytes);
             ASSERT_FALSE(m.empty());
             EXPECT_EQ(worldtest::SlotsOf(m[0]).size(), 30u);
+        } else if (name == "together") {
+            // Each message of playing with others (WorldTogetherTest reads their values); without
+            // the option the truth again carries no money, which the client keeps from the slot.
+            EXPECT_EQ(std::set<uint32_t>(codes.begin(), codes.end()),
+                      (std::set<uint32_t>{272, 275, 290, 291, 292, 293, 302, 303, 304, 305, 310, 311, 314, 315, 321, 323,
+                                          324, 325, 331, 332, 335, 336, 338, 339, 340, 342, 343, 345, 346}));
+            const auto again = std::find_if(all.begin(), all.end(), [](const testserver::Outgoing& o) {
+                return o.note.rfind("world together again", 0) == 0;
+            });
+            ASSERT_NE(again, all.end());
+            EXPECT_EQ(again->note, "world together again 312 316 330 337 322 320 310 332 335 272 345 346");
         } else {
             ADD_FAILURE() << "a scenario this test does not know";
         }
@@ -792,8 +803,18 @@ TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
     EXPECT_TRUE(script.bad.count("items"));
     ASSERT_TRUE(testserver::ApplyScriptText(script, "inventory=start", error)) << error;
     EXPECT_FALSE(script.fullInventory);
+    EXPECT_FALSE(script.together);
+    EXPECT_EQ(script.trade, "money");
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "together=1;trade=Cancel-Offer;bad=together", error)) << error;
+    EXPECT_TRUE(script.together);
+    EXPECT_EQ(script.trade, "cancel-offer");
+    EXPECT_TRUE(script.bad.count("together"));
+    for (const std::string& trade : testserver::TradeScenarioNames()) {
+        ASSERT_TRUE(testserver::ApplyScriptText(script, "trade=" + trade, error)) << error;
+        EXPECT_EQ(script.trade, trade);
+    }
     for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2",
-                            "inventory=1", "inventory="}) {
+                            "inventory=1", "inventory=", "together=2", "trade=", "trade=cancel", "trade=item,money"}) {
         testserver::Script s;
         EXPECT_FALSE(testserver::ApplyScriptText(s, bad, error)) << bad;
     }

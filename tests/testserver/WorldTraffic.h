@@ -65,6 +65,28 @@ inline uint64_t PayloadLength(uint32_t code, const uint8_t* p, size_t left) {
         case 280: case 285: return 28;
         case 281: case 286: return count32(2);
         case 282: case 287: return left < 4 ? 4 : 4 + uint64_t(p[2] | p[3] << 8);
+        // Playing with others and with merchants.
+        case 251: case 345: return 4;
+        case 270: case 271: case 273: case 274: return 0;
+        case 272: case 275: return left < 2 ? 4 : 4 + 12 * uint64_t(p[0] | p[1] << 8);
+        case 290: case 291: case 292: return left < 2 ? 4 : 4 + 20 * uint64_t(p[0] | p[1] << 8);
+        case 293: return left < 2 ? 4 : 4 + 28 * uint64_t(p[0] | p[1] << 8);
+        case 302: return 4;
+        case 303: return 16;
+        case 304: return left < 8 ? 8 : 8 + uint64_t(p[6] | p[7] << 8);
+        case 310: return 364;
+        case 311: case 315: case 321: case 323: case 331: case 336: return 16;
+        case 312: case 313: case 316: case 320: case 322: case 324: case 330: case 337: return 0;
+        case 314: return 200;
+        case 325: return 124;
+        case 332: return left < 2 ? 4 : 4 + 28 * uint64_t(p[0] | p[1] << 8);
+        case 335: return 608;
+        case 338: return left < 2 ? 4 : 4 + uint64_t(p[0] | p[1] << 8);
+        case 339: return 8;
+        case 346: return 34;
+        case 305: return 4;
+        case 340: case 341: return 4;
+        case 342: case 343: return left < 6 ? 8 : 8 + uint64_t(p[4] | p[5] << 8);
         default: return ~uint64_t(0);
     }
 }

@@ -31,6 +31,12 @@
 #include "tools/sampledata/SampleSprites.h"
 #include "tools/sampledata/SampleTables.h"
 #include "ui/UISprites.h"
+#include "ui/EventWindows.h"
+#include "ui/OnlineShopCatalogue.h"
+#include "ui/WindowManager.h"
+#include "net/EventMessages.h"
+#include "tools/sampledata/SampleTogether.h"
+#include "world/DataTables.h"
 #include "ui/WindowPictures.h"
 
 namespace {
@@ -60,6 +66,8 @@ const UISpriteRow* TableRowOf(CImage** image) {
 }
 
 Rect FromAtlas(const AtlasRect& a) { return {a.x, a.y, a.w, a.h}; }
+
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -404,7 +412,53 @@ std::vector<PlayPiece> PlayPieces() {
         {&g_pImageWndPartListBar, FromAtlas(kAtlasSkillRow), "skill row"},
         {&g_pImageWndPartGaugeFill, FromAtlas(kAtlasSummonGauge), "summon gauge"},
         {&g_pImageWndPartTitleBar, FromAtlas(kAtlasDescHeader[0]), "description header 1"},
+        // The windows among players, at the merchants and with the NPCs (shared frames repeat
+        // their rectangle).
+        {&g_pImageWndParty, FromAtlas(kAtlasWndParty), "Party frame"},
+        {&g_pImageWndFriend, FromAtlas(kAtlasWndFriend), "Friend frame"},
+        {&g_pImageWndGuild, FromAtlas(kAtlasWndFriend), "Guild frame"},
+        {&g_pImageWndQuest, FromAtlas(kAtlasWndFriend), "Quest frame"},
+        {&g_pImageWndTradeLeft, FromAtlas(kAtlasWndTrade), "Trade frame"},
+        {&g_pImageWndTradeRight, FromAtlas(kAtlasWndItem), "trade inventory frame"},
+        {&g_pImageWndEventMessage, FromAtlas(kAtlasWndNpcDialog), "NPC dialog frame"},
+        {&g_pImageWndEventSelect, FromAtlas(kAtlasWndNpcDialog), "answer window frame"},
+        {&g_pImageWndQuestDesc, FromAtlas(kAtlasWndNpcDialog), "quest description frame"},
+        {&g_pImageWndPartEventLowerHalf, FromAtlas(kAtlasWndNpcAnswers), "answer window lower half"},
+        {&g_pImageWndPartAskLowerHalf, FromAtlas(kAtlasWndNotice), "two-answer lower half"},
+        {&g_pImageWndPartCloseButton, FromAtlas(kAtlasCloseButton), "close button"},
+        {&g_pImageWndPartTitleStrip, FromAtlas(kAtlasTitleStrip), "title strip"},
+        {&g_pImageWndPartOfferButton, FromAtlas(kAtlasOfferButton), "offer button"},
+        {&g_pImageWndPartConfirmButton, FromAtlas(kAtlasConfirmButton), "confirm button"},
+        {&g_pImageWndPartBuyButton, FromAtlas(kAtlasBuyButton), "buy button"},
+        {&g_pImageWndPartSellButton, FromAtlas(kAtlasSellButton), "sell button"},
+        {&g_pImageWndPartOpenButton, FromAtlas(kAtlasOpenButton), "open button"},
+        {&g_pImageWndPartOnlineBar, FromAtlas(kAtlasOnlineBar), "online bar"},
+        {&g_pImageWndPartTotalLabel, FromAtlas(kAtlasTotalLabel), "total label"},
+        {&g_pImageWndPartSelectionBar, FromAtlas(kAtlasSelectionBar), "selection bar"},
+        {&g_pImageWndPartMoneyLabel, FromAtlas(kAtlasMoneyLabel), "money label"},
+        {&g_pImageWndPartPrevPageButton, FromAtlas(kAtlasPrevPageButton), "previous page button"},
+        {&g_pImageWndPartNextPageButton, FromAtlas(kAtlasNextPageButton), "next page button"},
+        {&g_pImageWndPartAccept, FromAtlas(kAtlasAcceptButton), "accept button"},
+        {&g_pImageWndPartRefuse, FromAtlas(kAtlasRefuseButton), "refuse button"},
+        {&g_pImageWndPartTradeSign, FromAtlas(kAtlasTradeSign), "trade sign"},
+        {&g_pImageWndPartCornerClose, FromAtlas(kAtlasCornerClose), "bank close corner"},
+        {&g_pImageWndPartGuildGauge, FromAtlas(kAtlasGuildGauge), "guild gauge"},
+        {&g_pImageWndPartListStrip, FromAtlas(kAtlasListStrip), "list strip"},
+        {&g_pImageWndPartBottomStrip, FromAtlas(kAtlasBottomStrip), "bottom strip"},
+        {&g_pImageWndPartPartyLight1, FromAtlas(kAtlasPartyLight[0]), "party light 1"},
+        {&g_pImageWndPartPartyLight2, FromAtlas(kAtlasPartyLight[1]), "party light 2"},
+        {&g_pImageWndPartAnswerHighlight, FromAtlas(kAtlasAnswerHighlight), "answer highlight"},
     };
+    static CImage** const kNotice[] = {&g_pImageWndInviteParty,     &g_pImageWndInviteGuild,  &g_pImageWndInviteTrade,
+                                       &g_pImageWndInviteFriend,    &g_pImageWndInvitePtBattle, &g_pImageWndCompItemReport,
+                                       &g_pImageWndCompSummonReport, &g_pImageWndGuildNote,   &g_pImageWndAskBuyShop,
+                                       &g_pImageWndAskGuildName,    &g_pImageWndErrorMessage};
+    for (CImage** image : kNotice) pieces.push_back({image, FromAtlas(kAtlasWndNotice), "notice frame"});
+    static CImage** const kShop[] = {&g_pImageWndBuyMenu,           &g_pImageWndSellMenu,           &g_pImageWndItemComposite,
+                                     &g_pImageWndSummonComposite,   &g_pImageWndBank,               &g_pImageWndGuildBank,
+                                     &g_pImageWndPersonalItemSell,  &g_pImageWndPersonalSummonSell, &g_pImageWndBuyPersonalItemSell,
+                                     &g_pImageWndBuyPersonalSummonSell};
+    for (CImage** image : kShop) pieces.push_back({image, FromAtlas(kAtlasWndShop), "shop frame"});
     for (int k = 0; k < sd::kMenuButtons; ++k) {
         static CImage** const kMenu[sd::kMenuButtons] = {
             &g_pImageMenuButton01, &g_pImageMenuButton02, &g_pImageMenuButton03, &g_pImageMenuButton04,
@@ -469,6 +523,8 @@ TEST_F(SamplePicturesTest, ThePlayPiecesLieInsideTheAtlasAndDoNotOverlap) {
                     a.y + a.h <= sampledata::kInterfaceSize)
             << painted[i].name << " at " << a.x << ", " << a.y;
         for (size_t j = i + 1; j < painted.size(); ++j) {
+            // The same rectangle is one picture that several windows share.
+            if (Same(a, painted[j].rect)) continue;
             EXPECT_FALSE(Overlap(a, painted[j].rect))
                 << painted[i].name << " at " << a.x << ", " << a.y << " and " << painted[j].name << " at "
                 << painted[j].rect.x << ", " << painted[j].rect.y;
@@ -502,6 +558,24 @@ TEST_F(SamplePicturesTest, LabelsStandWhereTheWindowsClick) {
         {FromAtlas(kAtlasWndPlayerInfo), 164, 10, "PlayerInfo close box"},
         {FromAtlas(kAtlasWndPlayerInfo), 36, 229, "PlayerInfo friend button"},
         {FromAtlas(kAtlasWndPlayerInfo), 132, 251, "PlayerInfo walk button"},
+        // The buttons that are part of the list frames, where the windows take their clicks.
+        {FromAtlas(kAtlasWndParty), 179, 10, "Party close box"},
+        {FromAtlas(kAtlasWndParty), 34, 201, "Party remove button"},
+        {FromAtlas(kAtlasWndParty), 82, 201, "Party leave button"},
+        {FromAtlas(kAtlasWndParty), 120, 201, "Party option 1 button"},
+        {FromAtlas(kAtlasWndParty), 155, 201, "Party option 2 button"},
+        {FromAtlas(kAtlasWndFriend), 181, 10, "Friend close box"},
+        {FromAtlas(kAtlasWndFriend), 36, 202, "Friend add button"},
+        {FromAtlas(kAtlasWndFriend), 132, 202, "Friend remove button (also the guild's)"},
+        {FromAtlas(kAtlasWndShop), 181, 10, "shop close box"},
+        {FromAtlas(kAtlasWndShop), 22, 37, "shop row 0 picture"},
+        {FromAtlas(kAtlasWndShop), 22, 149, "shop row 4 picture"},
+        {FromAtlas(kAtlasWndTrade), 205, 93, "trade cancel button"},
+        {FromAtlas(kAtlasWndTrade), 100, 125, "trade money box"},
+        {FromAtlas(kAtlasWndTrade), 27, 40, "trade own offer cell"},
+        {FromAtlas(kAtlasWndTrade), 258, 96, "trade partner offer cell"},
+        {FromAtlas(kAtlasWndNpcDialog), 386, 7, "NPC dialog close corner"},
+        {FromAtlas(kAtlasWndNotice), 197, 10, "notice close box"},
     };
     for (const auto& p : places) {
         const uint32_t plain = atlas.At(p.frame.x + 3, p.frame.y + p.frame.h - 4);
@@ -673,6 +747,240 @@ TEST_F(SampleHelpPagesLoadTest, TheTextureLoaderReadsEveryPageAtItsSize) {
         EXPECT_EQ(textures.m_aiWidth[slot], sampledata::kHelpPageSize);
         EXPECT_EQ(textures.m_aiHeight[slot], sampledata::kHelpPageSize);
     }
+}
+
+// Every piece the image table cuts from the interface atlas, straight from the table: inside the
+// atlas, and no two overlapping unless they are one shared picture (the same rectangle). The
+// pre-game pieces lie on the login dialog sheet, which is another texture of the same size.
+TEST(SampleAtlasLayoutTest, NoTwoPicturesOfTheInterfaceAtlasOverlap) {
+    static CImage** const kLoginDialogImages[] = {
+        &g_pImageDialogFrame,   &g_pImageDialogOk,       &g_pImageDialogCancel,   &g_pImageListThumb,
+        &g_pImageListUp,        &g_pImageListDown,       &g_pImageListBar,        &g_pImageCharPanel,
+        &g_pImageCharSlotFrame, &g_pImageCharDelete,     &g_pImageCreatePanel,    &g_pImageClassButton1,
+        &g_pImageClassButton2,  &g_pImageClassButton3,   &g_pImageClassButton4,   &g_pImageClassButton5,
+        &g_pImageCreateFace,    &g_pImageCreateHeadBack, &g_pImageCreateHeadNext, &g_pImageCreatePreview,
+    };
+    struct Placed {
+        Rect rect;
+        int row;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < g_nUISpriteRows; ++i) {
+        const UISpriteRow& row = g_aUISpriteRow[i];
+        if (row.m_iCount != 1 || !(row.m_iFlags & UI_RECT) || row.m_fTexWidth != 1024.0f || row.m_fTexHeight != 1024.0f)
+            continue;
+        if (std::find(std::begin(kLoginDialogImages), std::end(kLoginDialogImages), row.m_ppImage) !=
+            std::end(kLoginDialogImages))
+            continue;
+        if (row.m_fWidth <= 0.0f || row.m_fHeight <= 0.0f) continue;
+        // The thin gauge frame over actors is the top of the thick one by design.
+        if (row.m_ppImage == &g_pGaugeFrame1Image) continue;
+        placed.push_back({{(int)row.m_fSrcX, (int)row.m_fSrcY, (int)row.m_fWidth, (int)row.m_fHeight}, i});
+    }
+    // The rectangles the painters cut at run time: the other description headers, the digits.
+    for (int k = 1; k < 4; ++k) placed.push_back({FromAtlas(kAtlasDescHeader[k]), -1});
+    placed.push_back({{sampledata::kMinimapDigitX, sampledata::kMinimapDigitY, 8 * 9 + 5, 5}, -2});
+    ASSERT_GT(placed.size(), 140u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Rect& a = placed[i].rect;
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 1024 && a.y + a.h <= 1024)
+            << "row " << placed[i].row << " at " << a.x << ", " << a.y;
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const Rect& b = placed[j].rect;
+            if (Same(a, b)) continue;
+            EXPECT_FALSE(Overlap(a, b)) << "row " << placed[i].row << " at " << a.x << ", " << a.y << " " << a.w << "x"
+                                        << a.h << " and row " << placed[j].row << " at " << b.x << ", " << b.y << " "
+                                        << b.w << "x" << b.h;
+        }
+    }
+}
+
+// The frames are of their windows' sizes; the answer windows are an upper half and a lower half
+// of 138 each; the shared frames differ only where the layout comment says.
+TEST(SampleAtlasLayoutTest, FramesHaveTheirWindowsSizes) {
+    const struct {
+        CImage** image;
+        int window;
+        int dw, dh;  // frame size less the window's
+    } frames[] = {
+        {&g_pImageWndParty, CnltParty, 0, 0},
+        {&g_pImageWndFriend, CnltFriend, 0, 0},
+        {&g_pImageWndGuild, CnltGuild, -1, -2},  // the friend frame
+        {&g_pImageWndTradeLeft, CnltTradeLeft, 0, 0},
+        {&g_pImageWndTradeRight, CnltTradeRight, 0, 0},
+        {&g_pImageWndBuyMenu, CnltBuyMenu, 0, 0},
+        {&g_pImageWndSellMenu, CnltSellMenu, 0, 0},
+        {&g_pImageWndEventMessage, CnltEventMessage, 0, 0},
+        {&g_pImageWndEventSelect, CnltEventSelect, 0, -138},
+        {&g_pImageWndInviteParty, CnltInviteParty, 0, 0},
+        {&g_pImageWndInviteGuild, CnltInviteGuild, 0, 0},
+        {&g_pImageWndInviteTrade, CnltInviteTrade, 0, 0},
+        {&g_pImageWndInviteFriend, CnltInviteFriend, 0, 0},
+        {&g_pImageWndInvitePtBattle, CnltInvitePtBattle, 0, 0},
+        {&g_pImageWndItemComposite, CnltItemComposite, 0, 0},
+        {&g_pImageWndSummonComposite, CnltSummonComposite, 0, 0},
+        {&g_pImageWndCompItemReport, CnltCompItemReport, 0, 0},
+        {&g_pImageWndCompSummonReport, CnltCompSummonReport, 0, 0},
+        {&g_pImageWndBank, CnltBank, 5, 0},  // the shop frame
+        {&g_pImageWndGuildBank, CnltGuildBank, 5, 0},
+        {&g_pImageWndAskGuildName, CnltAskGuildName, 0, -138},
+        {&g_pImageWndPersonalItemSell, CnltPersonalItemSell, 0, 0},
+        {&g_pImageWndPersonalSummonSell, CnltPersonalSummonSell, 0, 0},
+        {&g_pImageWndBuyPersonalItemSell, CnltBuyPersonalItemSell, 0, 0},
+        {&g_pImageWndBuyPersonalSummonSell, CnltBuyPersonalSummonSell, 0, 0},
+        {&g_pImageWndGuildNote, CnltGuildNote, 0, 0},
+        {&g_pImageWndOnlineShop, CnltOnlineShop, 0, 0},
+        {&g_pImageWndAskBuyShop, CnltAskBuyShop, 0, 0},
+        {&g_pImageWndQuest, CnltQuest, 0, 0},
+        {&g_pImageWndQuestDesc, CnltQuestDesc, 0, 0},
+        {&g_pImageWndPartEventLowerHalf, CnltEventSelect, 0, -138},
+        {&g_pImageWndPartAskLowerHalf, CnltAskGuildName, 0, -138},
+    };
+    for (const auto& f : frames) {
+        const UISpriteRow* row = TableRowOf(f.image);
+        ASSERT_NE(row, nullptr) << g_aWindowDef[f.window].m_szName;
+        EXPECT_EQ((int)row->m_fWidth, g_aWindowDef[f.window].m_iWidth + f.dw) << g_aWindowDef[f.window].m_szName;
+        EXPECT_EQ((int)row->m_fHeight, g_aWindowDef[f.window].m_iHeight + f.dh) << g_aWindowDef[f.window].m_szName;
+    }
+    // The online shop's frame is the shop sheet's background, cut as the shop picture is.
+    const UISpriteRow* shop = TableRowOf(&g_pImageWndOnlineShop);
+    const UISpriteRow* picture = TableRowOf(&g_pImageShop);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(shop->m_fTexWidth, picture->m_fTexWidth);
+    EXPECT_EQ(shop->m_fTexHeight, picture->m_fTexHeight);
+    EXPECT_EQ(shop->m_fSrcX, picture->m_fSrcX);
+    EXPECT_EQ(shop->m_fSrcY, picture->m_fSrcY);
+}
+
+// The NPC texts of the dialogs and the quest, read back through the client's loader from the
+// written folder: each there, and each line short enough for its window (6 pixels a character
+// from x 11; the dialogs are 400 pixels wide, the two-answer question 209, its answers end at
+// x 178).
+TEST_F(SamplePicturesTest, TheTogetherTextsLoadAndFitTheirWindows) {
+    namespace sd = sampledata;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(s_dir->path());
+    const int loaded = LoadNpcClientData();
+    std::filesystem::current_path(old);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_GE(g_nNpcTextMax, sd::kHighestTogetherText);
+    const struct {
+        int text;
+        int right;  // the window's right edge for the text, from its x
+    } texts[] = {
+        {sd::kTextElderGreeting, 389}, {sd::kTextElderQuestion, 389}, {sd::kTextAnswerHelp, 343},
+        {sd::kTextAnswerRefuse, 343},  {sd::kTextAnswerAsk, 343},      {sd::kTextElderThanks, 389},
+        {sd::kTextQuestPage1, 389},    {sd::kTextQuestPage2, 389},     {sd::kTextQuestPage3, 389},
+        {sd::kTextGuildQuestion, 198}, {sd::kTextGuildAnswer1, 178},   {sd::kTextGuildAnswer2, 178},
+    };
+    for (const auto& t : texts) {
+        const char* text = nullptr;
+        DWORD length = 0;
+        ASSERT_EQ(GetNpcText(t.text, &text, &length), 1) << "text " << t.text;
+        const std::string whole(text, length);
+        EXPECT_FALSE(whole.empty()) << "text " << t.text;
+        EXPECT_EQ(whole.find('%'), std::string::npos) << "drawn as it stands: " << whole;
+        size_t start = 0;
+        while (start <= whole.size()) {
+            size_t end = whole.find('\n', start);
+            if (end == std::string::npos) end = whole.size();
+            std::string line = whole.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            EXPECT_LE(11 + 6 * static_cast<int>(line.size()), t.right) << "text " << t.text << ": " << line;
+            start = end + 1;
+        }
+    }
+    FreeNpcClientText();
+}
+
+// The online shop sells the sample's items: every catalogue row names one, the ten-piece rows
+// stack, and each row's picture is painted on shop sheet 3 with its item, apart from the unused
+// cells and from each other.
+TEST_F(SamplePicturesTest, TheOnlineShopsCatalogueItemsExistAndHaveTheirPictures) {
+    Decoded sheet;
+    ASSERT_TRUE(Decode("Texture/Shop3.txb", D3DFMT_A8R8G8B8, &sheet));
+    ASSERT_EQ(sheet.width, 1024);
+    ASSERT_EQ(sheet.height, 1024);
+    // A picture of the last column reaches one texel past the sheet; the test reads 63 x 63.
+    const auto cell = [](int p) { return Rect{64 * ((p - 1) % 16) + 1, 64 * ((p - 1) / 16) + 1, 63, 63}; };
+    std::set<int> used;
+    std::map<std::vector<uint32_t>, int> looks;
+    int rows = 0;
+    for (const OnlineShopItem& row : g_aOnlineShopItems) {
+        if (row.m_iItemId == 0) continue;
+        ++rows;
+        SCOPED_TRACE("item " + std::to_string(row.m_iItemId));
+        const sampledata::SampleItemRow* item = nullptr;
+        for (const auto& r : sampledata::SampleItemRows())
+            if (r.index == row.m_iItemId) item = &r;
+        ASSERT_NE(item, nullptr) << "a sample item";
+        EXPECT_EQ(item->name.find(' '), std::string::npos);
+        if (row.m_iAmount > 1) {
+            EXPECT_TRUE(item->kind >= 1 && item->kind <= 4) << "sold by " << row.m_iAmount;
+        }
+        ASSERT_TRUE(row.m_iPicture >= 1 && row.m_iPicture <= 256);
+        used.insert(row.m_iPicture);
+        const auto [it, fresh] = looks.emplace(sheet.Cut(cell(row.m_iPicture)), row.m_iItemId);
+        EXPECT_TRUE(fresh || it->second == row.m_iItemId) << "looks like item " << it->second;
+    }
+    EXPECT_GE(rows, 3);
+    for (int id : {128, 132, 1008}) {
+        bool found = false;
+        for (const auto& r : sampledata::SampleItemRows()) found |= r.index == id;
+        EXPECT_TRUE(found) << "item " << id;
+    }
+    // An unused cell is a plain tile; a used one is not.
+    int plain = 1;
+    while (used.count(plain)) ++plain;
+    for (int p : used) EXPECT_NE(sheet.Cut(cell(p)), sheet.Cut(cell(plain))) << "picture " << p;
+}
+
+// The shop's other sheets and the NPC portraits where the windows cut and click them.
+TEST_F(SamplePicturesTest, TheShopSheetsSpeechPicturesAndPortraitsStandWhereTheWindowsUseThem) {
+    // Sheets 0 and 1: the exit button under its click box (630..690 x 460..480), from (1, 1).
+    for (const char* name : {"Texture/Shop0.txb", "Texture/Shop1.txb"}) {
+        Decoded back;
+        ASSERT_TRUE(Decode(name, D3DFMT_A8R8G8B8, &back)) << name;
+        EXPECT_NE(back.At(1 + 660, 1 + 470), back.At(1 + 600, 1 + 470)) << name;
+        EXPECT_NE(back.At(1 + 660, 1 + 470) >> 24, 0u) << name;
+    }
+    // Sheet 2: the lights and the cell frame, each painted, the cell's buy button under its
+    // click box (182..226 x 62..82) and its picture place sunken.
+    Decoded frames;
+    ASSERT_TRUE(Decode("Texture/Shop2.txb", D3DFMT_A8R8G8B8, &frames));
+    ASSERT_EQ(frames.width, (int)kShopCellFrame.m_fTexWidth);
+    for (const SheetPiece* piece : {&kShopCategoryLight, &kShopSubCategoryLight, &kShopCellFrame}) {
+        const Rect r{(int)piece->m_fSrcX, (int)piece->m_fSrcY, (int)piece->m_fWidth, (int)piece->m_fHeight};
+        size_t opaque = 0;
+        for (uint32_t t : frames.Cut(r)) opaque += (t >> 24) != 0;
+        EXPECT_GT(opaque, 0u) << r.x << ", " << r.y;
+    }
+    const int cx = (int)kShopCellFrame.m_fSrcX, cy = (int)kShopCellFrame.m_fSrcY;
+    EXPECT_NE(frames.At(cx + 204, cy + 72), frames.At(cx + 160, cy + 72));
+    EXPECT_NE(frames.At(cx + 38, cy + 44), frames.At(cx + 160, cy + 44));
+    // The clerk's speech pictures: see-through over the goods, the bubble opaque, each its own.
+    std::set<std::vector<uint32_t>> bubbles;
+    for (int i = 1; i <= 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Texture/say%02d.txb", i);
+        Decoded say;
+        ASSERT_TRUE(Decode(name, D3DFMT_A8R8G8B8, &say)) << name;
+        EXPECT_EQ(say.At(1 + 400, 1 + 200) >> 24, 0u) << name;
+        EXPECT_NE(say.At(1 + 30, 1 + 70) >> 24, 0u) << name;
+        bubbles.insert(say.Cut({17, 61, 200, 120}));
+    }
+    EXPECT_EQ(bubbles.size(), 5u);
+    // The four portraits: a face in the middle of each 256 x 256 piece, no two alike.
+    Decoded portraits;
+    ASSERT_TRUE(Decode("Texture/npcpic01.txb", D3DFMT_A8R8G8B8, &portraits));
+    std::set<std::vector<uint32_t>> faces;
+    for (const auto& corner : kNpcPictureCorner) {
+        const int x = (int)corner[0], y = (int)corner[1];
+        EXPECT_NE(portraits.At(x + 128, y + 118) >> 24, 0u) << x << ", " << y;
+        faces.insert(portraits.Cut({x, y, 254, 254}));
+    }
+    EXPECT_EQ(faces.size(), 4u);
 }
 
 }  // namespace

@@ -161,13 +161,14 @@ TEST_F(DragDropTest, EachSourceAndTargetPairMovesChangesTheBarOrAsksOrDoesNothin
         {CnltEQ, 2, CnltEQ, kNo, kNothing, {}, -1, {}, -1},
         {CnltEQ, 3, CnltNone, kNo, kNothing, {}, -1, {}, -1},  // nothing worn there
         {CnltEQ, 7, CnltNone, kNo, kNothing, {}, -1, {}, -1},
-        // A window that is no container, and the containers whose windows come later.
+        // A window that is no container; the trade takes nothing from the Item window; the banks
+        // ask the server (the composition and own-shop rows are tests/ui/ContainerDropTest.cpp).
         {CnltState, 0, CnltNone, kNo, kNothing, {}, -1, {}, -1},
         {CnltItem, 3, CnltTradeLeft, kNo, kNothing, {}, -1, {}, -1},
         {CnltItem, 3, CnltTradeRight, kNo, kNothing, {}, -1, {}, -1},
         {CnltItem, 3, CnltItemComposite, 0, kNothing, {}, -1, {}, -1},
-        {CnltItem, 3, CnltBank, 0, kNothing, {}, -1, {}, -1},
-        {CnltItem, 3, CnltGuildBank, 0, kNothing, {}, -1, {}, -1},
+        {CnltItem, 3, CnltBank, 0, kRequest, {8, 3, 33, 0, 1}, -1, {}, -1},
+        {CnltItem, 3, CnltGuildBank, 0, kRequest, {8, 3, 34, 0, 1}, -1, {}, -1},
         {CnltItem, 3, CnltPersonalItemSell, 0, kNothing, {}, -1, {}, -1},
         {CnltCarrySummon, 1, CnltSummonComposite, 0, kNothing, {}, -1, {}, -1},
         {CnltCarrySummon, 1, CnltPersonalSummonSell, 0, kNothing, {}, -1, {}, -1},

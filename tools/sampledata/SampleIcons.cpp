@@ -133,6 +133,14 @@ void Crown(Canvas& c, int x, int y) {
     c.Disc(x + 22, y + 18, 1, 0xFF40A0E0);
 }
 
+void Acorn(Canvas& c, int x, int y) {
+    c.Ellipse(x + 15, y + 16, 7, 8, 0xFFB07838);   // the nut
+    c.Ellipse(x + 13, y + 15, 2, 4, 0xFFD8A060);   // its shine
+    c.Ellipse(x + 15, y + 9, 9, 4, 0xFF6A4A24);    // the cup
+    for (int i = 0; i < 4; ++i) c.Set(x + 10 + 3 * i, y + 9, 0xFF4A3014);
+    c.Fill({x + 15, y + 2, 2, 4}, 0xFF4A3014);      // the stalk
+}
+
 bool CodeIs(const SampleItemRow& item, const char* prefix) { return item.code.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -161,13 +169,24 @@ void DrawItemIcon(Canvas& c, int x, int y, const SampleItemRow& item) {
         Tile(c, x, y, 0xFF60A0A0);
         Boots(c, x, y);
     } else if (CodeIs(item, "PT")) {
-        // The bottle's liquid in the draught's colour: honey or dew.
-        const bool honey = item.code == "PT0001";
-        Tile(c, x, y, honey ? 0xFFC05050 : 0xFF4060C0);
-        Bottle(c, x, y, honey ? 0xFFF0A020 : 0xFF40B0F0);
+        // The bottle's liquid in the draught's colour: honey, dew or clover.
+        if (item.code == "PT0003") {
+            Tile(c, x, y, 0xFF3C8C3C);
+            Bottle(c, x, y, 0xFF70E070);
+        } else {
+            const bool honey = item.code == "PT0001";
+            Tile(c, x, y, honey ? 0xFFC05050 : 0xFF4060C0);
+            Bottle(c, x, y, honey ? 0xFFF0A020 : 0xFF40B0F0);
+        }
     } else if (CodeIs(item, "FD")) {
-        Tile(c, x, y, 0xFF60A050);
+        // Oat-cake on green, bee-bread on gold with honey on top.
+        const bool bread = item.code == "FD0002";
+        Tile(c, x, y, bread ? 0xFFB08830 : 0xFF60A050);
         Cake(c, x, y);
+        if (bread) c.Ellipse(x + 15, y + 12, 7, 3, 0xFFF0B020);
+    } else if (CodeIs(item, "TR")) {
+        Tile(c, x, y, 0xFF407050);
+        Acorn(c, x, y);
     } else if (CodeIs(item, "BG")) {
         const int size = item.code == "BG0001" ? 0 : (item.code == "BG0002" ? 1 : 2);
         Tile(c, x, y, 0xFF907040);

@@ -207,7 +207,9 @@ void HeadUpPieces(Canvas& c) {
 
 void SystemWindowPieces(Canvas& c) {
     Piece(c, kErrorFrame, [](Canvas& p) {
-        WindowFrame(p, "ERROR", {192, 4, 12, 12});
+        // Shared by the error window, the invitations, the reports, the guild note and the
+        // questions, so it carries no window's name.
+        WindowFrame(p, "NOTICE", {192, 4, 12, 12});
         Inset(p, {7, 26, 195, 78});  // the text, from (11, 31)
     });
     Piece(c, kOkButton, [](Canvas& p) { Button(p, Whole(p), "OK"); });
@@ -392,6 +394,146 @@ void OwnWindowParts(Canvas& c) {
     }
 }
 
+// ---- The windows of the players among each other, the merchants and the NPCs.
+
+// A frame whose window draws its title strip over the band's left end: the title stands after it.
+void StripFrame(Canvas& p, const std::string& title, const Rect& closeBox) {
+    WindowFrame(p, "", closeBox);
+    if (!title.empty()) p.ShadowText(42, 7, title, kGold, kShadow);
+}
+
+// A list of rows 15 pixels apart from y, with the scroll track at x 170..181 from top to bottom.
+void ListArea(Canvas& p, int y, int rows, int trackTop, int trackBottom) {
+    Inset(p, {10, y - 2, 158, 15 * rows + 3});
+    for (int k = 1; k < rows; ++k) p.Fill({12, y - 2 + 15 * k, 154, 1}, 0xFF1E2A44);
+    ScrollTrack(p, {170, trackTop, 12, trackBottom - trackTop + 1});
+}
+
+void TogetherWindowFrames(Canvas& c) {
+    Piece(c, R(kAtlasWndParty), [](Canvas& p) {
+        WindowFrame(p, "PARTY", {171, 3, 18, 16});
+        ListArea(p, 34, 10, 28, 190);
+        Button(p, {14, 193, 41, 18}, "REMOVE", true);
+        Button(p, {62, 193, 41, 18}, "LEAVE");
+        // The option buttons, each with the socket its light is drawn into.
+        for (int k = 0; k < 2; ++k) {
+            const int x = 111 + 35 * k;
+            Button(p, {x, 194, 33, 16}, "");
+            p.ShadowText(x + 4, 199, k == 0 ? "EXP" : "ITM", kLabel, kShadow);
+            p.Fill({x + 21, 197, 9, 9}, kBorder);
+        }
+    });
+    Piece(c, R(kAtlasWndFriend), [](Canvas& p) {
+        StripFrame(p, "", {175, 3, 15, 16});
+        ListArea(p, 35, 10, 28, 190);
+        Button(p, {16, 194, 41, 18}, "ADD");
+        Button(p, {112, 194, 41, 18}, "REMOVE", true);
+    });
+    Piece(c, R(kAtlasWndShop), [](Canvas& p) {
+        StripFrame(p, "", {176, 4, 12, 12});
+        for (int k = 0; k < 5; ++k) {
+            IconBox(p, 8, 25 + 28 * k);
+            Inset(p, {40, 24 + 28 * k, 128, 26});
+        }
+        ScrollTrack(p, {170, 26, 12, 134});
+        p.Fill({4, 168, p.width() - 8, 1}, kPanelDark);
+    });
+    Piece(c, R(kAtlasWndTrade), [](Canvas& p) {
+        WindowFrame(p, "", {0, 0, 0, 0});
+        Label(p, 8, 7, "YOU");
+        Label(p, 230, 7, "PARTNER");
+        for (int side = 0; side < 2; ++side) {
+            const int x0 = side == 0 ? 12 : 243;
+            for (int r = 0; r < 3; ++r)
+                for (int col = 0; col < 5; ++col) IconBox(p, x0 + 32 * col, 26 + 28 * r);
+            Label(p, x0 + 8, 121, "GOLD");
+        }
+        Field(p, {65, 117, 89, 15});   // the money box, text from (68, 119)
+        Field(p, {304, 117, 89, 15});  // the partner's money
+        p.Fill({180, 22, 1, 112}, kPanelDark);
+        p.Fill({232, 22, 1, 112}, kPanelDark);
+        Button(p, {185, 85, 41, 18}, "CANCEL", true);
+    });
+    Piece(c, R(kAtlasWndNpcDialog), [](Canvas& p) {
+        WindowFrame(p, "", {376, 1, 22, 14});
+        Inset(p, {7, 26, 386, 78});  // the text, from (11, 31)
+    });
+    // The answer window's lower half: drawn 138 below its upper half, five answer rows at
+    // window y 168 + 21i, so at 30 + 21i here.
+    Piece(c, R(kAtlasWndNpcAnswers), [](Canvas& p) {
+        p.Panel(Whole(p), kPanelFill, kPanelLight, kPanelDark, kBorder);
+        for (int i = 0; i < 5; ++i) {
+            Inset(p, {8, 28 + 21 * i, 338, 17});
+            p.ShadowText(350, 33 + 21 * i, std::to_string(i + 1), kGrey, kShadow);
+        }
+    });
+}
+
+void TogetherWindowParts(Canvas& c) {
+    const struct {
+        AtlasRect rect;
+        const char* label;
+        bool red;
+    } buttons[] = {
+        {kAtlasAcceptButton, "ACCEPT", false}, {kAtlasRefuseButton, "REFUSE", true},
+        {kAtlasCloseButton, "CLOSE", true},    {kAtlasBuyButton, "BUY", false},
+        {kAtlasSellButton, "SELL", false},     {kAtlasOpenButton, "OPEN", false},
+        {kAtlasOfferButton, "OFFER", false},   {kAtlasConfirmButton, "CONFIRM", false},
+        {kAtlasPrevPageButton, "PREV", false}, {kAtlasNextPageButton, "NEXT", false},
+    };
+    for (const auto& b : buttons) {
+        Piece(c, R(b.rect), [&b](Canvas& p) { Button(p, Whole(p), b.label, b.red); });
+    }
+    Piece(c, R(kAtlasTradeSign), [](Canvas& p) {
+        p.Panel(Whole(p), kGold, 0xFFF8E0A0, 0xFF806020, kBorder);
+        p.CentredText(Whole(p), "READY", kShadow, kGold);
+    });
+    Piece(c, R(kAtlasTitleStrip), [](Canvas& p) {
+        p.Panel(Whole(p), kGold, 0xFFF8E0A0, 0xFF806020, kBorder);
+        for (int k = 0; k < 3; ++k) p.Fill({7 + 8 * k, 4, 3, 2}, 0xFF806020);
+    });
+    // The labels leave the place of the amount (36 pixels on) free.
+    Piece(c, R(kAtlasMoneyLabel), [](Canvas& p) {
+        Field(p, Whole(p));
+        p.ShadowText(3, 4, "GOLD", kGold, kShadow);
+    });
+    Piece(c, R(kAtlasTotalLabel), [](Canvas& p) {
+        Field(p, Whole(p));
+        p.ShadowText(3, 5, "TOTAL", kGold, kShadow);
+    });
+    Piece(c, R(kAtlasSelectionBar), [](Canvas& p) { p.Panel(Whole(p), 0xFF8C6A28, 0xFFC8A050, 0xFF4C3814, kBorder); });
+    // Bright, so that the dark name over it reads.
+    Piece(c, R(kAtlasOnlineBar), [](Canvas& p) { p.VerticalBands(Whole(p), 0xFFB8F0A0, 0xFF78C060, 3); });
+    static const Argb kLights[2] = {0xFF60F060, 0xFF60C0F0};
+    for (int k = 0; k < 2; ++k) {
+        Piece(c, R(kAtlasPartyLight[k]), [k](Canvas& p) {
+            p.Disc(4, 4, 4, kBorder);
+            p.Disc(4, 4, 3, kLights[k]);
+            p.Set(3, 3, kWhite);
+        });
+    }
+    Piece(c, R(kAtlasGuildGauge), [](Canvas& p) { p.VerticalBands(Whole(p), 0xFFF0D070, 0xFFA07020, 3); });
+    Piece(c, R(kAtlasListStrip), [](Canvas& p) {
+        p.Fill(Whole(p), kTitleBand);
+        p.Fill({0, p.height() - 1, p.width(), 1}, kPanelDark);
+        p.ShadowText(28, 4, "NAME", kGrey, kShadow);
+    });
+    Piece(c, R(kAtlasBottomStrip), [](Canvas& p) {
+        p.Panel(Whole(p), kPanelFill, kPanelLight, kPanelDark, kBorder);
+        p.Fill({6, 12, p.width() - 12, 1}, kPanelDark);
+    });
+    Piece(c, R(kAtlasAnswerHighlight), [](Canvas& p) {
+        p.Fill(Whole(p), 0xFF34507C);
+        p.Frame(Whole(p), kGold);
+    });
+    // The bank's corner: its close box at 5..16 x 5..16, where the window takes the click.
+    Piece(c, R(kAtlasCornerClose), [](Canvas& p) {
+        p.Fill(Whole(p), kTitleBand);
+        p.Frame(Whole(p), kBorder);
+        Button(p, {5, 5, 12, 12}, "X", true);
+    });
+}
+
 // ---- Help pages.
 
 struct HelpText {
@@ -432,6 +574,8 @@ void PaintPlayPieces(Canvas& atlas) {
     SystemWindowPieces(atlas);
     OwnWindowFrames(atlas);
     OwnWindowParts(atlas);
+    TogetherWindowFrames(atlas);
+    TogetherWindowParts(atlas);
 }
 
 Canvas HelpPage(int page) {

@@ -10,6 +10,7 @@
 #include "tools/sampledata/PictureKit.h"
 #include "tools/sampledata/PictureLayout.h"
 #include "tools/sampledata/SampleInterface.h"
+#include "tools/sampledata/SampleShopPictures.h"
 
 namespace sampledata {
 
@@ -329,6 +330,14 @@ Canvas Effect() {
     return c;
 }
 
+// "Texture/say%02d.txb" and "Texture/Shop%d.txb", as the shop window names them.
+std::string SayName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "Texture/say%02d.txb", index);
+    return name;
+}
+std::string ShopName(int sheet) { return "Texture/Shop" + std::to_string(sheet) + ".txb"; }
+
 // "Texture/OnlineHelp%02d.txb", as the help window names its pages.
 std::string HelpPageName(int page) {
     char name[40];
@@ -367,6 +376,8 @@ std::vector<Job> Jobs() {
         jobs.push_back({name, [i] { return ClassPicture(i); }});
     }
     for (int i = 0; i < kHelpPages; ++i) jobs.push_back({HelpPageName(i), [i] { return HelpPage(i); }});
+    for (int i = 1; i <= kSayPictures; ++i) jobs.push_back({SayName(i), [i] { return SayPicture(i); }});
+    for (int i = 0; i < kShopSheets; ++i) jobs.push_back({ShopName(i), [i] { return ShopSheet(i); }});
     return jobs;
 }
 
@@ -396,6 +407,8 @@ std::vector<SamplePicture> SamplePictureList() {
         list.push_back({name, 512, 512});
     }
     for (int i = 0; i < kHelpPages; ++i) list.push_back({HelpPageName(i), kHelpPageSize, kHelpPageSize});
+    for (int i = 1; i <= kSayPictures; ++i) list.push_back({SayName(i), kShopBackWidth, kShopBackHeight});
+    for (int i = 0; i < kShopSheets; ++i) list.push_back({ShopName(i), ShopSheetWidth(i), ShopSheetHeight(i)});
     return list;
 }
 

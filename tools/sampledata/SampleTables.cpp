@@ -3,6 +3,7 @@
 #include "tools/sampledata/SampleTables.h"
 
 #include "tools/datawriters/DataWriters.h"
+#include "tools/sampledata/SampleTogether.h"
 
 namespace sampledata {
 
@@ -21,6 +22,10 @@ const std::vector<SampleItemRow>& SampleItemRows() {
         {10, "PT0001", "Honey-Draught", "Restores a little health.\r\nTastes of clover.", 33, 2},
         {11, "PT0002", "Dew-Tonic", "Restores a little mana.", 34, 2},
         {12, "FD0001", "Oat-Cake", "Filling, if a little dry.", 35, 1},
+        // Sold in the online shop, by ten and by one.
+        {128, "PT0003", "Clover-Tea", "Restores a little health and mana.\r\nBrewed from the meadow's clover.", 36, 2},
+        {132, "FD0002", "Bee-Bread", "A sweet loaf the bees would envy.", 37, 2},
+        {1008, "TR0001", "Lucky-Acorn", "Carried for luck; the squirrels want it back.", 38, 16},
         {1022, "BG0001", "Small-Pouch", "Room for five more things.", 66, 20},
         {1023, "BG0002", "Grain-Sack", "Room for ten more things.", 67, 20},
         {1024, "BG0003", "Travel-Pack", "Room for fifteen more things.", 68, 20},
@@ -98,6 +103,20 @@ const CatalogueTable& SampleNpcDialogue() {
         {1, "Fresh bread and honey! Have a look at my wares."},
         {2, "Halt. The road beyond is closed after dark."},
         {3, "In my day the river ran the other way.\r\nOr so I remember."},
+        // The elder's dialogs (numbers shared with the test server in SampleTogether.h). The
+        // dialogs are 400 pixels wide, the guild question 209: lines are broken to fit.
+        {kTextElderGreeting, "Good day to you, traveller.\r\nThe bees are busy and so am I, but I always have\r\ntime for a visitor."},
+        {kTextElderQuestion, "The hives on the hill have gone quiet and my\r\nhoney jar is empty. Will you help an old man?"},
+        {kTextAnswerHelp, "I will help you."},
+        {kTextAnswerRefuse, "Not today."},
+        {kTextAnswerAsk, "What happened to the hives?"},
+        {kTextElderThanks, "Thank you! Bring me a Honey-Draught from the hill\r\nand I will not forget it."},
+        {kTextQuestPage1, "Honey for the elder\r\nThe elder's honey jar is empty and the hives on\r\nthe hill have gone quiet."},
+        {kTextQuestPage2, "Climb the hill past the old oak and look for\r\nthe hives. Mind the angry bees there."},
+        {kTextQuestPage3, "Bring one Honey-Draught back to the elder in\r\nthe village square."},
+        {kTextGuildQuestion, "A guild needs a name that\r\nothers will remember. Shall\r\nwe write it in the book?"},
+        {kTextGuildAnswer1, "Yes, write it down."},
+        {kTextGuildAnswer2, "No, not yet."},
     };
     return texts;
 }

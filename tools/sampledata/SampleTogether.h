@@ -14,13 +14,17 @@ constexpr int kTextAnswerHelp = 12;       // its answers, in order
 constexpr int kTextAnswerRefuse = 13;
 constexpr int kTextAnswerAsk = 14;
 constexpr int kTextElderThanks = 15;      // what answering "help" leads to
-constexpr int kTextQuestPage1 = 20;       // the quest's description, three pages
-constexpr int kTextQuestPage2 = 21;
-constexpr int kTextQuestPage3 = 22;
+// The quest's description, three pages: the client finds them in its own quest table, by the
+// quest (3) and step (1) the server names, as these three texts.
+constexpr int kSampleQuest = 3;
+constexpr int kSampleQuestStep = 1;
+constexpr int kTextQuestPage1 = 6281;
+constexpr int kTextQuestPage2 = 6282;
+constexpr int kTextQuestPage3 = 6283;
 constexpr int kTextGuildQuestion = 30;    // the two-answer question
 constexpr int kTextGuildAnswer1 = 31;
 constexpr int kTextGuildAnswer2 = 32;
-constexpr int kHighestTogetherText = 32;
+constexpr int kHighestTogetherText = kTextQuestPage3;
 
 // The merchant's goods: item number, buying price, selling price, step of the buy menu's plus.
 struct SampleShopRow {

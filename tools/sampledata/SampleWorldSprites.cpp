@@ -2,6 +2,7 @@
 // waves, a green slime of monster kind 0 that bounces, lunges and melts away (and, summoned, rises
 // over its caster), the 24 emotion bubbles, and the shared sheets of shadows, cursor, decals and
 // boxes, item and skill icons and NPC portraits.
+#include "tools/sampledata/SampleShopPictures.h"
 #include "tools/sampledata/SampleWorldSprites.h"
 
 #include <cmath>
@@ -693,29 +694,6 @@ Canvas SkillSheet() {
     return c;
 }
 
-// The NPC portraits of the dialog windows: four 256 x 256 pieces of a 512 x 512 picture.
-Canvas NpcPictures() {
-    static const Argb kBack[] = {0xFF405878, 0xFF785840, 0xFF407850, 0xFF684078};
-    static const int kAt[4][2] = {{1, 1}, {1, 256}, {256, 1}, {256, 256}};
-    Canvas c(512, 512);
-    for (int i = 0; i < 4; ++i) {
-        const int x = kAt[i][0], y = kAt[i][1];
-        c.VerticalBands({x, y, 254, 254}, Mix(kBack[i], 0xFFFFFFFF, 0.2f), Mix(kBack[i], 0xFF000000, 0.4f), 8);
-        c.Frame({x, y, 254, 254}, 0xFFE0D0A0, 2);
-        // A bust: shoulders, head, hat.
-        c.Disc(x + 127, y + 250, 80, 0xFF2E7D4F);
-        c.Disc(x + 127, y + 120, 46, kSkin);
-        c.Fill({x + 103, y + 112, 10, 10}, 0xFF202020);
-        c.Fill({x + 141, y + 112, 10, 10}, 0xFF202020);
-        c.Fill({x + 110, y + 142, 34, 6}, 0xFFA04040);
-        c.Fill({x + 57, y + 70, 140, 12}, 0xFF6A4A2A);
-        c.Fill({x + 87, y + 24, 80, 48}, 0xFF6A4A2A);
-        c.Fill({x + 87, y + 60, 80, 8}, 0xFFC04040);
-        c.CentredText({x, y + 214, 254, 30}, "NPC " + std::to_string(i), kWhite, 0xFF000000, 2);
-    }
-    return c;
-}
-
 }  // namespace
 
 std::vector<SampleSpriteFile> SampleWorldSpriteFiles() {
@@ -736,7 +714,7 @@ std::vector<SampleSpriteFile> SampleWorldSpriteFiles() {
     files.push_back({"Texture/Skill.txb", [] { return SkillSheet().Txb(); }});
     files.push_back({"Texture/Item.txb", [] { return ItemSheet(0, 0xFF000000).Txb(); }});
     files.push_back({"Texture/Item2.txb", [] { return ItemSheet(2000, 0xFFE0C040).Txb(); }});
-    files.push_back({"Texture/npcpic01.txb", [] { return NpcPictures().Txb(); }});
+    files.push_back({"Texture/npcpic01.txb", [] { return NpcPortraits().Txb(); }});
     return files;
 }
 

@@ -50,8 +50,14 @@
 //                          0: always day)
 //   inventory=full         the inventory starts full (Oat-Cakes up to its capacity); inventory=start the
 //                          usual start
+//   together=1             playing with others and with merchants (below); the own character has
+//                          money (251 when play starts)
+//   trade=S                how the trading partner trades: money (default: it offers 100 for what it is
+//                          offered), item (its first item), cancel-invite, cancel-offer, cancel-confirm
+//                          (it cancels at that step)
 //   bad=a,b                scripted bad traffic: short, ids, counts, unknown, early, map, enter-id,
-//                          enter-gates, reenter-gates, skills, items (World.h says what each sends);
+//                          enter-gates, reenter-gates, skills, items, together (World.h says what each
+//                          sends);
 //                          bad=none clears
 //   pong=0                 do not answer the client's pings
 //   ping-after-login=1     game link: a ping right after the acceptance; ping-interval-ms=N: every N ms
@@ -84,6 +90,40 @@
 // each answer and world event ("world attack <own> <monster> hit 20 hp 30 back 2", "... miss",
 // "... hp 0 death <monster> 240 234", "world mob remove <id> 215", "world mob return <id> 214",
 // "world skill <own> <kind> 230 <targets> <ids> hp ...").
+// With together=1: the partner Hazel (4002) stands 4 west and 2 south of the start point, its
+// personal shop open (status 0x80); the Banker (2003) and the Pedlar (2004) stand beside the
+// Elder (2001) and the Smith (2002). How the player gets each thing, and the record's words:
+//   saying "party", "battle", "friend", "guild" in chat: the partner's invitation ("world party
+//   invite Hazel 311", 315, 331, 336); accepting (121, 129, 127, 123 with 1): "world party join 4002
+//   by answer 310 313", "world battle join ...", "world friend add 4002 online by answer 332",
+//   "world guild join 4002 members 2 by answer 335"; refusing: "world party decline 220"; inviting
+//   the partner (120, 128, 126, 122): the same with "by invite". 130, 131: "world party option 1 on
+//   310"; 132 0 or 1: "world party leave 0 310 220", "world party remove 1 310 220"; 160: "world
+//   friend list 1 332"; 161 with the keys 4002 1: "world friend remove 4002 1 332"; 167 0 or 1:
+//   "world guild leave 0 members 0 335 220", "world guild remove 1 members 1 335 220".
+//   A trade: saying "trade" (the partner asks: "world trade invite Hazel 321", answered by 125) or
+//   asking the partner (124 4002): "world trade start Hazel by answer|by invite 323"; the offer
+//   (141): "world trade offer own <slot amount>... money M partner <item count>|- money P 325";
+//   the confirmation (142): "world trade end own <item amount>... money M partner ... money P 324
+//   266 251 totals items N money M same"; a cancel (140, or the partner's at a step): "world trade
+//   cancel own|partner offer|partner confirm 324 [220] totals ... same"; the partner's refusal of
+//   124: "world trade refused Hazel 322". Totals that changed: "... totals FAILED item I a to b".
+//   Talking (105) to the Smith: "world shop 2002 buy-list 7 290", buying (107): "world shop buy
+//   <item amount>... cost C money M 266 251"; to the Pedlar: "world shop 2004 sell-list N 291",
+//   selling (108, keyed by inventory slot): "world shop sell <slot amount>... gain G money M 266 251
+//   291"; to the Banker: "world bank open 2003 270", then 151: "world bank list 2 of 20 272", item
+//   moves 8 <-> 33 (112): "world bank store <item n> from S to B 266 272", "world bank take <item
+//   n> from B to S 266 272", 153: "world bank close 271". Acting on the partner (102) or a right
+//   double click on it (172): "world personal-shop 4002 rows 2 292", buying (173): "world
+//   personal-shop buy <item amount> cost C money M 266 251 292". Talking to the Elder: "world event
+//   2001 text 10 302"; its OK (106 0): "world event 2001 answer 0 question 11 answers 12 13 14
+//   303"; answer 0: "world event 2001 answer 0 quest 3 1 text 15 302 346", 1: "... refuse 220",
+//   2: the question again. 178: "world quest list quests Q 346". Saying "compose" or "summon": the
+//   composition window for the first wearable thing ("world compose open S 340", 341); 133 and
+//   134 are checked and reported on, nothing changes: "world compose S rows N <slot amount>...
+//   report 342", "world summon ... report 343". 177 512: "world online-shop
+//   points 60 345"; 177 R: "world online-shop buy R item I A price P points Q 266 345". Refusals
+//   end "refused <reason> 220" as elsewhere.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -651,6 +651,8 @@ WorldOptions Server::Options() const {
     o.walker = m_script.walker;
     o.walkerSkills = m_script.walkerSkills;
     o.fullInventory = m_script.fullInventory;
+    o.together = m_script.together;
+    o.trade = m_script.trade;
     o.dayLength = m_script.dayLength;
     o.bad = m_script.bad;
     return o;

@@ -381,6 +381,13 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
         if (!ParseBool(raw, script.walker)) return bad();
     } else if (key == "walker-skills") {
         if (!ParseBool(raw, script.walkerSkills)) return bad();
+    } else if (key == "together") {
+        if (!ParseBool(raw, script.together)) return bad();
+    } else if (key == "trade") {
+        const std::string t = Lower(Trim(raw));
+        const std::vector<std::string>& names = TradeScenarioNames();
+        if (std::find(names.begin(), names.end(), t) == names.end()) return bad();
+        script.trade = t;
     } else if (key == "inventory") {
         const std::string t = Lower(Trim(raw));
         if (t != "full" && t != "start") return bad();

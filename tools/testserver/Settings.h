@@ -76,6 +76,8 @@ struct Script {
     bool walker = true;                   // walker=0: no second player walking its loop
     bool walkerSkills = false;            // walker-skills=1: the walker shows skills and missiles
     bool fullInventory = false;           // inventory=full: the inventory starts full (else inventory=start)
+    bool together = false;                // together=1: the trading partner, the merchants, the bank, the quest
+    std::string trade = "money";          // trade=money|item|cancel-invite|cancel-offer|cancel-confirm
     int worldTickMs = 100;                // world-tick-ms=N: the world's 100 ms last N ms
     int dayLength = 1800;                 // day-length=N: 100 ms units each time of day holds; 0 never
     std::set<std::string> bad;            // bad=a,b: the scripted bad traffic (World.h lists the names)

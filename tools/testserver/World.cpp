@@ -13,8 +13,11 @@
 #include "tools/sampledata/SampleMaps.h"
 #include "tools/sampledata/SampleTables.h"
 #include "tools/sampledata/SampleWorldSprites.h"
+#include "tools/testserver/WorldWire.h"
 
 namespace testserver {
+
+using namespace worldwire;
 
 namespace {
 
@@ -151,7 +154,7 @@ const char* const kWalkerGoodbye = "Farewell, I must be going.";
 // The bad traffic names, in the order the help lists them.
 const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
                                             "map",   "enter-id",   "enter-gates", "reenter-gates", "skills",
-                                            "items"};
+                                            "items", "together"};
 
 const sampledata::SampleMapInfo* MapInfo(int number) {
     for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
@@ -173,8 +176,13 @@ const std::vector<uint8_t>& WalkGrid(int number) {
     return it->second;
 }
 
+}  // namespace
+
+// The pieces the world's parts share (WorldWire.h).
+namespace worldwire {
+
 // An in-game message: its code and payload.
-Bytes InGame(uint32_t code, const Bytes& payload = {}) {
+Bytes InGame(uint32_t code, const Bytes& payload) {
     Bytes m = CodeMessage(code);
     m.insert(m.end(), payload.begin(), payload.end());
     return m;
@@ -256,6 +264,10 @@ Bytes NpcAppearMessage(uint16_t id, const std::string& name, float x, float y, u
     Put16(&p[26], model);
     return InGame(kNpcAppear, p);
 }
+
+}  // namespace worldwire
+
+namespace {
 
 Bytes MonsterAppearMessage(uint16_t id, const std::string& name, float x, float y, uint16_t facing, uint16_t kind) {
     Bytes p(kMonsterAppearBytes, 0);
@@ -550,6 +562,7 @@ World::World(const WorldOptions& options, uint16_t ownId, const SlotBytes& chara
     m_own.fromX = m_own.toX = static_cast<float>(info->start.x);
     m_own.fromY = m_own.toY = static_cast<float>(info->start.y);
     StartBelongings();
+    if (m_options.together) StartTogether();
 }
 
 uint16_t World::WalkerId() { return kWalkerId; }
@@ -830,6 +843,10 @@ OutList World::BadInPlay() {
         OutList items = BadItems();
         out.insert(out.end(), items.begin(), items.end());
     }
+    if (Has("together")) {
+        OutList together = BadTogether();
+        out.insert(out.end(), together.begin(), together.end());
+    }
     if (Has("map")) {
         out.push_back(Block({U32Message(kMapChange, 81)}, "bad map 224 81"));
         out.push_back(Block({U32Message(kMapChange, 0xFFFFFFFFu)}, "bad map 224 4294967295"));
@@ -842,6 +859,10 @@ OutList World::EntryDone(int64_t now) {
     m_stage = Stage::Playing;
     if (!m_options.play) return {};
     OutList out = Presence(now);
+    if (m_options.together) {
+        OutList together = TogetherPresence();
+        out.insert(out.end(), together.begin(), together.end());
+    }
     OutList bad = BadInPlay();
     out.insert(out.end(), bad.begin(), bad.end());
     // The own values and the ground items come after everything the client already expects.
@@ -931,7 +952,18 @@ OutList World::Request(const uint8_t* p, size_t length, int64_t now) {
         const uint8_t* text = p + 12;
         size_t used = 0;
         while (used < n && text[used] != 0) ++used;
-        return Chat(std::string(reinterpret_cast<const char*>(text), used));
+        const std::string said(reinterpret_cast<const char*>(text), used);
+        OutList out = Chat(said);
+        if (m_options.together) {
+            OutList more = TogetherChat(said);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    }
+    if (m_options.together) {
+        bool handled = false;
+        OutList out = TogetherRequest(code, p, length, handled);
+        if (handled) return out;
     }
     if (code == kRequestMove && length >= 16) {
         // Walking away ends a fight.
@@ -1397,6 +1429,10 @@ constexpr GroundPlan kGroundPlans[] = {{kHedgeKnife, {-3, -3}}, {kHoneyDraught, 
 constexpr int kSkillUpCosts[20] = {2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
 constexpr int kStatCap = 199;
 
+}  // namespace
+
+namespace worldwire {
+
 ItemSlot CatalogueItem(int id, uint16_t count) {
     for (const sampledata::SampleItemRow& row : sampledata::SampleItemRows()) {
         if (row.index != id) continue;
@@ -1445,6 +1481,10 @@ Bytes SlotListMessage(uint32_t code, const std::vector<std::pair<uint16_t, ItemS
 Bytes SlotListMessage(uint32_t code, const std::vector<std::pair<uint16_t, ItemSlot>>& entries) {
     return SlotListMessage(code, entries, static_cast<uint16_t>(entries.size()), 0);
 }
+
+}  // namespace worldwire
+
+namespace {
 
 // 280 (285 for the second list): a ground item at a point in tenths, tossed or at rest.
 Bytes GroundAppearMessage(uint32_t code, uint16_t id, bool tossed, uint16_t x10, uint16_t y10, const ItemSlot& item) {
@@ -1500,6 +1540,10 @@ Bytes TextMessage(uint32_t code, uint16_t number, uint16_t claimed, size_t carri
     return InGame(code, p);
 }
 
+}  // namespace
+
+namespace worldwire {
+
 std::string Words(std::initializer_list<long long> values) {
     std::string s;
     for (long long v : values) {
@@ -1509,7 +1553,7 @@ std::string Words(std::initializer_list<long long> values) {
     return s;
 }
 
-}  // namespace
+}  // namespace worldwire
 
 int EquipSlotForKind(int kind) {
     switch (kind) {
@@ -1649,17 +1693,18 @@ OutList World::OwnStart() {
                                       "world ground-item " + Words({g.id}) + " item " + Words({g.item.id}) + " count " +
                                           Words({g.item.count}) + " at " + Words({g.x10, g.y10}) + " 280"));
     }
+    if (m_options.together) out.insert(out.begin() + 1, TogetherOwnStart());
     return out;
 }
 
-namespace {
+namespace worldwire {
 
 // A refused request: a grey line tells the player why; nothing else changes.
 Outgoing Refusal(const std::string& what, const std::string& reason, const std::string& line) {
     return Block({ChatMessage(kPlainLine, 0, "", line)}, what + " refused " + reason + " 220");
 }
 
-}  // namespace
+}  // namespace worldwire
 
 OutList World::PickUp(uint32_t code, uint16_t groundId) {
     const std::string what = std::string(code == kRequestPickUp ? "world pick-up " : "world pick-up2 ") + Words({groundId});

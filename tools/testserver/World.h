@@ -3,13 +3,15 @@
 // a second player character that walks a loop, talks and leaves, the answers to the client's
 // moves and chat, the own character's items, skills and growth (what it starts with, the items on
 // the ground, the answers to pick-up, use, item moves, attribute and skill raises, the experience
-// of its kills), and the bad traffic a script asks for.
+// of its kills), and the bad traffic a script asks for. With the option together it also has a
+// trading partner, merchants, a bank, a quest and an online shop (Together.cpp).
 //
 // The world keeps its own clock in milliseconds, handed in by the caller, so that it runs the
 // same under a test's fake clock as under the server's.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +56,16 @@ constexpr size_t kSlotMapByte = 62;
 //                255, names that fill their field without a terminator, texts longer than the
 //                description buffer, lists that claim more entries than they carry; then the
 //                true inventory and equipment again
+//   together     in play: the messages of playing with others and of the merchants with values past
+//                their tables: party lists of 11 and 255 members, guild records of 31 and 65,535,
+//                friend entries sent again, at row 60 and 60 in one list, names that fill their
+//                fields without a terminator, bank slots and shop lists past their tables, dialog
+//                answers past the text table, a trade offer of 4,294,967,295, point balances past
+//                99,999,999, empty lists (whose last first row goes below 0), a quest list of
+//                another id, a party update of ids past the id map, guild notes longer than they
+//                carry and than the note buffer, guild values in no guild, sounds past the 92,
+//                composition reports past the report buffer; then the true lists again (and the
+//                refusals that close the invitations)
 // A world entry that is never answered is the option world-answer=0.
 const std::vector<std::string>& BadTrafficNames();
 
@@ -63,6 +75,13 @@ struct WorldOptions {
     int dayLength = 1800;    // how long each time of day holds, in 100 ms units; 0: it never turns
     bool walkerSkills = false;  // the walker shows the skills of every effect kind, and missiles
     bool fullInventory = false; // the inventory starts full: Oat-Cakes fill it up to its capacity
+    // Playing with others and with merchants: the trading partner (standing, with its goods, money
+    // and personal shop), the bank keeper and the pedlar beside the Elder and the Smith, the own
+    // money, the Elder's quest and the online shop's points.
+    bool together = false;
+    // How the partner trades: "money" (it offers money for what it is offered), "item" (its first
+    // item), or it cancels at a step: "cancel-invite", "cancel-offer", "cancel-confirm".
+    std::string trade = "money";
     std::set<std::string> bad;
 };
 
@@ -157,6 +176,23 @@ struct ItemNumbers {
     static constexpr int kMaxLevel = 250;
     static constexpr size_t kMaxGroundItems = 100;  // on one map
 };
+// The fixed numbers of playing with others and with merchants, for the tests.
+struct TogetherNumbers {
+    static constexpr uint16_t kPartnerId = 4002;
+    static constexpr uint16_t kElderId = 2001, kSmithId = 2002, kBankerId = 2003, kPedlarId = 2004;
+    static constexpr size_t kBankSlots = 50;
+    static constexpr uint16_t kBank = 33;              // the bank's container number in item moves
+    static constexpr uint32_t kPartnerTradeMoney = 100;  // what the partner offers in the money trade
+    static constexpr uint32_t kMaxMoney = 99999999;
+    static constexpr int kElderQuest = 3;               // the quest the Elder gives (the client's table)
+    static constexpr uint16_t kElderNpc = 1;            // the NPC number its dialogs carry (no picture)
+    static constexpr uint32_t kListOnlineShop = 512;    // the online-shop request's "send the list"
+};
+const std::vector<std::string>& TradeScenarioNames();
+
+// The slots of an inventory.
+using InventorySlots = std::array<ItemSlot, ItemNumbers::kInventorySlots>;
+
 // The equipment slot an item kind goes to, or -1 for a kind that is not worn.
 int EquipSlotForKind(int kind);
 // The capacity the inventory's bags give it (15, 20, 25 or 30).
@@ -184,6 +220,15 @@ public:
     // The walker's id and name.
     static uint16_t WalkerId();
     static const char* WalkerName();
+    // Playing with others (the option together): the own money, the trading partner's name, goods
+    // and money, the bank, the online shop's points and the quest steps.
+    static const char* PartnerName();
+    uint32_t Money() const { return m_money; }
+    uint32_t PartnerMoney() const { return m_partnerMoney; }
+    const InventorySlots& PartnerInventory() const { return m_partnerInventory; }
+    const std::array<ItemSlot, TogetherNumbers::kBankSlots>& Bank() const { return m_bank; }
+    int32_t OnlinePoints() const { return m_points; }
+    const std::array<uint8_t, 32>& QuestSteps() const { return m_questSteps; }
 
     // {42, part}: part 1 is the own character entering (210), 2 the skill list (244), 3 the
     // equipment (265), 4 the inventory (266), each list of the filled rows in one piece; with push
@@ -265,6 +310,55 @@ private:
     Bytes EnterWorldMessage(uint16_t id, int gates) const;
     Bytes ReenterWorldMessage(int gates) const;
     Bytes PlayerAppearMessage(uint16_t id, const std::string& name, float x, float y, uint8_t head) const;
+
+    // Playing with others and with merchants (Together.cpp): what the option adds when play starts
+    // and to the own start values, the answers to the requests it takes (handled false for the
+    // rest), the partner's invitations asked for in chat, and the bad traffic of bad=together.
+    enum class TradeStep { None, Invited, Open, Offered };
+    enum class ShopOpen { None, Buy, Sell };
+    struct TradeOffer {
+        std::vector<std::pair<uint16_t, uint16_t>> rows;  // inventory slot, amount
+        uint32_t money = 0;
+    };
+    struct Totals {
+        std::map<uint16_t, long long> items;
+        unsigned long long money = 0;
+    };
+    void StartTogether();
+    OutList TogetherPresence();
+    Outgoing TogetherOwnStart() const;
+    OutList TogetherRequest(uint32_t code, const uint8_t* p, size_t length, bool& handled);
+    OutList TogetherChat(const std::string& text);
+    OutList TogetherTalk(uint16_t npc);
+    OutList EventAnswer(uint16_t npc, uint32_t answer);
+    OutList PartyAnswer(int what, bool accept);
+    OutList PartnerJoins(int what, const std::string& how);
+    OutList PartyCommand(uint32_t code, uint16_t value);
+    OutList FriendCommand(uint32_t code, const uint8_t* p);
+    OutList GuildCommand(uint16_t row);
+    OutList TradeInvite(bool fromChat, uint16_t id);
+    OutList TradeAnswer(bool accept);
+    OutList TradeStart(const std::string& how);
+    OutList TradeOfferRequest(const uint8_t* p);
+    OutList TradeConfirm();
+    OutList TradeCancel(const std::string& who, const std::string& line);
+    OutList Composition(uint32_t code, const uint8_t* p);
+    OutList MerchantBuy(const uint8_t* p, size_t length);
+    OutList MerchantSell(const uint8_t* p, size_t length);
+    OutList BankMove(uint16_t sw, uint16_t ss, uint16_t dw, uint16_t ds, uint16_t n);
+    OutList PersonalShopList();
+    OutList PersonalShopBuy(const uint8_t* p, size_t length);
+    OutList OnlineShop(uint32_t entry);
+    OutList BadTogether();
+    Bytes PartyListMessage() const;
+    Bytes FriendListMessage() const;
+    Bytes GuildInfoMessage() const;
+    Bytes BankListMessage(const std::vector<size_t>& slots) const;
+    Bytes SellListMessage() const;
+    Bytes PersonalShopMessage() const;
+    Bytes QuestListMessage() const;
+    Totals CountTotals() const;
+    std::string TotalsWords(const Totals& before) const;
     std::string OwnName() const;
     bool Has(const char* bad) const { return m_options.bad.count(bad) != 0; }
 
@@ -294,6 +388,28 @@ private:
     uint16_t m_nextGroundId = 1;
     std::vector<SkillRow> m_skills;
     OwnValues m_values;
+
+    // Playing with others and with merchants.
+    uint32_t m_money = 0;
+    size_t m_partner = SIZE_MAX;  // index in m_actors
+    InventorySlots m_partnerInventory{};
+    uint32_t m_partnerMoney = 0;
+    std::set<int> m_invites;      // the partner's invitations the player has not answered (311 ... codes)
+    bool m_inParty = false, m_partyBattle = false, m_partyOption1 = false, m_partyOption2 = false;
+    bool m_friends = false;
+    int m_guildMembers = 0;       // 0 in no guild, 1 alone, 2 with the partner
+    TradeStep m_trade = TradeStep::None;
+    TradeOffer m_ownOffer;
+    ItemSlot m_partnerOfferItem;
+    size_t m_partnerOfferSlot = SIZE_MAX;
+    uint32_t m_partnerOfferMoney = 0;
+    Totals m_tradeTotals;         // both sides' goods and money when the trade started
+    ShopOpen m_shop = ShopOpen::None;
+    bool m_bankOpen = false;
+    std::array<ItemSlot, TogetherNumbers::kBankSlots> m_bank{};
+    int m_elderStage = 0;         // 1 the greeting is shown, 2 the question
+    std::array<uint8_t, 32> m_questSteps{};
+    int32_t m_points = 0;
 };
 
 }  // namespace testserver
