@@ -127,10 +127,7 @@ void ClickReport(int id, int* length, int* lines) {
     if (*lines <= COMP_REPORT_ROWS) return;
     if (In(x, X + kThumbX, X + kThumbX + 7) &&
         In(y, Y + kThumbTop + w.m_iThumbPos, Y + kThumbTop + kThumbHeight + w.m_iThumbPos)) {
-        w.m_bThumbDrag = 1;
-        g_iDragAnchorX = x;
-        g_iDragAnchorY = y - w.m_iThumbPos;
-        g_bSkipMouseMove = 0;
+        StartListThumbDrag(w);
         return;
     }
     if (!In(x, X + kArrowX, X + kArrowX + kArrowSize)) return;
@@ -138,14 +135,7 @@ void ClickReport(int id, int* length, int* lines) {
     if (In(y, Y + kUpY, Y + kUpY + kArrowSize)) step = -1;
     if (In(y, Y + kDownY, Y + kDownY + kArrowSize)) step = 1;
     if (step == 0) return;
-    w.m_iFirstRow = std::clamp(w.m_iFirstRow + step, 0, std::max(w.m_iMaxFirstRow, 0));
-    if (w.m_fRowsPerPixel > 0.0f) {
-        // The last row puts the thumb at the end of its track (the rows per pixel are rounded).
-        int thumb = (int)((float)w.m_iFirstRow / w.m_fRowsPerPixel);
-        if (w.m_iThumbRange > 0 && (thumb > w.m_iThumbRange || w.m_iFirstRow >= w.m_iMaxFirstRow))
-            thumb = w.m_iThumbRange;
-        w.m_iThumbPos = std::max(thumb, 0);
-    }
+    StepListFirstRow(w, step);
     PlaySoundEffect(0, 0);
 }
 

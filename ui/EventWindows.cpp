@@ -164,17 +164,7 @@ void DrawNpcPicture(int windowX, int windowY) {
 // One step of the list's arrows; the thumb follows the first row, to the end of its track on the
 // last row (the rows per pixel are a rounded fraction, so the division alone can stop short).
 void ScrollQuestList(WindowState& w, int step) {
-    int row = w.m_iFirstRow + step;
-    if (row > w.m_iMaxFirstRow) row = w.m_iMaxFirstRow;
-    if (row < 0) row = 0;
-    w.m_iFirstRow = row;
-    if (w.m_fRowsPerPixel > 0.0f) {
-        if (row == w.m_iMaxFirstRow && w.m_iThumbRange > 0) {
-            w.m_iThumbPos = w.m_iThumbRange;
-        } else {
-            w.m_iThumbPos = (int)((float)row / w.m_fRowsPerPixel);
-        }
-    }
+    StepListFirstRow(w, step);
     Click();
 }
 
@@ -427,10 +417,7 @@ void ClickWndQuest(int) {
     }
     if (g_iQuestCount <= kQuestRows) return;
     if (MouseIn(X + 172, X + 179, Y + 40 + w.m_iThumbPos, Y + 65 + w.m_iThumbPos)) {
-        w.m_bThumbDrag = 1;
-        g_iDragAnchorX = g_iMouseX;
-        g_iDragAnchorY = g_iMouseY - w.m_iThumbPos;
-        g_bSkipMouseMove = 0;
+        StartListThumbDrag(w);
     } else if (MouseIn(X + 170, X + 181, Y + 28, Y + 39)) {
         ScrollQuestList(w, -1);
     } else if (MouseIn(X + 170, X + 181, Y + 179, Y + 190)) {

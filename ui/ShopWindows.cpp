@@ -195,26 +195,10 @@ void HoldAmountsToBounds(int id) {
     }
 }
 
-void StartThumbDrag(WindowState& w) {
-    w.m_bThumbDrag = 1;
-    g_iDragAnchorX = g_iMouseX;
-    g_iDragAnchorY = g_iMouseY - w.m_iThumbPos;
-    g_bSkipMouseMove = 0;
-}
 
-// One step of a list's arrows; the thumb follows the first row (to the end of its track on the
-// last row: the rows per pixel are a rounded fraction, so the division alone would stop it a
-// pixel short). The arrow clicks even at the end of the list.
+// One step of a list's arrows, with its click (also at the end of the list).
 void ScrollList(WindowState& w, int step) {
-    if (step < 0 && w.m_iFirstRow > 0) --w.m_iFirstRow;
-    if (step > 0 && w.m_iFirstRow < w.m_iMaxFirstRow) ++w.m_iFirstRow;
-    if (w.m_fRowsPerPixel > 0.0f) {
-        if (w.m_iFirstRow >= w.m_iMaxFirstRow && w.m_iThumbRange > 0) {
-            w.m_iThumbPos = w.m_iThumbRange;
-        } else {
-            w.m_iThumbPos = (int)((float)w.m_iFirstRow / w.m_fRowsPerPixel);
-        }
-    }
+    StepListFirstRow(w, step);
     Click();
 }
 
@@ -222,7 +206,7 @@ void ScrollList(WindowState& w, int step) {
 bool ClickScrollBar(WindowState& w, int downY) {
     const int x = g_iMouseX, y = g_iMouseY, X = w.m_iX, Y = w.m_iY;
     if (In(x, X + 172, X + 179) && In(y, Y + 38 + w.m_iThumbPos, Y + 63 + w.m_iThumbPos)) {
-        StartThumbDrag(w);
+        StartListThumbDrag(w);
         return true;
     }
     if (In(x, X + 170, X + 181) && In(y, Y + 26, Y + 37)) {

@@ -119,26 +119,10 @@ void StartWhisper(const char* nameField) {
     box->InsertText(text);
 }
 
-// The thumb, grabbed at the cursor.
-void StartThumbDrag(WindowState& w) {
-    w.m_bThumbDrag = 1;
-    g_iDragAnchorX = g_iMouseX;
-    g_iDragAnchorY = g_iMouseY - w.m_iThumbPos;
-    g_bSkipMouseMove = 0;
-}
 
-// One step of a list's arrows; the thumb follows the first row (it stays while the list has no
-// rows per pixel) and never leaves its track. The last row puts the thumb at the end of its
-// track: the rows per pixel are a rounded fraction, so the division alone may stop a pixel short.
+// One step of a list's arrows, with its click.
 void StepList(WindowState& w, int step) {
-    if (step < 0 && w.m_iFirstRow > 0) --w.m_iFirstRow;
-    if (step > 0 && w.m_iFirstRow < w.m_iMaxFirstRow) ++w.m_iFirstRow;
-    if (w.m_fRowsPerPixel > 0.0f) {
-        int thumb = (int)((float)w.m_iFirstRow / w.m_fRowsPerPixel);
-        if (w.m_iThumbRange > 0 && (thumb > w.m_iThumbRange || w.m_iFirstRow >= w.m_iMaxFirstRow))
-            thumb = w.m_iThumbRange;
-        w.m_iThumbPos = std::max(thumb, 0);
-    }
+    StepListFirstRow(w, step);
     Click();
 }
 
@@ -161,7 +145,7 @@ void ClickScrollBar(WindowState& w, const ScrollBar& b, int x, int y) {
     const int X = w.m_iX, Y = w.m_iY;
     if (In(x, X + b.thumbX, X + b.thumbX + 7) &&
         In(y, Y + b.thumbTop + w.m_iThumbPos, Y + b.thumbTop + b.thumbHeight + w.m_iThumbPos)) {
-        StartThumbDrag(w);
+        StartListThumbDrag(w);
     } else if (In(x, X + b.arrowX, X + b.arrowX + 11) && In(y, Y + b.upY, Y + b.upY + 11)) {
         StepList(w, -1);
     } else if (In(x, X + b.arrowX, X + b.arrowX + 11) && In(y, Y + b.downY, Y + b.downY + 11)) {

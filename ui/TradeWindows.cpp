@@ -160,11 +160,7 @@ void ClickOwnOffer(int x, int y, int X, int Y) {
 }
 
 void ScrollInventory(WindowState& w, int step) {
-    const int row = w.m_iFirstRow + step;
-    if ((step < 0 && w.m_iFirstRow > 0) || (step > 0 && w.m_iFirstRow < w.m_iMaxFirstRow)) {
-        w.m_iFirstRow = row;
-        if (w.m_fRowsPerPixel > 0.0f) w.m_iThumbPos = (int)((float)row / w.m_fRowsPerPixel);
-    }
+    StepListFirstRow(w, step);
     SoundClick();
 }
 
@@ -326,10 +322,7 @@ void ClickWndTradeRight() {
         }
     }
     if (In(x, X + 190, X + 197) && In(y, Y + 34 + w.m_iThumbPos, Y + 59 + w.m_iThumbPos)) {
-        w.m_bThumbDrag = 1;
-        g_iDragAnchorX = x;
-        g_iDragAnchorY = y - w.m_iThumbPos;
-        g_bSkipMouseMove = 0;
+        StartListThumbDrag(w);
         return;
     }
     if (In(x, X + 188, X + 199) && In(y, Y + 22, Y + 32)) {

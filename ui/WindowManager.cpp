@@ -281,9 +281,12 @@ static void PrepareWindow(int id) {
         LoadOnlineHelpTexture(0);
         break;
     case CnltOnlineShop:
+        // Each visit starts on the front page, with no clerk's word and no purchase running.
         g_iOnlineShopCategory = 0;
         g_iOnlineShopSubCategory = 0;
         g_iOnlineShopChoice = 0;
+        g_iOnlineShopSay = 0;
+        g_iOnlineShopAnim = 0;
         state->m_iFirstRow = 0;
         state->m_iThumbPos = 0;
         LoadShopTextures();
@@ -344,7 +347,11 @@ void CloseWindow(int id) {
         case CnltItemDesc: ClearItemDescription(); break;
         case CnltOnlineHelp: g_iHelpPage = 0; break;
         case CnltGuildNote: ClearGuildNote(); break;
-        case CnltOnlineShop: g_iOnlineShopChoice = 0; break;
+        case CnltOnlineShop:
+            g_iOnlineShopChoice = 0;
+            g_iOnlineShopCategory = 0;
+            g_iOnlineShopSubCategory = 0;
+            break;
         default: break;
         }
     }
@@ -759,4 +766,20 @@ int DrawOpenWindows() {
         if (id == CnltOnlineShop) shopPainted = 1;
     }
     return shopPainted && TopmostWindow() == CnltOnlineShop;
+}
+
+void StartListThumbDrag(WindowState& w) {
+    w.m_bThumbDrag = 1;
+    g_iDragAnchorX = g_iMouseX;
+    g_iDragAnchorY = g_iMouseY - w.m_iThumbPos;
+    g_bSkipMouseMove = 0;
+}
+
+void StepListFirstRow(WindowState& w, int step) {
+    if (step < 0 && w.m_iFirstRow > 0) --w.m_iFirstRow;
+    if (step > 0 && w.m_iFirstRow < w.m_iMaxFirstRow) ++w.m_iFirstRow;
+    if (w.m_fRowsPerPixel <= 0.0f) return;
+    int thumb = (int)((float)w.m_iFirstRow / w.m_fRowsPerPixel);
+    if (w.m_iThumbRange > 0 && (thumb > w.m_iThumbRange || w.m_iFirstRow >= w.m_iMaxFirstRow)) thumb = w.m_iThumbRange;
+    w.m_iThumbPos = thumb > 0 ? thumb : 0;
 }

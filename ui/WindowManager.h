@@ -123,6 +123,13 @@ void SortWindowOrder();
 int CompareWindowOrder(const void* a, const void* b);
 void ClearWindowHover();
 void UpdateWindowHover(int id);
+// A list's scroll thumb grabbed at the cursor; the mouse-move code drags it.
+void StartListThumbDrag(WindowState& w);
+// One step (-1 or +1) of a list's arrows within 0 .. its last first row. The thumb follows the
+// first row (it stays while the list has no rows per pixel) and never leaves its track; the last
+// row puts it at the end of its track, since the rows per pixel are a rounded fraction and the
+// division alone may stop a pixel short.
+void StepListFirstRow(WindowState& w, int step);
 void LoadWindowLayout();
 void SaveWindowLayout();
 void ResetWindowPositions();

@@ -484,6 +484,24 @@ TEST_F(PaintWalkTest, TheTopmostShopAsksForASecondPaint) {
     EXPECT_EQ(0, DrawOpenWindows());
 }
 
+TEST_F(WindowManagerTest, TheOnlineShopOpensOnItsFrontPageAndForgetsItsPageWhenClosed) {
+    g_iOnlineShopCategory = 3;
+    g_iOnlineShopSubCategory = 2;
+    g_iOnlineShopSay = 4;
+    g_iOnlineShopAnim = 5;
+    OpenWindow(CnltOnlineShop);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), (std::vector<int>{g_iOnlineShopCategory, g_iOnlineShopSubCategory,
+                                                               g_iOnlineShopSay, g_iOnlineShopAnim}));
+    g_iOnlineShopCategory = 7;
+    g_iOnlineShopSubCategory = 4;
+    // The exit button's farewell is set just before the close and stays with it.
+    g_iOnlineShopSay = 3;
+    CloseWindow(CnltOnlineShop);
+    EXPECT_EQ(0, g_iOnlineShopCategory);
+    EXPECT_EQ(0, g_iOnlineShopSubCategory);
+    EXPECT_EQ(3, g_iOnlineShopSay);
+}
+
 TEST_F(WindowManagerTest, HoverFindsTheGridSlotUnderTheCursor) {
     OpenWindow(CnltShortCut);
     g_aWindowState[CnltShortCut].m_iX = 100;
