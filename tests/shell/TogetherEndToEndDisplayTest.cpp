@@ -351,4 +351,35 @@ TEST_F(TogetherEndToEndDisplayTest, AcceptedInvitationsShowTheOtherPlayerInThePa
     ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
+// Every party, friend, guild, trade, shop, bank, dialog, point and quest message with values past
+// its tables (member counts past 10 and 30, names without an end, a friend resent, bank slots and
+// shop rows past their tables, answers past the texts, a trade of the most money there is) comes
+// right after the world appears, then the true lists. The client refuses each, plays on, trades
+// with what it truly holds and ends without a sanitizer finding.
+TEST_F(TogetherEndToEndDisplayTest, MessagesWithBadValuesLeaveTheClientPlayingAndTrading) {
+    ASSERT_NO_FATAL_FAILURE(StartServer(std::string(kScript) + ";bad=together"));
+    ASSERT_NO_FATAL_FAILURE(EnterTheWorld());
+    std::string line;
+    ASSERT_TRUE(WaitForRecordStarting("game sent world together again ", 1, line));
+    ASSERT_TRUE(WaitForItems("the true money again", [](const Items& items) {
+        return items.money == static_cast<int>(sampledata::kSampleOwnMoney);
+    }));
+    const Items start = ReadItems(ItemsPath());
+    ASSERT_EQ(start.inv.size(), 7u) << Describe(start);
+
+    Picture view;
+    ASSERT_TRUE(Grab(view));
+    ASSERT_NO_FATAL_FAILURE(AskForATrade(view, true));
+    ASSERT_NO_FATAL_FAILURE(OfferFromEquipmentPage(0));
+    ASSERT_TRUE(ClickAt(kTradeButtonX, kOfferY));
+    ASSERT_TRUE(WaitForRecordStarting("game sent world trade offer own " + std::to_string(kSwordSlot) + " 1 money 0 ", 1, line));
+    ASSERT_TRUE(ClickAt(kTradeButtonX, kCancelY));
+    ASSERT_TRUE(WaitForRecordStarting("game sent world trade cancel own 324", 1, line));
+    ExpectTotalsSame();
+    const Items end = ReadItems(ItemsPath());
+    EXPECT_EQ(end.inv, start.inv) << "client: " << Describe(end) << "\nstart: " << Describe(start);
+    EXPECT_EQ(end.money, start.money);
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
+}
+
 }  // namespace

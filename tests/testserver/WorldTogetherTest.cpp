@@ -75,6 +75,11 @@ struct Play {
         : world(o, kOwnId, Character(map)) {
         entry = world.EntryPart(1, true);
         start = world.EntryDone(0);
+        // After bad traffic the truth follows a moment later.
+        if (o.bad.count("together") != 0) {
+            const OutList truth = world.Advance(World::kTruthDelayMs);
+            start.insert(start.end(), truth.begin(), truth.end());
+        }
     }
     OutList Send(const Bytes& r) {
         EXPECT_EQ(testserver::InGameRequestLength(r.data(), r.size()), r.size()) << U32(r, 4);
@@ -1043,7 +1048,7 @@ TEST(TestServerTogether, TheBadScenarioCarriesItsBadValuesThenTheTruth) {
     EXPECT_EQ(U16(one("bad together 293 count 9"), 0), 9);
     EXPECT_EQ(U16(one("bad together 290 count 0"), 0), 0);
     EXPECT_EQ(U16(one("bad together 291 count 0"), 0), 0);
-    const Bytes& answers = one("bad together 303 answers 33 65534 65535 0 40000");
+    const Bytes& answers = one("bad together 303 answers " + std::to_string(sampledata::kHighestTogetherText + 1) + " 65534 65535 0 40000");
     EXPECT_EQ(U16(answers, 6), sampledata::kHighestTogetherText + 1);
     EXPECT_EQ(U16(answers, 8), 65534);
     EXPECT_EQ(U32(one("bad together 345 100000000"), 0), 100000000u);

@@ -1238,7 +1238,7 @@ OutList World::BadTogether() {
         Put16(&q[4], sampledata::kTextElderQuestion);
         const uint16_t answers[5] = {static_cast<uint16_t>(sampledata::kHighestTogetherText + 1), 65534, 65535, 0, 40000};
         for (size_t i = 0; i < 5; ++i) Put16(&q[6 + 2 * i], answers[i]);
-        out.push_back(Block({InGame(kEventChoice, q)}, "bad together 303 answers 33 65534 65535 0 40000"));
+        out.push_back(Block({InGame(kEventChoice, q)}, "bad together 303 answers " + Words({answers[0]}) + " 65534 65535 0 40000"));
         Bytes g;
         PutU16(g, 0);
         PutU16(g, 65535);

@@ -864,9 +864,25 @@ OutList World::EntryDone(int64_t now) {
         out.insert(out.end(), together.begin(), together.end());
     }
     OutList bad = BadInPlay();
-    out.insert(out.end(), bad.begin(), bad.end());
     // The own values and the ground items come after everything the client already expects.
     OutList own = OwnStart();
+    if (Has("together")) {
+        // The truth of playing together and the own values go out later, in a read of their own.
+        m_truth.clear();
+        for (auto it = bad.begin(); it != bad.end();) {
+            if (it->note.rfind("world together again", 0) == 0) {
+                m_truth.push_back(*it);
+                it = bad.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_truth.insert(m_truth.end(), own.begin(), own.end());
+        m_truthAt = now + kTruthDelayMs;
+        out.insert(out.end(), bad.begin(), bad.end());
+        return out;
+    }
+    out.insert(out.end(), bad.begin(), bad.end());
     out.insert(out.end(), own.begin(), own.end());
     return out;
 }
@@ -1328,7 +1344,7 @@ OutList World::WalkerStep(int64_t now) {
 
 int64_t World::NextDue() const {
     if (m_stage != Stage::Playing || !m_options.play) return INT64_MAX;
-    int64_t due = std::min({m_gateAt, m_walkerAt, m_dayAt, m_attackAt, m_showAt});
+    int64_t due = std::min({m_gateAt, m_walkerAt, m_dayAt, m_attackAt, m_showAt, m_truthAt});
     for (const Mob& mob : m_mobs) due = std::min({due, mob.next, mob.removeAt, mob.returnAt});
     return due;
 }
@@ -1358,6 +1374,9 @@ OutList World::Advance(int64_t now) {
             more = AttackRound(due);
         } else if (due == m_showAt) {
             more = WalkerSkill(due);
+        } else if (due == m_truthAt) {
+            m_truthAt = INT64_MAX;
+            more.swap(m_truth);
         } else {
             for (Mob& mob : m_mobs) {
                 if (mob.next != due && mob.removeAt != due && mob.returnAt != due) continue;

@@ -204,6 +204,10 @@ int SkillUpCost(int baseLevel);
 
 class World {
 public:
+    // With bad traffic of playing together, the truth after it (the true lists, the own values)
+    // goes out this long after the bad messages, so that it never shares the client's read with
+    // a message the client refuses (which takes the rest of that read with it).
+    static constexpr int64_t kTruthDelayMs = 1500;
     // ownId: the own character's server id; character: its slot record (name, class, head, map).
     World(const WorldOptions& options, uint16_t ownId, const SlotBytes& character);
 
@@ -382,6 +386,8 @@ private:
     int m_blows = 0;              // blows of the current fight
     size_t m_showStep = 0;        // the walker's next skill of its show
     int64_t m_showAt = INT64_MAX;
+    int64_t m_truthAt = INT64_MAX;
+    OutList m_truth;
     std::array<ItemSlot, ItemNumbers::kInventorySlots> m_inventory{};
     std::array<ItemSlot, ItemNumbers::kEquipSlots> m_equipment{};
     std::vector<GroundItem> m_ground;  // of every map
