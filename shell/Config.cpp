@@ -46,6 +46,8 @@ long ParseDecimal(const char* text) {
     return end == text ? 0 : value;
 }
 
+}  // namespace
+
 void ReadIpData() {
     char path[512];
     snprintf(path, sizeof path, "%s\\%s", g_szCurrentDir, g_szIniName);
@@ -84,6 +86,8 @@ void ReadIpData() {
             ? static_cast<float>(g_nWorldGroups - kWorldGroupRowsShown) / static_cast<float>(kWorldGroupThumbRange)
             : 0.0f;
 }
+
+namespace {
 
 void SetStartValues() {
     snprintf(g_szClassName, sizeof g_szClassName, "%s", CatalogueLine(2));

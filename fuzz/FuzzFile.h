@@ -1,0 +1,62 @@
+// The readers take a path, as the client gives them: each input is written to one file of the
+// fuzzer's own, in a folder of its own under the temporary directory, and read back from there.
+#pragma once
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+namespace fuzzfile {
+
+// The folder, made once a process (forked workers each make their own).
+inline const std::string& Folder() {
+    static const std::string folder = [] {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bm_fuzz_XXXXXX";
+        if (!mkdtemp(pattern.data())) abort();
+        return pattern;
+    }();
+    return folder;
+}
+
+// Writes the input to Folder()/name (sub-folders made as needed) and returns the path.
+inline std::string Write(const std::string& name, const uint8_t* data, size_t size) {
+    std::string path = Folder() + "/" + name;
+    for (size_t slash = path.find('/', Folder().size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string dir = path.substr(0, slash);
+        mkdir(dir.c_str(), 0700);
+    }
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) abort();
+    if (size && fwrite(data, 1, size, file) != size) abort();
+    fclose(file);
+    return path;
+}
+
+// The first byte of an input chooses how the rest becomes the file: odd, the bytes from `keep` on
+// are deflated (as the game's tools store them) and the first `keep` written as they are; even,
+// the rest is the file itself. Mutations of a deflated stream seldom inflate, so without the
+// first form the fuzzer would hardly reach what follows the inflating.
+inline std::vector<uint8_t> Unpack(const uint8_t* data, size_t size, size_t keep) {
+    if (size == 0) return {};
+    const uint8_t* rest = data + 1;
+    const size_t restSize = size - 1;
+    if (!(data[0] & 1)) return std::vector<uint8_t>(rest, rest + restSize);
+    if (keep > restSize) keep = restSize;
+    std::vector<uint8_t> file(rest, rest + keep);
+    uLongf packed = compressBound(static_cast<uLong>(restSize - keep));
+    file.resize(keep + packed);
+    if (compress(file.data() + keep, &packed, rest + keep, static_cast<uLong>(restSize - keep)) != Z_OK) abort();
+    file.resize(keep + packed);
+    return file;
+}
+
+}  // namespace fuzzfile
