@@ -173,6 +173,19 @@ bool Fits(const InventorySlots& inv) { return Filled(inv) <= InventoryCapacity(i
 // repeated row cannot ask for more than there is.
 using Asked = std::map<uint16_t, uint32_t>;
 
+// The rows of a purchase or sale request (u16 key, u16 amount from byte 12), as many as it
+// claims and carries; rows of amount 0 are skipped. Returns them as record words.
+std::string AskedRows(const uint8_t* p, size_t length, size_t n, Asked& asked) {
+    std::string rows;
+    for (size_t i = 0; i < n && 12 + 4 * (i + 1) <= length; ++i) {
+        const uint16_t key = GetU16(p + 12 + 4 * i), amount = GetU16(p + 14 + 4 * i);
+        if (amount == 0) continue;
+        asked[key] += amount;
+        rows += " " + Words({key, amount});
+    }
+    return rows;
+}
+
 }  // namespace
 
 const std::vector<std::string>& TradeScenarioNames() {
@@ -803,14 +816,8 @@ Bytes World::SellListMessage() const {
 
 OutList World::MerchantBuy(const uint8_t* p, size_t length) {
     const uint16_t npc = GetU16(p + 8), n = GetU16(p + 10);
-    std::string rows;
     Asked asked;
-    for (size_t i = 0; i < n && 12 + 4 * (i + 1) <= length; ++i) {
-        const uint16_t item = GetU16(p + 12 + 4 * i), amount = GetU16(p + 14 + 4 * i);
-        if (amount == 0) continue;
-        asked[item] += amount;
-        rows += " " + Words({item, amount});
-    }
+    const std::string rows = AskedRows(p, length, n, asked);
     const std::string what = "world shop buy" + (rows.empty() ? std::string(" -") : rows);
     if (m_shop != ShopOpen::Buy || npc != T::kSmithId) return {Refusal(what, "no-shop", "No one sells to you here.")};
     if (n > kShopRows) return {Refusal(what, "rows", "That list is too long.")};
@@ -836,14 +843,8 @@ OutList World::MerchantBuy(const uint8_t* p, size_t length) {
 
 OutList World::MerchantSell(const uint8_t* p, size_t length) {
     const uint16_t npc = GetU16(p + 8), n = GetU16(p + 10);
-    std::string rows;
     Asked asked;  // by inventory slot, the key the sell list gave
-    for (size_t i = 0; i < n && 12 + 4 * (i + 1) <= length; ++i) {
-        const uint16_t key = GetU16(p + 12 + 4 * i), amount = GetU16(p + 14 + 4 * i);
-        if (amount == 0) continue;
-        asked[key] += amount;
-        rows += " " + Words({key, amount});
-    }
+    const std::string rows = AskedRows(p, length, n, asked);
     const std::string what = "world shop sell" + (rows.empty() ? std::string(" -") : rows);
     if (m_shop != ShopOpen::Sell || npc != T::kPedlarId) return {Refusal(what, "no-shop", "No one buys from you here.")};
     if (n > kShopRows) return {Refusal(what, "rows", "That list is too long.")};
@@ -968,14 +969,8 @@ OutList World::PersonalShopList() {
 
 OutList World::PersonalShopBuy(const uint8_t* p, size_t length) {
     const uint16_t seller = GetU16(p + 8), n = GetU16(p + 10);
-    std::string rows;
     Asked asked;
-    for (size_t i = 0; i < n && 12 + 4 * (i + 1) <= length; ++i) {
-        const uint16_t item = GetU16(p + 12 + 4 * i), amount = GetU16(p + 14 + 4 * i);
-        if (amount == 0) continue;
-        asked[item] += amount;
-        rows += " " + Words({item, amount});
-    }
+    const std::string rows = AskedRows(p, length, n, asked);
     const std::string what = "world personal-shop buy" + (rows.empty() ? std::string(" -") : rows);
     if (seller != T::kPartnerId || m_partner == SIZE_MAX) return {Refusal(what, "seller", "That shop is not open.")};
     if (n > kShopRows) return {Refusal(what, "rows", "That list is too long.")};
