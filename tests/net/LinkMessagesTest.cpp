@@ -215,13 +215,27 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
             EXPECT_EQ(g_aGameServers[i].m_wPort, i < c.rowsStored ? 40000 + i : 0) << i;
         }
     }
-    // A count larger than the rows the frame brought copies nothing and leaves the link up.
-    Connect(0);
-    g_iNetResult = 0;
-    EXPECT_EQ(Feed(0, 16, ServerList(3, 2)), -1);
-    EXPECT_EQ(g_iNetResult, 0);
-    EXPECT_TRUE(LinkOpen());
-    CloseLoginSocket();
+    // A list shorter than its count (or without a count) can never be completed: nothing of it
+    // is copied and the login link is closed at once, so the wait ends as for a lost link.
+    struct Broken {
+        int n;
+        int rowsSent;
+        bool noCount;
+    } broken[] = {{3, 2, false}, {21, 2, false}, {1, 0, false}, {0, 0, true}};
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.n);
+        memset(g_aGameServers, 0, sizeof g_aGameServers);
+        g_nGameServers = 7;
+        Connect(0);
+        g_iNetResult = 0;
+        const std::vector<uint8_t> list = b.noCount ? std::vector<uint8_t>{} : ServerList(b.n, b.rowsSent);
+        EXPECT_EQ(Feed(0, 16, list), -1);
+        EXPECT_EQ(g_iNetResult, 0);
+        EXPECT_EQ(g_nGameServers, 7);
+        EXPECT_EQ(g_aGameServers[0].m_wPort, 0);
+        EXPECT_EQ(g_hSocket, NO_SOCKET);
+        EXPECT_EQ(g_iSocketState, 3);
+    }
     // Names and addresses without a terminator end inside their fields.
     Connect(0);
     EXPECT_EQ(Feed(0, 16, ServerList(1, 1, false)), -1);
@@ -254,11 +268,6 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     EXPECT_EQ(strlen(g_aCharSlots[0].m_szName), 15u);
     EXPECT_EQ(strlen(g_aCharSlots[0].m_szTitle), 15u);
     EXPECT_EQ(g_aCharSlots[1].m_byClass, 0);
-    // A list cut short is not applied.
-    g_iNetResult = 0;
-    EXPECT_EQ(Feed(1, 30, std::vector<uint8_t>(251, 0)), -1);
-    EXPECT_EQ(g_iNetResult, 0);
-    EXPECT_EQ(g_aCharSlots[0].m_byLevel, 41);
 
     struct Case {
         DWORD code;
@@ -267,7 +276,7 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
         int result;
         int socketState;
     } cases[] = {
-        {35, {0x00}, 1, 0, 1}, {35, {0x03}, 1, 3, 1}, {35, {0xFF}, 1, -1, 1}, {35, {}, -1, 77, 1},
+        {35, {0x00}, 1, 0, 1}, {35, {0x03}, 1, 3, 1}, {35, {0xFF}, 1, -1, 1},
         {38, {}, 0, 1, 1},     {39, {}, 0, 2, 3},
     };
     for (const Case& c : cases) {
@@ -284,6 +293,28 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     // Code 2: the server asks the client to close.
     EXPECT_EQ(Feed(1, 2, {}), -1);
     EXPECT_EQ(g_hSocket, NO_SOCKET);
+
+    // A slot list or a creation answer cut short is not applied; the game link is closed at once
+    // and the player told that it was lost.
+    struct Broken {
+        DWORD code;
+        size_t bytes;
+    } broken[] = {{30, 3 * sizeof(CharSlot) - 1}, {30, 0}, {35, 0}};
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.code);
+        Connect(1);
+        g_iNetResult = 77;
+        g_bLinkLostShown = 0;
+        g_szErrorWindowText[0] = '\0';
+        EXPECT_EQ(Feed(1, b.code, std::vector<uint8_t>(b.bytes, 0)), -1);
+        EXPECT_EQ(g_iNetResult, 77);
+        EXPECT_EQ(g_aCharSlots[0].m_byLevel, 41);
+        EXPECT_EQ(g_hSocket, NO_SOCKET);
+        EXPECT_EQ(g_iSocketState, 3);
+        EXPECT_EQ(g_bLinkLostShown, 1);
+        EXPECT_STREQ(g_szErrorWindowText, CatalogueLine(78));
+    }
+    g_bLinkLostShown = 0;
 }
 
 TEST_F(LinkMessagesTest, ServerErrorsAndUnknownCodes) {

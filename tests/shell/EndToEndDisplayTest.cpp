@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/EndToEnd.h"
@@ -120,6 +121,7 @@ long FileSize(const std::string& path) {
 class EndToEndDisplayTest : public endtoend::ClientServerTest {
 protected:
     EndToEndDisplayTest() : ClientServerTest(kParkX, kParkY) {}
+    explicit EndToEndDisplayTest(std::string script) : ClientServerTest(kParkX, kParkY), m_script(std::move(script)) {}
 
     struct Shot {
         Picture picture;
@@ -130,8 +132,8 @@ protected:
     void SetUp() override {
         ClientServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // No script: the server answers as it does by itself.
-        StartServer({}, 120);
+        // Without a script the server answers as it does by itself.
+        StartServer(m_script, 120);
     }
 
     std::string CaptureDir() const { return m_data / "Cap"; }
@@ -266,7 +268,43 @@ protected:
         EXPECT_EQ(SanitizerFindings(r.errors), "") << r.errors;
     }
 
+    // The login message box shows the catalogue line centred on its message line, where the
+    // screen before it had no text.
+    void ExpectMessageLine(const Shot& before, const Shot& message, int catalogueLine) {
+        std::string line;
+        for (const auto& [number, text] : sampledata::SampleCatalogueLines()) {
+            if (number == catalogueLine) line = text;
+        }
+        ASSERT_FALSE(line.empty());
+        ASSERT_LT(line.size(), 30u);
+        const int left = kDialogX + 107 - static_cast<int>(line.size() / 2) * kCell;
+        const int right = left + static_cast<int>(line.size()) * kCell;
+        const Region row = {kDialogX + 5, kDialogY + 69 - 2, kDialogX + 295, kDialogY + 69 + 14};
+        int first = -1, last = -1, textBefore = 0;
+        for (int y = row.top; y < row.bottom; ++y) {
+            for (int x = row.left; x < row.right; ++x) {
+                if (IsTextPixel(before.picture.At(x, y))) ++textBefore;
+                if (!IsTextPixel(message.picture.At(x, y))) continue;
+                if (first < 0 || x < first) first = x;
+                if (x > last) last = x;
+            }
+        }
+        EXPECT_EQ(textBefore, 0) << "the dialog already had text on the message line";
+        EXPECT_GE(first, left);
+        EXPECT_LT(first, left + kCell);
+        EXPECT_GT(last, right - kCell);
+        EXPECT_LE(last, right);
+        EXPECT_GT(CountDifferent(before.picture, message.picture, row), 50);
+    }
+
+    std::string m_script;
     std::vector<Shot> m_kept;
+};
+
+// The login server's list says 21 game servers and carries two.
+class ShortServerListEndToEndDisplayTest : public EndToEndDisplayTest {
+protected:
+    ShortServerListEndToEndDisplayTest() : EndToEndDisplayTest("servers=21;server-rows=2") {}
 };
 
 TEST_F(EndToEndDisplayTest, LogsInWithTheTypedIdListsServersAndCharactersAndCreatesACharacter) {
@@ -379,32 +417,8 @@ TEST_F(EndToEndDisplayTest, AWrongPasswordShowsTheRefusalInTheMessageBox) {
     EXPECT_FALSE(RecordHas("login login tester ok"));
     ASSERT_TRUE(ScreenSettled("the refusal", typed, kDialogRegion, refusal));
 
-    // The refusal's catalogue line, shorter than one message line, stands centred on the
-    // message line; the dialog had no text there.
-    std::string line;
-    for (const auto& [number, text] : sampledata::SampleCatalogueLines()) {
-        if (number == 67) line = text;
-    }
-    ASSERT_FALSE(line.empty());
-    ASSERT_LT(line.size(), 30u);
-    const int left = kDialogX + 107 - static_cast<int>(line.size() / 2) * kCell;
-    const int right = left + static_cast<int>(line.size()) * kCell;
-    const Region message = {kDialogX + 5, kDialogY + 69 - 2, kDialogX + 295, kDialogY + 69 + 14};
-    int first = -1, last = -1, before = 0;
-    for (int y = message.top; y < message.bottom; ++y) {
-        for (int x = message.left; x < message.right; ++x) {
-            if (IsTextPixel(typed.picture.At(x, y))) ++before;
-            if (!IsTextPixel(refusal.picture.At(x, y))) continue;
-            if (first < 0 || x < first) first = x;
-            if (x > last) last = x;
-        }
-    }
-    EXPECT_EQ(before, 0) << "the dialog already had text on the message line";
-    EXPECT_GE(first, left);
-    EXPECT_LT(first, left + kCell);
-    EXPECT_GT(last, right - kCell);
-    EXPECT_LE(last, right);
-    EXPECT_GT(CountDifferent(typed.picture, refusal.picture, message), 50);
+    // The refusal's catalogue line, shorter than one message line, stands centred on it.
+    ExpectMessageLine(typed, refusal, 67);
 
     // OK brings the dialog back with the id kept and the refused password gone.
     ClickAt(kDialogX + 253, kDialogY + 50);
@@ -414,6 +428,27 @@ TEST_F(EndToEndDisplayTest, AWrongPasswordShowsTheRefusalInTheMessageBox) {
                      {kFieldTextX + 1, kPasswordTextY - 1, kFieldTextX + 20 * kCell, kPasswordTextY + 13}));
     ExitFromLoginDialog();
     CheckCapturesDistinct();
+}
+
+// A list shorter than its own count can never be completed: the client closes the login link
+// at once and tells the player that the link was lost, instead of waiting out its time-out
+// (whose message says the server did not answer).
+TEST_F(ShortServerListEndToEndDisplayTest, AListShorterThanItsCountEndsTheWaitAsALostLink) {
+    Shot dialog, typed, lost, dialogAgain;
+    ASSERT_TRUE(ReachLoginDialog(dialog));
+    ASSERT_TRUE(TypeLogin(dialog, "tester", "secret", typed));
+    ClickAt(kDialogX + 253, kDialogY + 40);
+    ASSERT_TRUE(WaitForRecord("login sent server-list 21 rows 2"));
+    ASSERT_TRUE(WaitForRecord("login close peer"));
+    EXPECT_FALSE(RecordHas("game connect"));
+    ASSERT_TRUE(ScreenSettled("the lost login link", typed, kDialogRegion, lost));
+    ExpectMessageLine(typed, lost, 76);
+    // No server list was opened: OK goes back to the login dialog as it was typed, the
+    // password kept (only a refused password is cleared).
+    ClickAt(kDialogX + 253, kDialogY + 50);
+    ASSERT_TRUE(ScreenSettled("the login dialog after the lost link", lost, kDialogRegion, dialogAgain));
+    EXPECT_TRUE(Still(typed.picture, dialogAgain.picture));
+    ExitFromLoginDialog();
 }
 
 }  // namespace

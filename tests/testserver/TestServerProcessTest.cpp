@@ -321,10 +321,11 @@ TEST_F(TestServerProcess, ServerListCounts) {
     struct Case {
         int n;
         size_t rows;
-    } cases[] = {{0, 0}, {21, 21}, {-1, 0}, {127, 127}};
+        const char* extra;
+    } cases[] = {{0, 0, ""}, {21, 21, ""}, {-1, 0, ""}, {127, 127, ""}, {21, 2, ";server-rows=2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        Start("connections=1;servers=" + std::to_string(c.n));
+        Start("connections=1;servers=" + std::to_string(c.n) + c.extra);
         {
             RawLink login = Login();
             Bytes list = login.Login(sampledata::kLoginGreeting, "tester", "secret");

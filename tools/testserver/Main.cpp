@@ -31,6 +31,7 @@
 //   <link>-split=S         as split=, for one link only
 //   M is a comma list of messages: a decimal code (a bare 4-byte message) or hex:<bytes>.
 //   servers=N              count of the game-server list, -128..127 (default 2); rows past 20 are sent too
+//   server-rows=R          rows the list carries, 0..127, whatever its count says (default: the count)
 //   server-names=A,B       row names (default "Test Server 1", ...); server-ip=, server-port= (default
 //                          127.0.0.1 and the game port)
 //   seed=N, seed-name=T    characters each account starts with (default 1, "Ashwood")

@@ -561,7 +561,8 @@ OutList Server::ServerList() const {
     int n = m_script.servers;
     Bytes m = CodeMessage(kAccepted);
     m.push_back(static_cast<uint8_t>(static_cast<int8_t>(n)));
-    for (int i = 0; i < n; ++i) {
+    const int rows = m_script.serverRows >= 0 ? m_script.serverRows : n;
+    for (int i = 0; i < rows; ++i) {
         uint8_t row[kServerRowBytes] = {};
         std::string name = static_cast<size_t>(i) < m_script.serverNames.size() ? m_script.serverNames[static_cast<size_t>(i)]
                                                                                  : "Test Server " + std::to_string(i + 1);
@@ -572,7 +573,9 @@ OutList Server::ServerList() const {
         row[65] = static_cast<uint8_t>(port >> 8);
         m.insert(m.end(), row, row + kServerRowBytes);
     }
-    return {{m, "server-list " + std::to_string(n)}};
+    std::string note = "server-list " + std::to_string(n);
+    if (rows != n && !(rows == 0 && n < 0)) note += " rows " + std::to_string(rows);
+    return {{m, note}};
 }
 
 OutList Server::CharacterList(const Connection& c) const {

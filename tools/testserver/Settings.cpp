@@ -330,6 +330,9 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
     if (key == "servers") {
         if (!ParseInt(raw, -128, 127, n)) return bad();
         script.servers = static_cast<int>(n);
+    } else if (key == "server-rows") {
+        if (!ParseInt(raw, 0, 127, n)) return bad();
+        script.serverRows = static_cast<int>(n);
     } else if (key == "server-names") {
         script.serverNames.clear();
         for (const std::string& piece : SplitRaw(raw, ",")) {

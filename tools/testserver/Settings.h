@@ -62,6 +62,7 @@ struct LinkScript {
 struct Script {
     LinkScript link[2];
     int servers = 2;                      // count byte of the server list, -128..127
+    int serverRows = -1;                  // rows the list carries; -1: as many as its count says
     std::vector<std::string> serverNames; // names of the rows; "Test Server N" past the end
     std::string serverIp = "127.0.0.1";
     int serverPort = -1;                  // port in the rows; -1: the game port
