@@ -1,6 +1,7 @@
 // Actor presence and actor values: the own character entering the world and coming back after a
 // map change, other actors appearing and leaving, and the per-actor values the server sends
 // (level, status, HP and MP, title, size class, speed, team).
+#include <bitset>
 #include <cstring>
 
 #include "common/Settings.h"
@@ -414,6 +415,11 @@ int GameMsgActorsLeave(const BYTE* data, DWORD len, DWORD* pPos) {
     DWORD n = 0;
     const BYTE* e = ListEntries(data, len, pPos, kLeaveEntryBytes, &n);
     if (e == NULL) return 0;
+    // Ids not present (perhaps leaving already) are gathered and looked for in one pass over the
+    // table for the whole list: a pass per id would make a long list of them hold the frame
+    // lock for seconds.
+    std::bitset<MAX_ACTORS> absent;
+    bool anyAbsent = false;
     for (DWORD i = 0; i < n; ++i, e += kLeaveEntryBytes) {
         const WORD id = U16(e);
         if (id == 0) continue;
@@ -422,12 +428,16 @@ int GameMsgActorsLeave(const BYTE* data, DWORD len, DWORD* pPos) {
             ActorLeaves(slot, id);
             continue;
         }
-        // Not present (perhaps leaving already): whoever still carries the id. No actor can
-        // carry an id past the map, since the appear messages refuse those.
+        // No actor can carry an id past the map, since the appear messages refuse those.
         if (id >= MAX_ACTORS) continue;
-        for (WORD s = 1; s < MAX_ACTORS; ++s) {
-            if (g_pActors[s].m_bUsed && g_pActors[s].m_wServerId == id) ActorLeaves(s, id);
-        }
+        absent.set(id);
+        anyAbsent = true;
+    }
+    if (!anyAbsent) return 1;
+    // Whoever still carries one of them leaves.
+    for (WORD s = 1; s < MAX_ACTORS; ++s) {
+        const Actor& a = g_pActors[s];
+        if (a.m_bUsed && a.m_wServerId < MAX_ACTORS && absent.test(a.m_wServerId)) ActorLeaves(s, a.m_wServerId);
     }
     return 1;
 }

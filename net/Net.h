@@ -155,6 +155,12 @@ DWORD ScrambleGameFrame(const BYTE* payload, BYTE** frame, DWORD length);
 // Cuts every complete frame off the front of g_pRecvBuf, unscrambles it with the key of
 // g_iNetPeer and appends its payload to g_pMessageBuf.
 void DeframeRecvBuf();
+// The receive thread's parse pass: every message of g_pMessageBuf[0, g_iMessageLen) in turn,
+// through the switch of the link g_iNetPeer (message 51 of the game link through
+// GameMessageIn), inside the frame lock, until the bytes end, the link closes or a message ends
+// the pass. Leaves g_iMessageLen 0; 1 when a message ended the processing of the socket for this
+// read.
+int ParseMessageBuf();
 
 // The sockets the receive thread waits on; a connect appends its socket, a close removes it.
 #define MAX_LINK_SOCKETS 32

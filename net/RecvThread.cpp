@@ -28,9 +28,8 @@ static void CloseLinkAfterRead() {
     UnlockFrame();
 }
 
-// Parses every message of the decoded bytes, inside the frame lock; sets *stop when a message
-// ends the processing of the socket for this cycle.
-static void ParsePass(bool* stop) {
+int ParseMessageBuf() {
+    bool stopped = false;
     LockFrame();
     int pos = 0;
     if (g_iMessageLen > MESSAGE_BUF_BYTES) g_iMessageLen = MESSAGE_BUF_BYTES;
@@ -48,14 +47,14 @@ static void ParsePass(bool* stop) {
             g_bPingPending = 0;
             DWORD consumed = GameMessageIn(data, (DWORD)available);
             if (consumed == 0) {
-                *stop = true;
+                stopped = true;
                 break;
             }
             used = consumed > (DWORD)available ? available : (int)consumed;
         } else {
             used = g_iNetPeer == 0 ? LoginLinkMessage(code, data, available) : GameLinkMessage(code, data, available);
             if (used < 0) {
-                *stop = true;
+                stopped = true;
                 break;
             }
             if (used > available) used = available;
@@ -64,6 +63,7 @@ static void ParsePass(bool* stop) {
     }
     g_iMessageLen = 0;
     UnlockFrame();
+    return stopped ? 1 : 0;
 }
 
 // Reads the link's socket while it has data: peek, read, deframe, parse.
@@ -96,7 +96,7 @@ static void ReadLinkSocket(SOCKET s) {
             g_iRecvLen += r;
         }
         DeframeRecvBuf();
-        if (g_iMessageLen > 0) ParsePass(&stop);
+        if (g_iMessageLen > 0 && ParseMessageBuf()) stop = true;
         if (stop) return;
         // A message may have closed the link.
         if (g_hSocket != s) return;

@@ -195,7 +195,9 @@ static void ParseTextRecords(const TextTableFile& file, const char* text, DWORD 
 
 // Inflates a whole stream of inputLength bytes into room bytes of output; the length of the text
 // (up to its first NUL), or -1 with the log line when the stream does not end inside the room.
-static long InflateText(BYTE* input, DWORD inputLength, char* output, DWORD room) {
+// *pWritten (when given and the inflating started) gets how many output bytes it wrote, whatever
+// the result.
+static long InflateText(BYTE* input, DWORD inputLength, char* output, DWORD room, DWORD* pWritten = NULL) {
     z_stream stream;
     memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
@@ -206,6 +208,7 @@ static long InflateText(BYTE* input, DWORD inputLength, char* output, DWORD room
         stream.avail_out = room;
         result = inflate(&stream, Z_PARTIAL_FLUSH);
         inflateEnd(&stream);
+        if (pWritten != NULL) *pWritten = room - stream.avail_out;
     }
     if (result != Z_STREAM_END) {
         WriteErrorLog(s_szInflateError);
@@ -323,8 +326,12 @@ int LoadNpcClientData() {
 }
 
 DWORD LoadTextTables() {
-    BYTE* pInput = (BYTE*)GlobalAlloc(GMEM_FIXED, TEXT_TABLE_BUF_BYTES);
-    char* pText = (char*)GlobalAlloc(GMEM_FIXED, TEXT_TABLE_BUF_BYTES);
+    // Both buffers are all zeros before each file. They are allocated zero-filled and only the
+    // bytes the previous file used are cleared again: touching the whole 4 MB for every file cost
+    // more than reading all the tables.
+    BYTE* pInput = (BYTE*)GlobalAlloc(GPTR, TEXT_TABLE_BUF_BYTES);
+    char* pText = (char*)GlobalAlloc(GPTR, TEXT_TABLE_BUF_BYTES);
+    DWORD dwInputUsed = 0, dwTextUsed = 0;
     DWORD dwResult = pInput != NULL && pText != NULL;
     for (size_t f = 0; dwResult && f < sizeof s_aTextTableFiles / sizeof s_aTextTableFiles[0]; ++f) {
         const TextTableFile& table = s_aTextTableFiles[f];
@@ -335,8 +342,9 @@ DWORD LoadTextTables() {
             dwResult = 0;
             break;
         }
-        memset(pInput, 0, TEXT_TABLE_BUF_BYTES);
-        memset(pText, 0, TEXT_TABLE_BUF_BYTES);
+        memset(pInput, 0, dwInputUsed);
+        memset(pText, 0, dwTextUsed);
+        dwInputUsed = dwTextUsed = 0;
         long lSize = FileSize(file);
         // An empty file cannot be mapped, so it stops the loading as an unreadable one does.
         if (lSize <= 0) {
@@ -354,11 +362,12 @@ DWORD LoadTextTables() {
         }
         size_t read = fread(pInput, 1, (size_t)lSize, file);
         fclose(file);
+        dwInputUsed = (DWORD)read;
         if (read != (size_t)lSize) {
             dwResult = 0;
             break;
         }
-        long length = InflateText(pInput, (DWORD)lSize, pText, TEXT_TABLE_BUF_BYTES);
+        long length = InflateText(pInput, (DWORD)lSize, pText, TEXT_TABLE_BUF_BYTES, &dwTextUsed);
         if (length < 0) {
             dwResult = 0;
             break;

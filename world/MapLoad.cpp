@@ -53,9 +53,10 @@ DWORD ReadLittleDword(const BYTE* p) {
     return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24;
 }
 
-// "Map\<stem>.blk": u32 width, u32 height, then width x height cells row by row. The size is
-// checked against the file's length before anything is allocated, so a damaged header can
-// neither wrap the product nor leave cells that the file does not hold. 1 or 0 (logged).
+}  // namespace
+
+// The size is checked against the file's length before anything is allocated, so a damaged
+// header can neither wrap the product nor leave cells that the file does not hold.
 int LoadWalkGrid(const char* szStem) {
     char szPath[kPathBytes];
     snprintf(szPath, sizeof szPath, "Map\\%s.blk", szStem);
@@ -103,6 +104,8 @@ int LoadWalkGrid(const char* szStem) {
     g_iWalkGridHeight = dwHeight;
     return 1;
 }
+
+namespace {
 
 // One minimap picture "<dir>\Map\<stem><suffix>.<ext>" into the map's group, converted to DXT4;
 // the slot or -1. A missing picture is no failure of the map.

@@ -32,6 +32,10 @@ extern CImage* g_pBigMapImage;
 int IsWalkGridOpen(float x, float y);
 // Frees the walk grid (null pointer, size 0); at the next map load and at shutdown.
 void FreeWalkGrid();
+// Reads the walk grid "Map\<stem>.blk" (below the current folder) into g_pWalkGrid and its size:
+// u32 width, u32 height, then width x height cells row by row. 1 loaded; 0 refused (logged),
+// the grid left as it was. Whatever grid was there is not freed: LoadMap frees it first.
+int LoadWalkGrid(const char* szStem);
 
 // What the map load asks the interface: redraw the loading screen (entering the world) or the
 // map-change screen at a progress of 0 to 100. The interface installs it at start-up; without

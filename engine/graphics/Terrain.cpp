@@ -47,6 +47,8 @@ CTerrain::CTerrain(IDirect3DDevice8* pDevice)
 
 CTerrain::~CTerrain() {
     Release();
+    if (m_pTxbFileBuf != NULL) GlobalFree(m_pTxbFileBuf);
+    if (m_pTxbInflateBuf != NULL) GlobalFree(m_pTxbInflateBuf);
 }
 
 void CTerrain::SetRenderOptions(DWORD bUseLightMap, DWORD bUseBumpMap) {

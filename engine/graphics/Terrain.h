@@ -11,10 +11,13 @@
 // No texture: a mesh with this texture number is not drawn.
 #define TERRAIN_NO_TEXTURE 0xFFFF
 
-// Work buffers of the map loader and of the scaled texture loaders.
+// The bytes of a .me2 file the map loader reads at most, and the scaled texture loaders' work
+// buffers.
 #define TERRAIN_WORK_BUFFER_BYTES 16777216
-// Room for the inflated .me2 data.
+// The room for the inflated .me2 data: eight times the file's bytes (ME2_MIN_INFLATE_ROOM at
+// least) at first, doubled while the stream asks for more, up to ME2_INFLATE_ROOM.
 #define ME2_INFLATE_ROOM 16777212
+#define ME2_MIN_INFLATE_ROOM 65536
 #define ME2_MAX_VERTICES 50000
 #define ME2_MAX_FACES 50000
 
@@ -120,6 +123,9 @@ public:
     int CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight);
     // 1 or 0.
     int LoadLightMap(const char* folder, const char* fileName);
+    // The TXB decoder's two work buffers for the map's textures and light map, made when missing:
+    // 1, or 0 when there is no memory for them.
+    int TxbWorkBuffers();
 
     // The map file and what its load prepares: 1 or 0.
     int LoadFromMe2(const char* path, const char* texFolder, const char* texExt, const char* lightMapName,
@@ -184,6 +190,11 @@ public:
     DWORD* m_pdwLightMap;
 
     D3DMATERIAL8 m_mtrlFullBright;
+
+    // TXB_WORK_BUFFER_BYTES each, made at the first load that needs them and kept until the
+    // object goes: every map load needs them again.
+    BYTE* m_pTxbFileBuf = NULL;
+    BYTE* m_pTxbInflateBuf = NULL;
 
     // Zero until the lighting code and the frame set them.
     float m_fDetailDistSq = 0.0f;

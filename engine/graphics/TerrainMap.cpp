@@ -162,27 +162,39 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
             m_iMipMode = (caps.TextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR) ? 2 : 1;
     }
 
-    BYTE* pFile = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TERRAIN_WORK_BUFFER_BYTES));
-    BYTE* pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TERRAIN_WORK_BUFFER_BYTES));
-    BYTE* pTxbFile = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TERRAIN_WORK_BUFFER_BYTES));
-    BYTE* pTxbInflate = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TERRAIN_WORK_BUFFER_BYTES));
+    // The work buffers are as large as this map needs: the file's bytes and the inflated data
+    // (grown as the stream asks, up to ME2_INFLATE_ROOM). The textures and the light map are
+    // decoded in the terrain's own (TxbWorkBuffers).
+    BYTE* pFile = NULL;
+    BYTE* pData = NULL;
     auto freeAll = [&]() {
         FreeBuffer(pFile);
         FreeBuffer(pData);
-        FreeBuffer(pTxbFile);
-        FreeBuffer(pTxbInflate);
     };
-    if (pFile == NULL || pData == NULL || pTxbFile == NULL || pTxbInflate == NULL) {
-        freeAll();
-        return 0;
-    }
 
     FILE* f = FileOpen(path, "rb");
-    if (f == NULL) {
+    if (f == NULL) return 0;
+    // The file is read whole, up to TERRAIN_WORK_BUFFER_BYTES: a stream that goes on behind
+    // them does not end, and the map is refused.
+    long length = -1;
+    if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
+    if (length < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        WriteErrorLog("LoadFromMe2 File Read Error !");
+        return 0;
+    }
+    const size_t fileRoom = (size_t)length < TERRAIN_WORK_BUFFER_BYTES ? (size_t)length : TERRAIN_WORK_BUFFER_BYTES;
+    size_t dataRoom = fileRoom * 8 > ME2_MIN_INFLATE_ROOM ? fileRoom * 8 : ME2_MIN_INFLATE_ROOM;
+    if (dataRoom > ME2_INFLATE_ROOM) dataRoom = ME2_INFLATE_ROOM;
+    pFile = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, fileRoom));
+    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, dataRoom));
+    if (pFile == NULL || pData == NULL) {
+        fclose(f);
+        WriteErrorLog("Terrain Run Out Memory !");
         freeAll();
         return 0;
     }
-    size_t fileBytes = fread(pFile, 1, TERRAIN_WORK_BUFFER_BYTES, f);
+    size_t fileBytes = fread(pFile, 1, fileRoom, f);
     fclose(f);
 
     z_stream stream;
@@ -190,13 +202,27 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     stream.next_in = pFile;
     stream.avail_in = (uInt)fileBytes;
     stream.next_out = pData;
-    stream.avail_out = ME2_INFLATE_ROOM;
+    stream.avail_out = (uInt)dataRoom;
     if (inflateInit(&stream) != Z_OK) {
         WriteErrorLog("LoadFromMe2 inflateInit Error !");
         freeAll();
         return 0;
     }
-    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
+    int inflated = inflate(&stream, Z_FINISH);
+    // A full buffer short of the stream's end: a larger one, while the room allows.
+    while (inflated == Z_BUF_ERROR && stream.avail_out == 0 && dataRoom < ME2_INFLATE_ROOM) {
+        const size_t larger = dataRoom * 2 < ME2_INFLATE_ROOM ? dataRoom * 2 : ME2_INFLATE_ROOM;
+        BYTE* pLarger = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, larger));
+        if (pLarger == NULL) break;
+        memcpy(pLarger, pData, stream.total_out);
+        FreeBuffer(pData);
+        pData = pLarger;
+        stream.next_out = pData + stream.total_out;
+        stream.avail_out = (uInt)(larger - stream.total_out);
+        dataRoom = larger;
+        inflated = inflate(&stream, Z_FINISH);
+    }
+    if (inflated != Z_STREAM_END) {
         inflateEnd(&stream);
         WriteErrorLog("LoadFromMe2 inflate Z_NO_FLUSH Error !");
         freeAll();
@@ -242,6 +268,8 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     m_iFloorNum = floorNum;
     m_iObjectNum = objectNum;
     if (failed) {
+        Release();
+        WriteErrorLog("Terrain Run Out Memory !");
         freeAll();
         return 0;
     }
@@ -267,16 +295,25 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         TextureFileName(entry, fileName, sizeof fileName);
         char texPath[1024];
         snprintf(texPath, sizeof texPath, "%s\\%s\\%s.%s", cwd, texFolder, fileName, texExt);
+        const bool tga = strncmp(texExt, "tga", 3) == 0;
+        if (!tga && !TxbWorkBuffers()) {
+            Release();
+            WriteErrorLog("Terrain Run Out Memory !");
+            freeAll();
+            return 0;
+        }
         int loaded;
         const char* lost;
-        if (strncmp(texExt, "tga", 3) == 0) {
+        if (tga) {
             loaded = LoadTextureTGA((int)i, texPath, D3DFMT_A8R8G8B8);
             lost = "Texture Lost3";
         } else if (m_iMipMode > 0) {
-            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, pTxbFile, pTxbInflate);
+            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, m_pTxbFileBuf,
+                                         m_pTxbInflateBuf);
             lost = "Texture Lost4";
         } else {
-            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, pTxbFile, pTxbInflate);
+            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, m_pTxbFileBuf,
+                                   m_pTxbInflateBuf);
             lost = "Texture Lost5";
         }
         if (loaded < 0) {
@@ -384,8 +421,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         ConvertTexture(i, m_aiTexWidth[i], m_aiTexHeight[i], m_aiTexLevels[i], D3DFMT_DXT4);
     }
     FreeBuffer(pData);
-    FreeBuffer(pTxbFile);
-    FreeBuffer(pTxbInflate);
 
     m_bLightMap = 0;
     if (m_iMaxBlendStages >= 2 && lightMapName != NULL && lightMapFolder != NULL && lightMapName[0] != '\0' &&

@@ -377,10 +377,16 @@ int CTerrain::CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight) {
     return iSlot;
 }
 
+int CTerrain::TxbWorkBuffers() {
+    if (m_pTxbFileBuf == NULL) m_pTxbFileBuf = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TXB_WORK_BUFFER_BYTES));
+    if (m_pTxbInflateBuf == NULL)
+        m_pTxbInflateBuf = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TXB_WORK_BUFFER_BYTES));
+    return m_pTxbFileBuf != NULL && m_pTxbInflateBuf != NULL;
+}
+
 int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (folder == NULL || fileName == NULL) return 0;
-    WorkBuffers work;
-    if (!work.Allocate(2)) return 0;
+    if (!TxbWorkBuffers()) return 0;
     if (ValidSlot(m_iLightMapSlot) && m_aiTexState[m_iLightMapSlot] == 1) EmptySlot(this, m_iLightMapSlot);
     m_iLightMapSlot = -1;
     m_bLightMapLoaded = 0;
@@ -399,7 +405,7 @@ int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (strcmp(ext, "tga") == 0) {
         loaded = LoadTextureTGAMipMap(iSlot, path, D3DFMT_A8R8G8B8, 0);
     } else if (strcmp(ext, "txb") == 0) {
-        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, work.p[0], work.p[1]);
+        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, m_pTxbFileBuf, m_pTxbInflateBuf);
     }
     if (loaded < 0) {
         WriteErrorLog("Terrain LightMap Texture Load Failed !");
@@ -407,11 +413,6 @@ int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
         m_iLightMapSlot = -1;
         return 0;
     }
-    for (BYTE*& b : work.p) {
-        if (b != NULL) GlobalFree(b);
-        b = NULL;
-    }
-
     const int width = m_aiTexWidth[iSlot], height = m_aiTexHeight[iSlot];
     m_pdwLightMap = static_cast<DWORD*>(GlobalAlloc(GMEM_FIXED, (size_t)width * (size_t)height * 4));
     if (m_pdwLightMap == NULL) {

@@ -24,6 +24,10 @@ namespace {
 // Bounds against a damaged store and against callers: a key-name component as long as the
 // registry allows, value names and data far beyond anything the game stores.
 const size_t kMaxKeyComponent = 255;
+// Keys nest at most this deep (the game's own go five deep). The store is written and freed by
+// recursion, one call a level, and every key's header repeats its whole path, so a rewrite can
+// make a file up to its depth times larger: the bound keeps both small.
+const size_t kMaxKeyDepth = 64;
 const size_t kMaxValueName = 16383;
 const size_t kMaxValueData = 1u << 20;
 const size_t kMaxStoreBytes = 64u << 20;
@@ -152,11 +156,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Undoes AppendEscaped; names holding a NUL cannot be asked for through the calls, so they are
-// refused along with bad escapes.
+// Undoes AppendEscaped; names holding a NUL, escaped or not, cannot be asked for through the
+// calls, so they are refused along with bad escapes (a raw one kept would be written back escaped
+// and then refused, losing the key on the next reload).
 bool Unescape(const char* begin, const char* end, std::string* out) {
     out->clear();
     for (const char* p = begin; p < end; ++p) {
+        if (*p == '\0') return false;
         if (*p != '%') {
             out->push_back(*p);
             continue;
@@ -244,6 +250,7 @@ bool ParseHeader(const char* begin, const char* end, std::vector<std::string>* n
             name.find('\\') != std::string::npos) {
             return false;
         }
+        if (names->size() == kMaxKeyDepth) return false;
         names->push_back(name);
         if (!sep) return true;
         p = sep + 1;
@@ -464,6 +471,7 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     std::vector<std::string> path, parts;
     RegKey* base;
     if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &path, &base)) return error;
+    if (path.size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     RootStore& store = LoadedRoot(root);
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;

@@ -38,6 +38,7 @@ typedef DWORD REGSAM;
 #define REG_OPENED_EXISTING_KEY 2
 
 LONG RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD options, REGSAM access, HKEY* result);
+// Keys nest at most 64 levels deep; a deeper key is refused with ERROR_INVALID_PARAMETER.
 LONG RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options,
                      REGSAM access, LPVOID security, HKEY* result, LPDWORD disposition);
 // data may be null to ask for the size; *dataSize is in and out. A value longer than the buffer

@@ -11,11 +11,15 @@
 #include "common/ErrorLog.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/TextureFile.h"
+#include "platform/d3d8/Objects.h"
+#include "platform/d3d8/Recorder.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
 
 using texturefixtures::Le32;
+using texturefixtures::TgaFile;
+using texturefixtures::TgaPicture;
 using texturefixtures::TxbFile;
 
 namespace {
@@ -52,6 +56,52 @@ std::string SolidTxb(uint16_t w, uint16_t h, uint32_t argb) {
     return TxbFile(w, h, TXB_TYPE_32BIT, "", Le32(std::vector<uint32_t>((size_t)w * h, argb)));
 }
 
+std::string SolidTga(uint16_t w, uint16_t h, uint32_t argb) {
+    TgaPicture p;
+    p.width = w;
+    p.height = h;
+    p.pixels = Le32(std::vector<uint32_t>((size_t)w * h, argb));
+    return TgaFile(p);
+}
+
+// The recording device's caps and failure settings, changed in place: the terrain reads the
+// caps when it is made and at each map load, the device its failures at each texture made.
+void EditDevice(IDirect3DDevice8* device, const std::function<void(d3d8::DeviceObject&)>& edit) {
+    d3d8::DeviceObject* object = static_cast<d3d8::DeviceObject*>(device);
+    std::lock_guard<std::recursive_mutex> guard(object->lock);
+    edit(*object);
+}
+
+// What was in force at each recorded draw: stage 0's mip filter, stage 1's colour operation
+// and the two stages' textures (~0u: never set since the recording began).
+struct DrawSeen {
+    DWORD mipFilter = ~0u;
+    DWORD stage1ColorOp = ~0u;
+    UINT texture[2] = {~0u, ~0u};
+};
+std::vector<DrawSeen> DrawsSeen() {
+    std::vector<DrawSeen> draws;
+    DrawSeen now;
+    for (const d3d8::Command& c : d3d8::RecordedCommands()) {
+        if (c.type == d3d8::CommandType::TextureStageState && c.stage == 0 && c.state == D3DTSS_MIPFILTER)
+            now.mipFilter = c.value;
+        if (c.type == d3d8::CommandType::TextureStageState && c.stage == 1 && c.state == D3DTSS_COLOROP)
+            now.stage1ColorOp = c.value;
+        if (c.type == d3d8::CommandType::Texture && c.stage < 2) now.texture[c.stage] = c.texture;
+        if (c.type == d3d8::CommandType::DrawIndexedPrimitive) draws.push_back(now);
+    }
+    return draws;
+}
+
+DWORD Texel(IDirect3DTexture8* t, UINT x, UINT y) {
+    D3DLOCKED_RECT r;
+    DWORD v = 0;
+    if (t->LockRect(0, &r, NULL, D3DLOCK_READONLY) != D3D_OK) return 0xDEADBEEFu;
+    memcpy(&v, static_cast<BYTE*>(r.pBits) + (size_t)y * r.Pitch + 4 * (size_t)x, 4);
+    t->UnlockRect(0);
+    return v;
+}
+
 class TerrainMapTest : public devicefixture::RecordDeviceTest {
 protected:
     void SetUp() override {
@@ -67,6 +117,9 @@ protected:
                                            Le32({0xFF111111u, 0xFF222222u, 0xFF333333u, 0xFF444444u})));
     }
     void TearDown() override {
+        // A texture a pass left bound holds on to the device: the stages let go first.
+        device()->SetTexture(0, nullptr);
+        device()->SetTexture(1, nullptr);
         delete m_terrain;
         m_terrain = nullptr;
         g_szErrorLogPath[0] = '\0';
@@ -79,6 +132,23 @@ protected:
     int Load(const std::string& fileBytes) {
         Write("Map/Test.me2", fileBytes);
         return m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", "txb", "TestShadow.txb", "Map", 0, 1);
+    }
+    // A new terrain on the device as it now is.
+    void Remake() {
+        delete m_terrain;
+        m_terrain = new CTerrain(device());
+    }
+    // The floor and object passes over the whole map, seen from above it, recorded afresh.
+    void DrawEverything() {
+        D3DXPLANE planes[4];
+        for (D3DXPLANE& p : planes) p = D3DXPLANE(0, 0, 0, 1);
+        m_terrain->SetFrustum(planes);
+        m_terrain->SetViewDistance(1000.0f, 1000.0f);
+        const float eye[3] = {5.0f, 5.0f, 20.0f};
+        m_terrain->CullAndSort(eye);
+        d3d8::ClearRecording();
+        m_terrain->DrawFloor();
+        m_terrain->DrawObjects();
     }
 
     // The small map: two floors (one alpha) on texture 0, a bump-mapped object on texture 1,
@@ -213,7 +283,7 @@ TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
     EXPECT_EQ(m_terrain->m_apNormalMap[1], nullptr);
 }
 
-TEST_F(TerrainMapTest, TgaTexturesAndNoLightMapWithOneStage) {
+TEST_F(TerrainMapTest, WithoutMipMapsOneScaledLevelAndNoLightMapWithoutAName) {
     // Without mip filtering the TXB textures take the plain scaled loader and keep one level.
     Me2MapData map = SmallMap();
     Write("Map/Test.me2", datawriters::Me2File(map));
@@ -223,6 +293,318 @@ TEST_F(TerrainMapTest, TgaTexturesAndNoLightMapWithOneStage) {
     EXPECT_EQ(m_terrain->m_aiTexLevels[0], 0);
     EXPECT_EQ(m_terrain->m_bLightMap, 0u);  // no light-map name
     EXPECT_EQ(m_terrain->m_pdwLightMap, nullptr);
+}
+
+// Each texture loader names the texture it could not read: the TGA one, the mip-mapped TXB one
+// and the plain TXB one. The lost slot stays empty and the map loads without it.
+TEST_F(TerrainMapTest, EachLoaderNamesTheTextureItLost) {
+    Write("Map/Textures/Grass.tga", SolidTga(32, 16, 0xFF40A040u));
+    Write("Map/Textures/Rock.tga", SolidTga(8, 8, 0xFF808080u));
+    Write("Map/Textures/Spare.tga", SolidTga(4, 4, 0xFF0000FFu));
+    const struct {
+        const char* ext;
+        int mipMap;
+        const char* line;
+    } cases[] = {
+        {"tga", 1, "Texture Lost3: Map\\Textures\\Nowhere.tga"},
+        {"txb", 1, "Texture Lost4: Map\\Textures\\Nowhere.txb"},
+        {"txb", 0, "Texture Lost5: Map\\Textures\\Nowhere.txb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Me2MapData map = SmallMap();
+        map.textures[1] = "E:\\art\\Nowhere.psd";
+        Write("Map/Test.me2", datawriters::Me2File(map));
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        ASSERT_EQ(m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", c.ext, "TestShadow.txb", "Map", 0,
+                                         c.mipMap),
+                  1);
+        const std::string log = NewLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(log.find("Texture Lost"), log.rfind("Texture Lost")) << "only the one texture: " << log;
+        EXPECT_NE(m_terrain->m_apTexture[0], nullptr);
+        EXPECT_EQ(m_terrain->m_apNormalMap[1], nullptr);
+        EXPECT_EQ(m_terrain->m_pVertexObject[0].m_iVertexNum, 3);
+        // Slot 2 held nothing used, slot 1 nothing at all: the light map takes the lost one.
+        EXPECT_EQ(m_terrain->m_iLightMapSlot, 1);
+    }
+}
+
+// With ".tga" texture files every texture takes the TGA loader: read at its own size whatever
+// the quality, one level written even where mip maps are on, then compressed like the rest.
+TEST_F(TerrainMapTest, TgaTexturesKeepTheirSizeAndOneWrittenLevel) {
+    // Other sizes than the TXB files of the same names, so the TGA files are seen to be read.
+    Write("Map/Textures/Grass.tga", SolidTga(32, 16, 0xFF40A040u));
+    Write("Map/Textures/Rock.tga", SolidTga(8, 4, 0xFF808080u));
+    Write("Map/Test.me2", datawriters::Me2File(SmallMap()));
+    ASSERT_EQ(m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", "tga", "TestShadow.txb", "Map", 2, 1), 1);
+    CTerrain& t = *m_terrain;
+    EXPECT_EQ(t.m_iMipMode, 2u);
+    const std::string log = NewLog();
+    // Spare.tga was never written, but it is used by nothing either.
+    EXPECT_NE(log.find("Texture Lost3: Map\\Textures\\Spare.tga"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Texture UnUsed"), std::string::npos) << log;
+    const struct {
+        int slot, width, height;
+    } slots[] = {{0, 32, 16}, {1, 8, 4}};
+    for (const auto& s : slots) {
+        SCOPED_TRACE(s.slot);
+        ASSERT_NE(t.m_apTexture[s.slot], nullptr);
+        EXPECT_EQ(t.m_aiTexWidth[s.slot], s.width);  // quality 2 would have quartered a TXB
+        EXPECT_EQ(t.m_aiTexHeight[s.slot], s.height);
+        EXPECT_EQ(t.m_aiTexLevels[s.slot], 0);
+        D3DSURFACE_DESC d;
+        ASSERT_EQ(t.m_apTexture[s.slot]->GetLevelDesc(0, &d), D3D_OK);
+        EXPECT_EQ(d.Format, D3DFMT_DXT4);
+        EXPECT_EQ(d.Width, (UINT)s.width);
+    }
+    // The bump-mapped object's normal map comes from the TGA picture: flat, at its size.
+    ASSERT_NE(t.m_apNormalMap[1], nullptr);
+    D3DSURFACE_DESC n;
+    ASSERT_EQ(t.m_apNormalMap[1]->GetLevelDesc(0, &n), D3D_OK);
+    ASSERT_EQ(n.Width, 8u);
+    ASSERT_EQ(n.Height, 4u);
+    EXPECT_EQ(Texel(t.m_apNormalMap[1], 7, 3), 0xFF7F7FFFu);
+    EXPECT_EQ(t.m_bLightMap, 1u);
+    t.Release();
+    EXPECT_EQ(devicefixture::LiveResources(device()), 0u);
+}
+
+// The mip mode comes from the device at each load: linear mip filtering (2), point only (1) or
+// none (0). The textures get their chains in modes 1 and 2, and the passes filter with the mode.
+TEST_F(TerrainMapTest, MipModeFollowsTheDeviceCaps) {
+    D3DCAPS8 full;
+    ASSERT_EQ(device()->GetDeviceCaps(&full), D3D_OK);
+    const struct {
+        const char* what;
+        DWORD textureCaps, filterCaps;
+        DWORD mode;
+        int levels;  // of the 16 x 16 grass texture
+    } cases[] = {
+        {"linear mip filtering", full.TextureCaps, full.TextureFilterCaps, 2, 5},
+        {"point mip filtering only", full.TextureCaps, full.TextureFilterCaps & ~(DWORD)D3DPTFILTERCAPS_MIPFLINEAR, 1,
+         5},
+        {"no mip maps", full.TextureCaps & ~(DWORD)D3DPTEXTURECAPS_MIPMAP,
+         full.TextureFilterCaps & ~(DWORD)(D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MIPFPOINT), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDevice(device(), [&](d3d8::DeviceObject& d) {
+            d.caps.TextureCaps = c.textureCaps;
+            d.caps.TextureFilterCaps = c.filterCaps;
+        });
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1);
+        EXPECT_EQ(m_terrain->m_iMipMode, c.mode);
+        EXPECT_EQ(m_terrain->m_aiTexLevels[0], c.levels);
+        EXPECT_EQ(NewLog().find("Texture Lost"), std::string::npos);
+        DrawEverything();
+        const std::vector<DrawSeen> draws = DrawsSeen();
+        ASSERT_FALSE(draws.empty());
+        EXPECT_EQ(draws[0].mipFilter, c.mode);  // the floor
+    }
+}
+
+// A device that cannot make DXT textures: the textures stay as loaded, mip chain and all, and
+// the map draws with them; nothing is lost or left behind.
+TEST_F(TerrainMapTest, FailedCompressionKeepsTheLoadedTextures) {
+    EditDevice(device(), [](d3d8::DeviceObject& d) { d.fail.noDxt = true; });
+    ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1) << NewLog();
+    CTerrain& t = *m_terrain;
+    const struct {
+        int slot;
+        UINT levels;
+        DWORD texel;
+    } slots[] = {{0, 5, 0xFF40A040u}, {1, 4, 0xFF808080u}};
+    for (const auto& s : slots) {
+        SCOPED_TRACE(s.slot);
+        ASSERT_NE(t.m_apTexture[s.slot], nullptr);
+        D3DSURFACE_DESC d;
+        ASSERT_EQ(t.m_apTexture[s.slot]->GetLevelDesc(0, &d), D3D_OK);
+        EXPECT_EQ(d.Format, D3DFMT_A8R8G8B8);
+        EXPECT_EQ(t.m_apTexture[s.slot]->GetLevelCount(), s.levels);
+        EXPECT_EQ(Texel(t.m_apTexture[s.slot], 1, 1), s.texel);
+    }
+    ASSERT_NE(t.m_apNormalMap[1], nullptr);
+    EXPECT_EQ(t.m_bLightMap, 1u);
+    DrawEverything();
+    const std::vector<DrawSeen> draws = DrawsSeen();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws[0].texture[0], devicefixture::TextureId(t.m_apTexture[0]));
+    device()->SetTexture(0, nullptr);
+    t.Release();
+    EXPECT_EQ(devicefixture::LiveResources(device()), 0u);
+}
+
+// The light map needs a second blend stage: with one the map loads without it, its slot stays
+// free and the floors draw with stage 1 off; with two it is loaded and drawn on stage 1.
+TEST_F(TerrainMapTest, LightMapOnlyWithASecondBlendStage) {
+    const struct {
+        DWORD stages;
+        bool lightMap;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stages);
+        EditDevice(device(), [&](d3d8::DeviceObject& d) { d.caps.MaxTextureBlendStages = c.stages; });
+        Remake();
+        ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1);
+        CTerrain& t = *m_terrain;
+        EXPECT_EQ(t.m_bLightMap, c.lightMap ? 1u : 0u);
+        EXPECT_EQ(t.m_bLightMapLoaded, c.lightMap ? 1 : 0);
+        EXPECT_EQ(t.m_iLightMapSlot, c.lightMap ? 2 : -1);
+        EXPECT_EQ(t.m_pdwLightMap != nullptr, c.lightMap);
+        EXPECT_EQ(t.m_apTexture[2] != nullptr, c.lightMap);  // the unused texture's slot
+        EXPECT_EQ(NewLog().find("LightMap"), std::string::npos);
+        DrawEverything();
+        const std::vector<DrawSeen> draws = DrawsSeen();
+        ASSERT_FALSE(draws.empty());
+        const DrawSeen& floor = draws[0];
+        if (c.lightMap) {
+            EXPECT_EQ(floor.texture[1], devicefixture::TextureId(t.m_apTexture[2]));
+            EXPECT_EQ(floor.stage1ColorOp, (DWORD)D3DTOP_MODULATE);
+        } else {
+            EXPECT_EQ(floor.texture[1], ~0u);  // never bound
+            EXPECT_EQ(floor.stage1ColorOp, (DWORD)D3DTOP_DISABLE);
+        }
+        device()->SetTexture(0, nullptr);
+        device()->SetTexture(1, nullptr);
+    }
+}
+
+// Every entry of the texture list is loaded into its own slot, even a file listed before: the
+// meshes name their slot, and an entry no mesh names is dropped like any other.
+TEST_F(TerrainMapTest, TextureListedTwiceFillsTwoSlots) {
+    Me2MapData map = SmallMap();
+    map.textures = {"Grass.tga", "Rock.tga", "..\\other\\Grass.tga", "Grass.tga"};
+    map.floors[1].texture = 2;  // the second floor, opaque, on the second grass
+    map.floors[1].flags = TERRAIN_MESH_FLOOR;
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
+    CTerrain& t = *m_terrain;
+    ASSERT_NE(t.m_apTexture[0], nullptr);
+    ASSERT_NE(t.m_apTexture[2], nullptr);
+    EXPECT_NE(t.m_apTexture[0], t.m_apTexture[2]);
+    EXPECT_EQ(t.m_aiTexWidth[2], 16);
+    EXPECT_EQ(t.m_aiTexLevels[2], 5);
+    EXPECT_EQ(t.m_pMeshFloor[1].m_wTexture, 2);
+    const std::string log = NewLog();
+    EXPECT_NE(log.find("Texture UnUsed: 3 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Texture UnUsed: 2 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Texture UnUsed: 0 "), std::string::npos) << log;
+    // The dropped copy's slot is the lowest free one.
+    EXPECT_EQ(t.m_iLightMapSlot, 3);
+    // Each floor draws with its own slot's texture, the higher slot first.
+    DrawEverything();
+    const std::vector<DrawSeen> draws = DrawsSeen();
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_EQ(draws[0].texture[0], devicefixture::TextureId(t.m_apTexture[2]));
+    EXPECT_EQ(draws[1].texture[0], devicefixture::TextureId(t.m_apTexture[0]));
+}
+
+// Several bump-mapped objects on one texture, mixed with plain ones before and after: the
+// texture gets one normal map, and every bump-mapped object draws with it.
+TEST_F(TerrainMapTest, SecondBumpMappedMeshSharesTheNormalMap) {
+    Me2MapData map = SmallMap();
+    const Me2MeshData bumped = map.objects[0];
+    Me2MeshData plain = bumped;
+    plain.flags = 0;
+    map.objects = {plain, bumped, bumped, plain};
+    // Nearest first: each a little farther from the eye (5, 5, 20) than the one before.
+    for (size_t i = 0; i < map.objects.size(); ++i) map.objects[i].center[2] = 3.0f - (float)i;
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
+    CTerrain& t = *m_terrain;
+    ASSERT_NE(t.m_apNormalMap[1], nullptr);
+    EXPECT_EQ(t.m_apNormalMap[0], nullptr);
+    // Two textures, one normal map, the light map: nothing made twice and left behind.
+    EXPECT_EQ(devicefixture::LiveResources(device()), 4u);
+    const UINT normal = devicefixture::TextureId(t.m_apNormalMap[1]);
+    const UINT rock = devicefixture::TextureId(t.m_apTexture[1]);
+    DrawEverything();
+    const std::vector<DrawSeen> draws = DrawsSeen();
+    // The opaque floor, then the objects: plain, bumped twice over (texture, then normal map
+    // with the texture on stage 1), plain.
+    ASSERT_EQ(draws.size(), 1u + 6u);
+    const UINT stage0[6] = {rock, rock, normal, rock, normal, rock};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(draws[1 + i].texture[0], stage0[i]) << i;
+    EXPECT_EQ(draws[3].texture[1], rock);
+    EXPECT_EQ(draws[5].texture[1], rock);
+}
+
+// A picture sloping up to the right (red rising 51 a texel, alpha full) whose last two columns
+// are empty texels, and the same turned to slope down the rows. Red counts half toward the
+// height: a step of 51 is a rise of 0.1, so the normal leans against the slope,
+// (-0.1, 0, 1) / |..|, packed 0x72 7F FE; at the top of the slope the height drops 0.5 to the
+// empty texel, (0.5, 0, 1) / |..|, packed B8 7F F1. An empty texel has no normal: 0x80808080.
+// The last row (column) has nothing below (beside) it and leans only the other way.
+TEST_F(TerrainMapTest, NormalMapOfASlopedPicture) {
+    auto ramp = [](int i) { return i < 6 ? 0xFF000000u | ((uint32_t)(51 * i) << 16) : 0u; };
+    std::vector<uint32_t> across, down;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) across.push_back(ramp(x));
+    for (int r = 0; r < 8; ++r)  // the file's rows are bottom-up
+        for (int x = 0; x < 4; ++x) down.push_back(ramp(7 - r));
+    Write("Map/Textures/Across.txb", TxbFile(8, 4, TXB_TYPE_32BIT, "", Le32(across)));
+    Write("Map/Textures/Down.txb", TxbFile(4, 8, TXB_TYPE_32BIT, "", Le32(down)));
+    Me2MapData map = SmallMap();
+    map.textures = {"Grass.tga", "Across.tga", "Down.tga"};
+    map.objects.push_back(map.objects[0]);
+    map.objects[1].texture = 2;
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
+    ASSERT_NE(m_terrain->m_apNormalMap[1], nullptr);
+    ASSERT_NE(m_terrain->m_apNormalMap[2], nullptr);
+    const DWORD expected[8] = {0xFF727FFEu, 0xFF727FFEu, 0xFF727FFEu, 0xFF727FFEu,
+                               0xFF727FFEu, 0xFFB87FF1u, 0x80808080u, 0x80808080u};
+    for (UINT i = 0; i < 8; ++i) {
+        for (UINT j = 0; j < 4; ++j) {
+            EXPECT_EQ(Texel(m_terrain->m_apNormalMap[1], i, j), expected[i]) << "across " << i << ", " << j;
+            // Down the rows the lean is in green instead of red.
+            const DWORD turned = (expected[i] & 0xFF0000FFu) | ((expected[i] >> 8) & 0xFF00u) |
+                                 ((expected[i] << 8) & 0xFF0000u);
+            EXPECT_EQ(Texel(m_terrain->m_apNormalMap[2], j, i), turned) << "down " << j << ", " << i;
+        }
+    }
+}
+
+// A mesh holds up to 50,000 vertices and 50,000 faces: one at both limits loads whole; one
+// vertex more empties the mesh (logged), one face more keeps its vertices without faces. The
+// mesh under test is the map's last record.
+TEST_F(TerrainMapTest, MeshesUpToTheVertexAndFaceLimits) {
+    const struct {
+        const char* what;
+        size_t vertices, faces;
+        WORD keptVertices, keptFaces;
+        bool logged;
+    } cases[] = {
+        {"at both limits", 50000, 50000, 50000, 50000, false},
+        {"one vertex past", 50001, 2, 0, 0, true},
+        {"one face past", 4, 50001, 4, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Me2MapData map = SmallMap();
+        Me2MeshData& m = map.objects[0];
+        m.vertices.resize(c.vertices, Vertex(1, 1, 1));
+        m.vertices.back() = Vertex(2, 2, 7);
+        m.faces.resize(c.faces, {0, 1, 2});
+        m.faces.back() = {0, 1, (uint32_t)c.vertices - 1};
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        ASSERT_EQ(Load(datawriters::Me2File(map)), 1);
+        const TerrainVertexList& list = m_terrain->m_pVertexObject[0];
+        const TerrainMesh& mesh = m_terrain->m_pMeshObject[0];
+        ASSERT_EQ(list.m_iVertexNum, c.keptVertices);
+        ASSERT_EQ(mesh.m_wFaceNum, c.keptFaces);
+        if (c.keptVertices > 0) {
+            ASSERT_NE(list.m_pVertex, nullptr);
+            EXPECT_EQ(list.m_pVertex[c.keptVertices - 1].z, 7.0f);
+        } else {
+            EXPECT_EQ(list.m_pVertex, nullptr);
+        }
+        if (c.keptFaces > 0) {
+            EXPECT_EQ(mesh.m_pFaceIndex[3 * (size_t)c.keptFaces - 1], c.keptVertices - 1);
+        }
+        EXPECT_EQ(NewLog().find("m_iVertexNum Amount Error") != std::string::npos, c.logged);
+        // The records before it are whole either way.
+        EXPECT_EQ(m_terrain->m_pVertexFloor[1].m_pVertex[3].z, 5.0f);
+    }
 }
 
 TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
@@ -297,6 +679,56 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
     m_logStart = testenv::ReadFile(m_logPath).size();
     EXPECT_EQ(m_terrain->LoadFromMe2("Map\\None.me2", "Map\\Textures", "txb", "TestShadow.txb", "Map", 0, 1), 0);
     EXPECT_EQ(NewLog(), "");
+}
+
+// The inflated data takes the room it needs, up to ME2_INFLATE_ROOM: a map many times larger
+// than its file loads whole, the same terrain loads the small map with its textures and light
+// map after it, and data past the room is refused.
+TEST_F(TerrainMapTest, InflatedDataGrowsUpToTheRoom) {
+    // Three floors of 45000 vertices, all alike but the last: megabytes from a few kilobytes.
+    Me2MapData big;
+    big.textures = {"Grass.tga"};
+    for (int i = 0; i < 3; ++i) {
+        Me2MeshData m = FloorSquare(0, 1.0f, 2.0f, 3.0f, 4.0f);
+        m.vertices.resize(45000, Vertex(1, 1, 1));
+        m.vertices.back() = Vertex(7, 8, 9.0f + (float)i);
+        big.floors.push_back(m);
+    }
+    const std::string file = datawriters::Me2File(big);
+    // Past the first room (eight times the file) and doubled more than once.
+    ASSERT_GT(datawriters::Me2Data(big).size(), file.size() * 8 * 4);
+    ASSERT_EQ(Load(file), 1) << NewLog();
+    CTerrain& t = *m_terrain;
+    ASSERT_EQ(t.m_iFloorNum, 3u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(t.m_pVertexFloor[i].m_iVertexNum, 45000) << i;
+        EXPECT_EQ(t.m_pVertexFloor[i].m_pVertex[44999].z, 9.0f + (float)i) << i;
+        EXPECT_EQ(t.m_pMeshFloor[i].m_wFaceNum, 2) << i;
+    }
+    EXPECT_NE(t.m_apTexture[0], nullptr);
+    EXPECT_EQ(t.m_bLightMap, 1u);
+
+    ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1) << NewLog();
+    EXPECT_NE(t.m_apTexture[0], nullptr);
+    EXPECT_NE(t.m_apTexture[1], nullptr);
+    ASSERT_NE(t.m_pdwLightMap, nullptr);
+    EXPECT_EQ(t.m_pdwLightMap[0], 0xFF333333u);
+
+    // Bytes behind the records are not read, but the stream must fit the room.
+    const struct {
+        size_t dataBytes;
+        int loads;
+    } cases[] = {{(size_t)ME2_INFLATE_ROOM - 1024, 1}, {(size_t)ME2_INFLATE_ROOM + 1, 0}};
+    for (const auto& c : cases) {
+        std::string data = datawriters::Me2Data(SmallMap());
+        data.resize(c.dataBytes, '\0');
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        EXPECT_EQ(Load(datawriters::ZlibCompress(data)), c.loads) << c.dataBytes;
+        EXPECT_EQ(t.m_iFloorNum, c.loads ? 2u : 0u) << c.dataBytes;
+        if (!c.loads) {
+            EXPECT_NE(NewLog().find("LoadFromMe2 inflate Z_NO_FLUSH Error !"), std::string::npos);
+        }
+    }
 }
 
 TEST(TerrainPackNormal, ComponentsAndAlpha) {

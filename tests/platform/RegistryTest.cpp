@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -253,6 +254,72 @@ TEST_F(RegistryTest, DamagedStoreIsReadAsFarAsItMakesSense) {
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "Good"), std::string("\x2a\0\0\0", 4));
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software\\Orba\\Second", "Fine"), std::string("\x01\x02"));
+}
+
+// What a load keeps, its rewrite keeps: a name that could not be read back once written is
+// refused from the start, and keys nest no deeper than the store can write and free.
+TEST_F(RegistryTest, RewritingALoadedStoreLosesNothingOfIt) {
+    using namespace std::string_literals;
+    std::string deepest;
+    for (int i = 0; i < 64; ++i) deepest += i ? "\\k" : "k";
+    const std::string tooDeep = deepest + "\\k";
+    std::string farTooDeep = "k";  // once deep enough to overflow the stack on the next rewrite
+    for (int i = 1; i < 200000; ++i) farTooDeep += "\\k";
+    struct Case {
+        const char* what;
+        std::string extra;         // after a good value under the game's key
+        std::string keptKey;       // read back after the rewrites, when not empty
+        std::string refusedKey;    // never there, when not empty
+    };
+    const Case cases[] = {
+        {"raw NUL in a key name", "[Software\\Nul\0Key]\n\"V\"=dword:00000001\n"s, "", ""},
+        {"raw NUL in a value name", "[Software\\Plain]\n\"Nul\0Name\"=dword:00000001\n"s,
+         "Software\\Plain", ""},
+        {"64 levels", "[" + deepest + "]\n\"V\"=dword:00000007\n", deepest, ""},
+        {"65 levels", "[" + tooDeep + "]\n\"V\"=dword:00000007\n", "", "k"},
+        {"200000 levels", "[" + farTooDeep + "]\n\"V\"=dword:00000007\n", "", "k"},
+    };
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    for (const Case& c : cases) {
+        platform_test::DropRegistryCache();
+        std::ofstream(storeFile(), std::ios::binary | std::ios::trunc)
+            << "[Software\\Orba\\Brightmeadow]\n\"Good\"=dword:0000002a\n" + c.extra;
+        std::string rewritten[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            HKEY key = createKey("Orba\\Brightmeadow");
+            const DWORD one = 1;
+            ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                      ERROR_SUCCESS)
+                << c.what;
+            RegCloseKey(key);
+            std::ifstream in(storeFile(), std::ios::binary);
+            rewritten[pass].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            platform_test::DropRegistryCache();
+            EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "Good"), std::string("\x2a\0\0\0", 4)) << c.what;
+        }
+        EXPECT_EQ(rewritten[1], rewritten[0]) << c.what;
+        EXPECT_EQ(rewritten[0].find("Nul"), std::string::npos) << c.what;
+        if (!c.keptKey.empty()) {
+            HKEY kept = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.keptKey.c_str(), 0, KEY_READ, &kept), ERROR_SUCCESS)
+                << c.what;
+            if (kept) RegCloseKey(kept);
+        }
+        if (!c.refusedKey.empty()) {
+            EXPECT_EQ(queryText(HKEY_CURRENT_USER, c.refusedKey, "V"), "<no key>") << c.what;
+        }
+    }
+
+    // Nor can the calls make a key deeper than the store keeps.
+    HKEY deep = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, deepest.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deep,
+                              nullptr),
+              ERROR_SUCCESS);
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(deep, "one", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(deeper, nullptr);
+    RegCloseKey(deep);
 }
 
 TEST_F(RegistryTest, AnyByteInANameSurvivesTheStore) {

@@ -1,0 +1,147 @@
+// The settings store as the client reads it: the input is the current user's store file, loaded
+// afresh; the start-up settings, the user's settings, the window layout and the selected
+// character's settings are read from it through the game's registry functions, and values of every
+// type are asked for by size and then fetched. Then one setting is written, which rewrites the
+// whole file: the value must read back as written, from the loaded store and from the rewritten
+// file, and rewriting that file once more must give the same file.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzFile.h"
+#include "common/Registry.h"
+#include "common/Settings.h"
+#include "net/Net.h"
+#include "platform/win32/RegistryInternal.h"
+#include "shell/Config.h"
+#include "ui/CharacterSettings.h"
+#include "ui/WindowManager.h"
+
+namespace {
+
+// The settings the start-up reads besides the user's own.
+const char* const kGlobalSettings[] = {
+    "FullScreen",    "EnableLightMap",       "EnableWave",  "EnableFog",    "EnableParticle",
+    "EnableBumpMap", "EnableLowPerformance", "EnableMusic", "EnableSound",  "MouseVolume",
+    "SoundVolume",   "CamerRotateSpeed",     "ScreenWidth", "ScreenHeight",
+};
+
+// The store's folder under the fuzzer's own, set once a process; the file of the current user.
+const std::string& StoreFile() {
+    static const std::string file = [] {
+        const std::string config = fuzzfile::Folder() + "/config";
+        if (setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0) abort();
+        std::string path = platform_test::RegistryStorePath(HKEY_CURRENT_USER);
+        if (path.compare(0, config.size(), config) != 0) abort();
+        mkdir(config.c_str(), 0700);
+        mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
+        // The names the selected character's key is made of: plain, with capitals (escaped in the
+        // key), and with a byte that the file escapes as well.
+        for (int i = 0; i < MAX_GAME_SERVERS; ++i)
+            snprintf(g_aGameServers[i].m_szName, sizeof g_aGameServers[i].m_szName, i % 2 ? "Meadow%d" : "west%d", i);
+        snprintf(g_aCharSlots[0].m_szName, sizeof g_aCharSlots[0].m_szName, "hero");
+        snprintf(g_aCharSlots[1].m_szName, sizeof g_aCharSlots[1].m_szName, "Rose");
+        snprintf(g_aCharSlots[2].m_szName, sizeof g_aCharSlots[2].m_szName, "a=b[c]");
+        return path;
+    }();
+    return file;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return text;
+    char block[65536];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    fclose(file);
+    return text;
+}
+
+// A value's size, then its bytes in a buffer of exactly that size and in one a byte short.
+void QueryValue(HKEY key, const char* name) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return;
+    std::vector<BYTE> data(size ? size : 1);
+    DWORD got = size;
+    if (RegQueryValueExA(key, name, nullptr, &type, data.data(), &got) != ERROR_SUCCESS || got != size)
+        __builtin_trap();
+    if (size == 0) return;
+    DWORD shortSize = size - 1;
+    if (RegQueryValueExA(key, name, nullptr, &type, data.data(), &shortSize) != ERROR_MORE_DATA || shortSize != size)
+        __builtin_trap();
+}
+
+void QueryKey(const char* path, const std::vector<std::string>& names) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    for (const std::string& name : names) QueryValue(key, name.c_str());
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& store = StoreFile();
+    FILE* file = fopen(store.c_str(), "wb");
+    if (!file) abort();
+    if (size && fwrite(data, 1, size, file) != size) abort();
+    fclose(file);
+    platform_test::DropRegistryCache();
+
+    // What the start-up and the log-in screen read; the screen size starts as the game's own.
+    g_iScreenWidth = 1024;
+    g_iScreenHeight = 768;
+    std::vector<std::string> names(std::begin(kGlobalSettings), std::end(kGlobalSettings));
+    for (const char* name : kGlobalSettings) (void)SettingOr(name, 1);
+    LoadUserSettings();
+    LoadWindowLayout();
+    // The character chosen by the stored numbers, as the character screen loads it.
+    LoadCharacterSettings();
+    char path[512];
+    BuildCharacterKeyPath(path, sizeof path, true);
+
+    // Every type, by size and by value, under both keys and the root.
+    names.insert(names.end(), {"User", "CharacterNumber", "ServerNumber", "RaidaMapMode", ""});
+    QueryKey(REG_SETTINGS_PATH, names);
+    QueryKey("", names);
+    std::vector<std::string> characterNames;
+    char name[64];
+    for (int n = 1; n <= 3; ++n) {
+        snprintf(name, sizeof name, "SecretIDList%d", n);
+        characterNames.push_back(name);
+        snprintf(name, sizeof name, "SkillLevel%d", n);
+        characterNames.push_back(name);
+        snprintf(name, sizeof name, "ShortCut0%dClass", n);
+        characterNames.push_back(name);
+    }
+    if (path[0]) QueryKey(path, characterNames);
+
+    // One setting written: the whole file is rewritten. The value comes from the input so that a
+    // stored one is sometimes kept and sometimes replaced.
+    DWORD written = 3;
+    for (size_t i = 0; i < size; ++i) written = written * 31 + data[i];
+    if (!WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "RaidaMapMode", written,
+                       sizeof written))
+        __builtin_trap();
+    DWORD read = 0;
+    if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
+    const std::string rewritten = ReadFile(store);
+
+    // The rewritten file, loaded afresh, holds the value; storing it again changes nothing.
+    platform_test::DropRegistryCache();
+    read = 0;
+    if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
+    if (!WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "RaidaMapMode", written,
+                       sizeof written))
+        __builtin_trap();
+    if (ReadFile(store) != rewritten) __builtin_trap();
+
+    platform_test::DropRegistryCache();
+    return 0;
+}

@@ -1,0 +1,289 @@
+// The sprite-set files of every family, read as the client reads them: the input's first byte
+// chooses the family (body, head, tail, weapon, start-up weapon, rider, monster, summoned
+// creature, effect, helmet, NPC, emotion) and the skin written beside the set, the rest is the
+// family's file, put where its loader looks. The family's loader runs twice (the second call
+// must find nothing missing), then every frame is looked up through the family's index rule and
+// the raw entry numbers, read and built into a quad, and the sets are freed as map changes and
+// exit free them.
+//
+// A set's index block is 19 KB to 77 KB of mostly "none" entries. With the first byte's top bit
+// set, the rest is a short form the harness widens into the file: the 32-byte name and the frame
+// count as they are, a u16 count of (u16 entry, i32 record) pairs that go into an index block
+// otherwise "none", and the records. The fuzzer thus reaches the records with small inputs;
+// the plain form still reaches every size check. An input of the first byte alone in the short
+// form leaves the set file out.
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "FuzzFile.h"
+#include "RecordDevice.h"
+#include "common/ErrorLog.h"
+#include "common/Settings.h"
+#include "engine/graphics/UITextures.h"
+#include "world/SpriteQuad.h"
+#include "world/SpriteSets.h"
+
+namespace {
+
+enum Rule { kCharacter, kMonster, kNpc, kHelmet, kEmotion, kEffect };
+
+struct Family {
+    const char* file;    // under Data
+    const char* skin;    // its skin's picture under the working folder; null: none is checked
+    const char* before;  // a file the loader must find first (a tail's head); null: none
+    int entries;
+    Rule rule;
+    void (*load)();
+    int** index;
+    SpriteFrame** frames;
+    const int* skinSlot;  // the skin slot the loader checked the rectangles against; null: none
+    const float* skinW;
+    const float* skinH;
+};
+
+// The first kind of each family that has a set (and a skin where the family checks one).
+const int kBody = 1, kHead = 0, kTailHead = 4, kWeapon = 1, kRider = 1, kMonsterKind = 0, kEffectKind = 2;
+const int kEffectSet = 20;  // g_EffectKinds[kEffectKind].m_iSpriteSet
+
+const Family kFamilies[] = {
+    {"BodyClass0.cd1", "Char/BodyClass0.txb", nullptr, SPRITE_ENTRIES_CHARACTER, kCharacter,
+     [] { LoadBodySpriteSet(kBody); }, &g_apBodyIndex[kBody], &g_apBodyFrames[kBody], &g_aiBodyTex[kBody],
+     &g_afBodyTexW[kBody], &g_afBodyTexH[kBody]},
+    {"HeadClass11.cd2", "Char/HeadClass11.txb", nullptr, SPRITE_ENTRIES_CHARACTER, kCharacter,
+     [] { LoadHeadSpriteSets(kHead); }, &g_apHeadIndex[kHead], &g_apHeadFrames[kHead], &g_aiHeadTex[kHead],
+     &g_afHeadTexW[kHead], &g_afHeadTexH[kHead]},
+    {"TailClass15.cd8", "Char/TailClass15.txb", "Data/HeadClass15.cd2", SPRITE_ENTRIES_CHARACTER, kCharacter,
+     [] { LoadHeadSpriteSets(kTailHead); }, &g_apTailIndex[kTailHead], &g_apTailFrames[kTailHead],
+     &g_aiTailTex[kTailHead], &g_afTailTexW[kTailHead], &g_afTailTexH[kTailHead]},
+    {"WeaponClass0.cd3", nullptr, nullptr, SPRITE_ENTRIES_CHARACTER, kCharacter,
+     [] { LoadWeaponSpriteSet(kWeapon); }, &g_apWeaponIndex[kWeapon], &g_apWeaponFrames[kWeapon], nullptr, nullptr,
+     nullptr},
+    {"WeaponMale1.cd3", nullptr, nullptr, SPRITE_ENTRIES_CHARACTER, kCharacter, LoadGameSprites, &g_apWeaponIndex[0],
+     &g_apWeaponFrames[0], nullptr, nullptr, nullptr},
+    {"Rider01.cda", "Char/Rider01.txb", nullptr, SPRITE_ENTRIES_CHARACTER, kCharacter,
+     [] { LoadRiderSpriteSet(kRider); }, &g_apRiderIndex[kRider], &g_apRiderFrames[kRider], &g_aiRiderTex[kRider],
+     &g_afRiderTexW[kRider], &g_afRiderTexH[kRider]},
+    {"Monster001A.cd9", "Char/Monster001A.txb", nullptr, SPRITE_ENTRIES_MONSTER, kMonster,
+     [] { LoadMonsterSpriteSet(kMonsterKind); }, &g_apMonsterIndex[kMonsterKind], &g_apMonsterFrames[kMonsterKind],
+     &g_aiMonsterTex[kMonsterKind], &g_afMonsterTexW[kMonsterKind], &g_afMonsterTexH[kMonsterKind]},
+    {"Summon001A.cd6", "Char/Monster001A.txb", nullptr, SPRITE_ENTRIES_EFFECT, kEffect,
+     [] { LoadSummonSpriteSet(kMonsterKind); }, &g_apSummonIndex[kMonsterKind], &g_apSummonFrames[kMonsterKind],
+     &g_aiMonsterTex[kMonsterKind], &g_afMonsterTexW[kMonsterKind], &g_afMonsterTexH[kMonsterKind]},
+    {"EffKikusyo.cd6", "Effect/EffKikusyo.txb", nullptr, SPRITE_ENTRIES_EFFECT, kEffect,
+     [] { LoadEffectSpriteSet(kEffectKind); }, &g_apEffectSetIndex[kEffectSet], &g_apEffectSetFrames[kEffectSet],
+     &g_aiEffectSetTex[kEffectSet], &g_afEffectSetTexW[kEffectSet], &g_afEffectSetTexH[kEffectSet]},
+    {"Helmet.cd4", "Char/Helmet.txb", nullptr, SPRITE_ENTRIES_HELMET, kHelmet, LoadHelmetSprites, &g_pHelmetIndex,
+     &g_pHelmetFrames, &g_iHelmetTex, &g_fHelmetTexW, &g_fHelmetTexH},
+    {"Npc.cd5", "Char/NPC.txb", nullptr, SPRITE_ENTRIES_NPC, kNpc, LoadGameSprites, &g_pNpcIndex, &g_pNpcFrames,
+     &g_iNpcTex, &g_fNpcTexW, &g_fNpcTexH},
+    {"Emotion.cd7", "Char/Emotion.txb", nullptr, SPRITE_ENTRIES_EMOTION, kEmotion, LoadGameSprites, &g_pEmotionIndex,
+     &g_pEmotionFrames, &g_iEmotionTex, &g_fEmotionTexW, &g_fEmotionTexH},
+};
+const size_t kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
+
+void PutU16(std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+
+// A skin: a TXB picture, 32-bit or paletted, of a few sizes (so rectangles fit some and not
+// others). Made once a process: the pictures never change.
+const std::string& Skin(int kind) {
+    static const std::array<std::string, 3> skins = [] {
+        auto make = [](uint16_t w, uint16_t h, uint8_t type) {
+            std::string file = "TXB ";
+            PutU16(file, w);
+            PutU16(file, h);
+            file += static_cast<char>(type);
+            file.append(23, '\0');
+            const size_t texel = type == 1 ? 1 : 4;
+            if (type == 1) file.append(1024, '\x40');
+            std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * texel, 0x7f);
+            uLongf packed = compressBound(static_cast<uLong>(pixels.size()));
+            std::vector<uint8_t> stream(packed);
+            if (compress(stream.data(), &packed, pixels.data(), static_cast<uLong>(pixels.size())) != Z_OK) abort();
+            file.append(reinterpret_cast<const char*>(stream.data()), packed);
+            return file;
+        };
+        return std::array<std::string, 3>{make(64, 32, 3), make(32, 64, 1), make(128, 128, 1)};
+    }();
+    return skins[static_cast<size_t>(kind)];
+}
+
+// The short form widened into a set file (see the header comment).
+std::vector<uint8_t> Widen(const uint8_t* body, size_t size, int entries) {
+    const size_t head = SPRITE_SET_NAME_BYTES + 4;
+    if (size < head) return std::vector<uint8_t>(body, body + size);
+    std::vector<int32_t> index(static_cast<size_t>(entries), -1);
+    size_t pos = head;
+    if (pos + 2 <= size) {
+        const size_t pairs = static_cast<size_t>(body[pos] | body[pos + 1] << 8);
+        pos += 2;
+        for (size_t i = 0; i < pairs && pos + 6 <= size; ++i, pos += 6) {
+            const size_t entry = static_cast<size_t>(body[pos] | body[pos + 1] << 8) % static_cast<size_t>(entries);
+            int32_t record;
+            memcpy(&record, body + pos + 2, 4);
+            index[entry] = record;
+        }
+    }
+    std::vector<uint8_t> file(body, body + head);
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(index.data());
+    file.insert(file.end(), raw, raw + 4 * index.size());
+    file.insert(file.end(), body + pos, body + size);
+    return file;
+}
+
+volatile float g_sink;
+
+// A frame the lookups returned: it lies inside the set's frame array and, when the skin was
+// loaded for the check, its rectangle inside the skin; its fields are read.
+void ReadFrame(const Family& family, const SpriteFrame* frame) {
+    const int* index = *family.index;
+    const SpriteFrame* frames = *family.frames;
+    const uint32_t count = static_cast<uint32_t>(index[0]);
+    if (frame < frames || frame >= frames + count) __builtin_trap();
+    if (family.skinSlot && *family.skinSlot >= 0 && frame->m_wDuration != 0) {
+        const float w = *family.skinW, h = *family.skinH;
+        if (!(frame->m_fLeft >= 0 && frame->m_fLeft <= w && frame->m_fRight >= 0 && frame->m_fRight <= w &&
+              frame->m_fTop >= 0 && frame->m_fTop <= h && frame->m_fBottom >= 0 && frame->m_fBottom <= h))
+            __builtin_trap();
+    }
+    float sum = 0;
+    const float* fields = &frame->m_fX;
+    for (size_t i = 0; i < offsetof(SpriteFrame, m_wFlags) / sizeof(float); ++i) sum += fields[i];
+    g_sink = sum + frame->m_wFlags + frame->m_wDuration;
+}
+
+// A quad built from a frame at the start and the end of its time, as drawing does.
+void BuildQuads(const Family& family, const SpriteFrame* frame) {
+    SpriteVertex vertices[4];
+    SpriteQuadParams& q = g_SpriteQuad;
+    memset(&q, 0, sizeof q);
+    q.m_fTexWidth = family.skinW && *family.skinW > 0 ? *family.skinW : 256.0f;
+    q.m_fTexHeight = family.skinH && *family.skinH > 0 ? *family.skinH : 256.0f;
+    q.m_pFrame = frame;
+    for (int i = 0; i < 4; ++i) q.m_apVertex[i] = &vertices[i];
+    const int ends[2] = {0, frame->m_wDuration ? frame->m_wDuration - 1 : 0};
+    for (int t : ends) {
+        q.m_iTime = t;
+        if (BuildSpriteQuad() != 0) g_sink = vertices[0].x + vertices[3].u + q.m_fAlpha;
+    }
+    memset(&q, 0, sizeof q);
+}
+
+// Every entry the family's index rule can give, with the arguments one step past each range.
+template <class Look>
+void EachRuleEntry(Rule rule, Look look) {
+    switch (rule) {
+    case kCharacter:
+        for (int m = -1; m <= 30; ++m)
+            for (int d = -1; d <= 8; ++d)
+                for (int f = -1; f <= SPRITE_MOTION_FRAMES; ++f) look(CharacterSpriteEntry(m, d, f));
+        break;
+    case kMonster:
+        for (int m = -1; m <= 30; ++m)
+            for (int l = -1; l <= 8; ++l)
+                for (int d = -1; d <= 4; ++d)
+                    for (int f = -1; f <= SPRITE_MOTION_FRAMES; ++f) look(MonsterSpriteEntry(m, l, d, f));
+        break;
+    case kNpc:
+        for (int m = -1; m <= NPC_MODELS; ++m)
+            for (int d = -1; d <= 4; ++d)
+                for (int f = -1; f <= SPRITE_MOTION_FRAMES; ++f) look(NpcSpriteEntry(m, d, f));
+        break;
+    case kHelmet:
+        for (int n = 0; n <= 201; ++n)
+            for (int m = -1; m <= 30; ++m)
+                for (int d = -1; d <= 8; ++d) look(HelmetSpriteEntry(n, m, d));
+        break;
+    case kEmotion:
+        for (int e = 0; e <= 25; ++e)
+            for (int t = -1; t <= 4; ++t)
+                for (int f = -1; f <= SPRITE_MOTION_FRAMES; ++f) look(EmotionSpriteEntry(e, t, f));
+        break;
+    case kEffect:
+        for (int l = -1; l <= 8; ++l)
+            for (int f = -1; f <= SPRITE_MOTION_FRAMES; ++f) look(EffectSpriteEntry(l, f));
+        break;
+    }
+}
+
+// A map change frees the monster sets; the exit frees every block and a new start forgets the
+// skins, whose textures go with their groups; the device commands of the input are dropped.
+void Release(const std::vector<std::string>& written) {
+    FreeMonsterSpriteSets();
+    FreeSpriteSetBlocks();
+    ResetSpriteSetCaches();
+    for (int group = 0; group <= 2; ++group) g_pUITextures->ReleaseGroup(group);
+    g_pUITextures = nullptr;
+    d3d8::ClearRecording();
+    memset(g_szErrorLogPath, 0, sizeof g_szErrorLogPath);
+    for (const std::string& path : written) unlink(path.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CUITextures* textures = new CUITextures(fuzzdevice::Device());  // lives as long as the process
+    if (size < 1) return 0;
+    const Family& family = kFamilies[(data[0] & 0x0F) % kFamilyCount];
+    const int skin = (data[0] >> 4) & 3;  // 0: no skin, else Skin(skin - 1)
+    const bool wide = data[0] & 0x80;
+
+    const std::string& folder = fuzzfile::Folder();
+    snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", folder.c_str());
+    snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
+    CreateErrorLog((folder + "/Error.Log").c_str());
+    g_pUITextures = textures;
+    ResetSpriteSetCaches();
+
+    std::vector<std::string> written;
+    const std::vector<uint8_t> file =
+        wide ? Widen(data + 1, size - 1, family.entries) : std::vector<uint8_t>(data + 1, data + size);
+    // The short form of nothing stands for a set file that is not there.
+    if (!(wide && size == 1))
+        written.push_back(fuzzfile::Write(std::string("Data/") + family.file, file.data(), file.size()));
+    if (family.before) written.push_back(fuzzfile::Write(family.before, nullptr, 0));
+    if (family.skin && skin) {
+        const std::string& picture = Skin(skin - 1);
+        written.push_back(fuzzfile::Write(family.skin, reinterpret_cast<const uint8_t*>(picture.data()),
+                                          picture.size()));
+    }
+
+    family.load();
+    int* const index = *family.index;
+    SpriteFrame* const frames = *family.frames;
+    // A loaded set is not read again.
+    family.load();
+    if (index && frames && (*family.index != index || *family.frames != frames)) __builtin_trap();
+
+    if (index && frames) {
+        EachRuleEntry(family.rule, [&](int entry) {
+            if (const SpriteFrame* frame = GetSpriteSetFrame(index, frames, family.entries, entry))
+                ReadFrame(family, frame);
+        });
+        std::vector<bool> built(static_cast<uint32_t>(index[0]), false);
+        for (int entry = -1; entry <= family.entries; ++entry) {
+            const SpriteFrame* frame = GetSpriteSetFrame(static_cast<const int*>(index), frames, family.entries, entry);
+            if (!frame) continue;
+            const size_t record = static_cast<size_t>(frame - frames);
+            if (record >= built.size()) __builtin_trap();
+            if (!built[record]) BuildQuads(family, frame);
+            built[record] = true;
+        }
+    } else if (frames) {
+        __builtin_trap();  // a frame array without its index block
+    }
+
+    Release(written);
+    return 0;
+}
