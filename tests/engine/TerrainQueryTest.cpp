@@ -194,6 +194,15 @@ TEST(TerrainQueryTest, FaceKindsAndEdgesForEachDownwardQuery) {
         {"on the first corner: both take it", Up(10), 0, 0, 590, 590},
         {"normal pointing down: both take it", Down(10), 2, 3, 590, 590},
         {"edge-on from above: no hit", {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}, 2, 0, 9999, 9999},
+        // A steep wall 0.00002 deep in plan: det 0.0002, the point 0.4 of the way up it (z 4).
+        // The floor query only takes such a thin face when it winds downward.
+        {"nearly edge-on, winding up: the height query still finds it",
+         {{0, 0, 0}, {10, 0, 0}, {0, 0.00002f, 10}}, 2, 0.000008f, 596, 9999},
+        {"nearly edge-on, winding down: both find it", {{0, 0, 0}, {0, 0.00002f, 10}, {10, 0, 0}}, 2, 0.000008f,
+         596, 596},
+        // Four times thinner (det 0.00005) is taken as edge-on, though the point is over it.
+        {"thinner than the height query takes", {{0, 0, 0}, {10, 0, 0}, {0, 0.000005f, 10}}, 2, 0.000002f, 9999,
+         9999},
         {"outside the triangle, inside its square", Up(10), 8, 8, 9999, 9999},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "net/Net.h"
 #include "world/Actors.h"
+#include "world/SpritePass.h"
 
 namespace {
 
@@ -316,6 +317,31 @@ TEST_F(ActorPlacingTest, ResetActorFillsOnlyTheVertexTemplates) {
     ResetActor(0);           // slot 0 is never an actor
     ResetActor(MAX_ACTORS);  // past the table: nothing
     EXPECT_EQ(g_pActors[0].m_aLayerQuad[0][0].color, 0u);
+}
+
+// The shadow is the 29-texel square from (2, 67) to (31, 96) of the 512-texel interface sheet,
+// laid flat under the actor: each corner the sprite pass places must take the sheet corner on its
+// own side, or the shadow shows mirrored, twisted into a bow-tie or cut from the wrong texels.
+TEST_F(ActorPlacingTest, EachShadowCornerTakesTheSheetCornerOnItsSide) {
+    Actor& a = g_pActors[9];
+    ResetActor(9);
+    ActorSpriteState state = {};
+    D3DXMatrixIdentity(&state.m_matPlace);
+    state.m_fA = 255.0f;
+    BuildActorShadow(&a, &state, 2.0f);
+    bool taken[2][2] = {};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const SpriteVertex& v = a.m_ShadowQuad[i];
+        ASSERT_NE(v.x, 0.0f);
+        ASSERT_NE(v.y, 0.0f);
+        const bool right = v.x > 0.0f;
+        const bool far = v.y > 0.0f;
+        EXPECT_FLOAT_EQ(v.u * 511.0f, right ? 31.0f : 2.0f);
+        EXPECT_FLOAT_EQ(v.v * 511.0f, far ? 67.0f : 96.0f);
+        EXPECT_FALSE(taken[right][far]) << "two vertices on one corner";
+        taken[right][far] = true;
+    }
 }
 
 TEST(ActorRecordWire, ListCountsMustFitTheBytesReceived) {

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "common/AppWindow.h"
+#include "common/Settings.h"
+#include "engine/sound/Sound.h"
+#include "platform/dsound/DSound.h"
+#include "tests/support/SilentSounds.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
 #include "world/Motion.h"
@@ -452,6 +456,101 @@ TEST_F(MotionTest, PlayerDeathHoldsItsLastFrameForever) {
     EXPECT_LT(a.m_afFrameTime[0], 1.0f);
 }
 
+// Every sound slot holds a long silent buffer of a mixer that never runs, so that "played" means
+// started since the last question.
+class MotionSoundTest : public MotionTest {
+protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        savedDevice = g_bSoundDevice;
+        savedEnable = g_bEnableSound;
+        int slots[SOUND_SLOTS];
+        for (int i = 0; i < SOUND_SLOTS; ++i) slots[i] = i;
+        mixer = silentsounds::Make(slots, SOUND_SLOTS, 11025 * 4);
+        ASSERT_NE(mixer, nullptr);
+    }
+    void TearDown() override {
+        for (int slot = 0; slot < SOUND_SLOTS; ++slot) {
+            if (g_apSoundBuffer[slot] != nullptr) g_apSoundBuffer[slot]->Release();
+            g_apSoundBuffer[slot] = nullptr;
+            g_abSoundLoaded[slot] = 0;
+        }
+        if (mixer != nullptr) mixer->Release();
+        g_bSoundDevice = savedDevice;
+        g_bEnableSound = savedEnable;
+        MotionTest::TearDown();
+    }
+    std::vector<int> Played() {
+        std::vector<int> played;
+        for (int slot = 0; slot < SOUND_SLOTS; ++slot) {
+            DWORD status = 0;
+            g_apSoundBuffer[slot]->GetStatus(&status);
+            g_apSoundBuffer[slot]->Stop();
+            if (status & DSBSTATUS_PLAYING) played.push_back(slot);
+        }
+        return played;
+    }
+    IDirectSound* mixer = nullptr;
+    BOOL savedDevice = 0;
+    BOOL savedEnable = 0;
+};
+
+// A dead character dies when its hit reaction or attack runs out, or when a hit reaches it with
+// nothing else on the way; the death sound is the own character's alone, and plays once.
+TEST_F(MotionSoundTest, OnlyTheOwnCharacterDyingPlaysTheDeathSound) {
+    for (int motion : {3, 20}) {
+        CharacterSequence(body, motion, 0, {1});
+        CharacterSequence(head, motion, 0, {1});
+    }
+    for (int motion : {0, 10}) {
+        CharacterSequence(body, motion, 0, {9, 9});
+        CharacterSequence(head, motion, 0, {9, 9});
+    }
+    CharacterSequence(body, 4, 0, {2, 1});
+    CharacterSequence(head, 4, 0, {2, 1});
+    LoadPlayer(false, false, false);
+    const WORD own = 90;
+    const WORD other = 91;
+    enum How { kMotionsRun, kHitArrives };
+    struct Case {
+        const char* name;
+        WORD slot;
+        BYTE before;
+        bool pending;
+        How how;
+        BYTE expect;
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {"own hit reaction runs out", own, 3, false, kMotionsRun, 4, {4}},
+        {"own attack runs out", own, 20, false, kMotionsRun, 4, {4}},
+        {"a hit reaches the own character", own, 0, false, kHitArrives, 4, {4}},
+        {"own, a hit still on its way", own, 3, true, kMotionsRun, 10, {}},
+        {"own, already lying dead", own, 4, false, kHitArrives, 4, {}},
+        {"another's hit reaction runs out", other, 3, false, kMotionsRun, 4, {}},
+        {"another's attack runs out", other, 20, false, kMotionsRun, 4, {}},
+        {"a hit reaches another", other, 0, false, kHitArrives, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_wMyActor = own;
+        Actor& a = Place(c.slot, ACTOR_KIND_PLAYER, c.before);
+        a.m_bDead = 1;
+        a.m_aHitPopup[2].m_iDelay = c.pending ? 5 : 0;
+        for (int ch = 0; ch < ACTOR_CHANNELS; ++ch) a.m_afFrameIndex[ch] = a.m_afFrameTime[ch] = 0.0f;
+        Played();
+        if (c.how == kMotionsRun) UpdateActorMotions();
+        else SetActorHitMotion(c.slot, 0);
+        EXPECT_EQ(a.m_byMotion, c.expect);
+        EXPECT_EQ(Played(), c.sounds);
+        // Lying dead (or standing) afterwards is silent.
+        for (int frame = 0; frame < 6; ++frame) UpdateActorMotions();
+        EXPECT_EQ(a.m_byMotion, c.expect);
+        EXPECT_EQ(Played(), std::vector<int>{});
+        a.m_bUsed = 0;
+    }
+}
+
 TEST_F(MotionTest, PlayerChannelsByMotionSitLoopsAloneAndMountedUsesSittingFrames) {
     CharacterSequence(body, 2, 5, {2});
     CharacterSequence(head, 2, 5, {1, 1, 1});
@@ -493,6 +592,72 @@ TEST_F(MotionTest, PlayerChannelsByMotionSitLoopsAloneAndMountedUsesSittingFrame
     AdvancePlayerMotion(45);
     EXPECT_TRUE(Restarted(a));
     EXPECT_EQ(a.m_byMotion, 10);
+}
+
+// A weapon or mount set that is not loaded (or a rider number past the table) leaves its channel
+// where it was; the body, head and tail go on as with the set there.
+TEST_F(MotionTest, AMissingWeaponOrMountSetLeavesOnlyItsOwnChannelStill) {
+    for (int motion : {2, 3, 5, 12, 22}) {
+        CharacterSequence(body, motion, 0, {5, 5});
+        CharacterSequence(head, motion, 0, {5, 5});
+        CharacterSequence(tailSet, motion, 0, {5, 5});
+    }
+    for (int motion : {3, 5, 12, 22}) CharacterSequence(weaponSet, motion, 0, {5, 5});
+    for (int motion : {8, 9}) CharacterSequence(riderSet, motion, 0, {5, 5});
+    struct Case {
+        const char* name;
+        BYTE motion;
+        bool weapon, rider;
+        int riderNumber;
+        int channel;  // the channel of the set under test
+        bool moves;
+    };
+    const Case cases[] = {
+        {"hit, weapon set there", 3, true, true, kRider, CHANNEL_WEAPON, true},
+        {"hit, no weapon set", 3, false, true, kRider, CHANNEL_WEAPON, false},
+        {"cast, weapon set there", 5, true, true, kRider, CHANNEL_WEAPON, true},
+        {"cast, no weapon set", 5, false, true, kRider, CHANNEL_WEAPON, false},
+        {"stance, weapon set there", 12, true, true, kRider, CHANNEL_WEAPON, true},
+        {"stance, no weapon set", 12, false, true, kRider, CHANNEL_WEAPON, false},
+        {"attack, weapon set there", 22, true, true, kRider, CHANNEL_WEAPON, true},
+        {"attack, no weapon set", 22, false, true, kRider, CHANNEL_WEAPON, false},
+        {"mounted stand, mount set there", 8, true, true, kRider, CHANNEL_MOUNT, true},
+        {"mounted stand, no mount set", 8, true, false, kRider, CHANNEL_MOUNT, false},
+        {"mounted walk, mount set there", 9, false, true, kRider, CHANNEL_MOUNT, true},
+        {"mounted walk, no mount set", 9, true, false, kRider, CHANNEL_MOUNT, false},
+        {"rider number 64", 8, true, true, RIDER_SETS, CHANNEL_MOUNT, false},
+        {"rider number 255", 9, true, true, 255, CHANNEL_MOUNT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_apWeaponIndex[kClass] = nullptr;
+        g_apWeaponFrames[kClass] = nullptr;
+        g_apRiderIndex[kRider] = nullptr;
+        g_apRiderFrames[kRider] = nullptr;
+        LoadPlayer(true, c.weapon, c.rider);
+        Actor& a = Place(49, ACTOR_KIND_PLAYER, c.motion);
+        a.m_abyLook[7] = static_cast<BYTE>(c.riderNumber);
+        a.m_iDir4 = 0;
+        a.m_iDir8 = 0;
+        a.m_fMotionTime = 0.0f;
+        for (int ch = 0; ch < ACTOR_CHANNELS; ++ch) {
+            a.m_afFrameIndex[ch] = 0.0f;
+            a.m_afFrameTime[ch] = 0.0f;
+            a.m_aiPrevFrame[ch] = 0;
+        }
+        // The channel under test is on its second frame, its quad built from the first.
+        a.m_afFrameIndex[c.channel] = 1.0f;
+        a.m_aiPrevFrame[c.channel] = 5;
+        UpdateActorMotions();
+        EXPECT_EQ(a.m_fMotionTime, 1.0f);
+        for (int ch : {CHANNEL_BODY, CHANNEL_HEAD, CHANNEL_TAIL}) {
+            EXPECT_EQ(a.m_afFrameTime[ch], 1.0f) << "channel " << ch;
+        }
+        EXPECT_EQ(a.m_afFrameIndex[c.channel], 1.0f);
+        EXPECT_EQ(a.m_afFrameTime[c.channel], c.moves ? 1.0f : 0.0f);
+        EXPECT_EQ(a.m_aiPrevFrame[c.channel], 5);
+        EXPECT_EQ(a.m_byMotion, c.motion);
+    }
 }
 
 TEST_F(MotionTest, PlayerWithoutItsBodyOrHeadSetDoesNotMoveAndAMissingTailIsSkipped) {
