@@ -1,7 +1,6 @@
 // Actor presence and actor values: the own character entering the world and coming back after a
 // map change, other actors appearing and leaving, and the per-actor values the server sends
 // (level, status, HP and MP, title, size class, speed, team).
-#include <bitset>
 #include <cstring>
 
 #include "common/Settings.h"
@@ -170,6 +169,30 @@ int RefuseReenterWorld() {
     return 0;
 }
 
+// The used slots by the id they carry: s_awCarrierFirst[id] to s_awCarrierFirst[id + 1] index
+// s_awCarrierSlot. Ids past the map are carried by nobody, since the appear messages refuse them.
+WORD s_awCarrierFirst[MAX_ACTORS + 1];
+WORD s_awCarrierSlot[MAX_ACTORS];
+bool s_bCarriersKnown;
+bool s_bInBlock;
+
+void GatherCarriers() {
+    memset(s_awCarrierFirst, 0, sizeof s_awCarrierFirst);
+    for (WORD s = 1; s < MAX_ACTORS; ++s) {
+        const Actor& a = g_pActors[s];
+        if (a.m_bUsed && a.m_wServerId < MAX_ACTORS) ++s_awCarrierFirst[a.m_wServerId + 1];
+    }
+    for (int id = 0; id < MAX_ACTORS; ++id) s_awCarrierFirst[id + 1] += s_awCarrierFirst[id];
+    WORD next[MAX_ACTORS];
+    memcpy(next, s_awCarrierFirst, sizeof next);
+    for (WORD s = 1; s < MAX_ACTORS; ++s) {
+        const Actor& a = g_pActors[s];
+        if (a.m_bUsed && a.m_wServerId < MAX_ACTORS) s_awCarrierSlot[next[a.m_wServerId]++] = s;
+    }
+    s_bCarriersKnown = true;
+}
+
+
 // One actor the server removes: out of the id map, and despawned, or for a monster that is
 // dying, dead or still aimed at, left for the world update to finish.
 void ActorLeaves(WORD slot, WORD id) {
@@ -227,6 +250,32 @@ const BYTE* SinglePayload(const BYTE* data, DWORD len, DWORD* pPos, DWORD bytes,
 }
 
 }  // namespace
+
+void ForgetCarriedIds() { s_bCarriersKnown = false; }
+
+// The world moves on between blocks: nothing gathered is kept past one.
+CarriedIdsBlock::CarriedIdsBlock() {
+    s_bInBlock = true;
+    s_bCarriersKnown = false;
+}
+
+CarriedIdsBlock::~CarriedIdsBlock() {
+    s_bInBlock = false;
+    s_bCarriersKnown = false;
+}
+
+bool KeepsCarriedIds(DWORD code) { return code == 215 || code == 240; }
+
+void ForEachSlotCarrying(WORD id, void (*apply)(WORD slot, WORD id)) {
+    if (g_pActors == NULL || id >= MAX_ACTORS) return;
+    if (!s_bCarriersKnown) GatherCarriers();
+    for (WORD i = s_awCarrierFirst[id]; i < s_awCarrierFirst[id + 1]; ++i) {
+        const WORD s = s_awCarrierSlot[i];
+        // Taken away since the gathering, or by an earlier call of apply.
+        if (g_pActors[s].m_bUsed && g_pActors[s].m_wServerId == id) apply(s, id);
+    }
+    if (!s_bInBlock) s_bCarriersKnown = false;
+}
 
 int GameMsgEnterWorld(const BYTE* data, DWORD len, DWORD* pPos) {
     if (g_iGameState != STATE_WORLD_ENTRY && g_iGameState != STATE_MAP_CHANGE) {
@@ -415,11 +464,6 @@ int GameMsgActorsLeave(const BYTE* data, DWORD len, DWORD* pPos) {
     DWORD n = 0;
     const BYTE* e = ListEntries(data, len, pPos, kLeaveEntryBytes, &n);
     if (e == NULL) return 0;
-    // Ids not present (perhaps leaving already) are gathered and looked for in one pass over the
-    // table for the whole list: a pass per id would make a long list of them hold the frame
-    // lock for seconds.
-    std::bitset<MAX_ACTORS> absent;
-    bool anyAbsent = false;
     for (DWORD i = 0; i < n; ++i, e += kLeaveEntryBytes) {
         const WORD id = U16(e);
         if (id == 0) continue;
@@ -428,16 +472,8 @@ int GameMsgActorsLeave(const BYTE* data, DWORD len, DWORD* pPos) {
             ActorLeaves(slot, id);
             continue;
         }
-        // No actor can carry an id past the map, since the appear messages refuse those.
-        if (id >= MAX_ACTORS) continue;
-        absent.set(id);
-        anyAbsent = true;
-    }
-    if (!anyAbsent) return 1;
-    // Whoever still carries one of them leaves.
-    for (WORD s = 1; s < MAX_ACTORS; ++s) {
-        const Actor& a = g_pActors[s];
-        if (a.m_bUsed && a.m_wServerId < MAX_ACTORS && absent.test(a.m_wServerId)) ActorLeaves(s, a.m_wServerId);
+        // Not present (perhaps leaving already): whoever still carries the id.
+        ForEachSlotCarrying(id, ActorLeaves);
     }
     return 1;
 }

@@ -218,6 +218,9 @@ void Revive(WORD slot) {
     SetActorMotion(slot, MOTION_STAND);
 }
 
+void DieCarrier(WORD slot, WORD) { Die(slot); }
+void ReviveCarrier(WORD slot, WORD) { Revive(slot); }
+
 }  // namespace
 
 int GameMsgSkillEffect(const BYTE* data, DWORD len, DWORD* pPos) {
@@ -465,15 +468,14 @@ int GameMsgActorDeath(const BYTE* data, DWORD len, DWORD* pPos) {
     *pPos += 4;
     const WORD id = ReadU16(p);
     if (id >= MAX_ACTORS || g_pActors == nullptr) return 1;
-    void (*apply)(WORD) = ReadU16(p + 2) == 1 ? Die : Revive;
+    const bool dies = ReadU16(p + 2) == 1;
     const WORD slot = FindSlot(id);
     if (slot != 0) {
-        apply(slot);
+        (dies ? Die : Revive)(slot);
         return 1;
     }
     // An actor already leaving can still die.
-    for (WORD s = 1; s < MAX_ACTORS; ++s)
-        if (g_pActors[s].m_bUsed && g_pActors[s].m_wServerId == id) apply(s);
+    ForEachSlotCarrying(id, dies ? DieCarrier : ReviveCarrier);
     return 1;
 }
 

@@ -191,6 +191,7 @@ GameMsgHandler FindGameMsgHandler(DWORD code) {
 
 DWORD GameMessageIn(const BYTE* data, DWORD length) {
     if (length == 0 || data == nullptr) return 0;
+    const CarriedIdsBlock carried;
     DWORD pos = 0;
     while (pos < length) {
         // A code cut off at the end of the block is a message that does not fit.
@@ -201,6 +202,7 @@ DWORD GameMessageIn(const BYTE* data, DWORD length) {
         GameMsgHandler handler = FindGameMsgHandler(code);
         // The size of an unknown message is not known: the rest of the block goes unread.
         if (handler == nullptr) return length;
+        if (!KeepsCarriedIds(code)) ForgetCarriedIds();
         DWORD at = pos;
         if (!handler(data, length, &at)) return 0;
         // A handler never moves the walk backwards nor past the block.

@@ -92,6 +92,23 @@ void SetLastFrameDrawer(void (*draw)());
 // The handler of a code, null for a code above GAME_MSG_LAST_CODE or one without a handler.
 GameMsgHandler FindGameMsgHandler(DWORD code);
 
+// The leave and death messages may name an actor that is no longer listed under its id (one
+// leaving already): every used slot that carries the id is then theirs. ForEachSlotCarrying calls
+// apply(slot, id) for each, in slot order. The slots are found by one pass over the table; inside
+// a block (a CarriedIdsBlock alive) the pass is kept while only leave and death messages follow,
+// which take actors away but bring none, so that a block of them costs one pass, not one each.
+// The dispatcher forgets it before any other message.
+void ForEachSlotCarrying(WORD id, void (*apply)(WORD slot, WORD id));
+void ForgetCarriedIds();
+// Whether a message of the code keeps the gathered slots (it can place no actor).
+bool KeepsCarriedIds(DWORD code);
+struct CarriedIdsBlock {
+    CarriedIdsBlock();
+    ~CarriedIdsBlock();
+    CarriedIdsBlock(const CarriedIdsBlock&) = delete;
+    CarriedIdsBlock& operator=(const CarriedIdsBlock&) = delete;
+};
+
 // Where chat lines and speech go. The link knows only this interface; the chat code (the
 // interface) implements it and installs it at start-up. Without a listener a chat message is
 // read and checked but shown nowhere.

@@ -817,6 +817,34 @@ TEST_F(ActorMessagesTest, LeavingActorsAreDespawnedOrLeftToTheWorldUpdate) {
     EXPECT_EQ(g_pActorSlotById[19], 9);
 }
 
+// In a block, the leave and death messages that name ids no longer listed share one look over
+// the table; a message that can bring an actor makes the next one look again.
+TEST_F(ActorMessagesTest, LeavingActorsAreFoundAcrossABlockAndAfterAnArrival) {
+    Place(7, 17, ACTOR_KIND_PLAYER);  // leaving already: only a search finds it
+    g_pActors[7].m_bActive = 0;
+    Bytes block;
+    auto message = [&](DWORD code, const Bytes& payload) {
+        for (int i = 0; i < 4; ++i) block.push_back((BYTE)(code >> (8 * i)));
+        block.insert(block.end(), payload.begin(), payload.end());
+    };
+    auto death = [](WORD id, WORD state) { return Bytes{(BYTE)id, (BYTE)(id >> 8), (BYTE)state, 0}; };
+    message(240, death(88, 1));   // nobody carries 88: the table is looked over
+    message(240, death(17, 1));   // the leaving player, from the same look
+    message(214, MonsterAppear(500));
+    message(240, death(500, 1));  // listed: it dies
+    message(215, List({{500}}, 2));  // dying, it is left to finish: no longer listed
+    message(240, death(500, 0));  // found by a look that knows of its arrival
+    ASSERT_EQ(GameMessageIn(block.data(), (DWORD)block.size()), block.size());
+
+    EXPECT_EQ(g_pActors[7].m_bDead, 1);
+    const WORD monster = 1;
+    ASSERT_EQ(g_pActors[monster].m_wServerId, 500);
+    EXPECT_EQ(g_pActors[monster].m_bLeavePending, 1);
+    EXPECT_EQ(g_pActorSlotById[500], 0);
+    EXPECT_EQ(g_pActors[monster].m_bDead, 0);
+    EXPECT_EQ(g_pActors[monster].m_bUsed, 1);
+}
+
 TEST_F(ActorMessagesTest, LeaveListsThatDoNotFitApplyNothing) {
     Place(1, 11, ACTOR_KIND_PLAYER);
     Bytes whole = List({{11}, {12}}, 2);
