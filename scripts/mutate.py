@@ -11,7 +11,7 @@ the fault is
   not built   when the edit does not compile (no test can see it),
   survived    when every test still passes: a gap, or an edit that changes nothing.
 
-The survivors are printed and kept in build-mutate/survivors/<file>.txt.
+The survivors are printed and kept in build-mutate/survivors/<file>.txt (or under --work).
 """
 
 import argparse
@@ -23,9 +23,8 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-WORK = os.path.join(ROOT, "build-mutate")
-SRC = os.path.join(WORK, "src")
-BUILD = os.path.join(WORK, "build")
+# Set by main(): the copy of the tree and its build (--work, default build-mutate).
+WORK = SRC = BUILD = ""
 
 # Binary operators are written with a space on each side in this tree; requiring the spaces
 # keeps templates, includes, shifts and arrows out of the comparisons.
@@ -178,7 +177,13 @@ def main():
                         "(default: test_<the file's folder>)")
     parser.add_argument("--lines", default="", help="only the lines A-B of the file")
     parser.add_argument("--sanitize", default="ON", choices=["ON", "OFF"], help="build with the sanitizers")
+    parser.add_argument("--work", default="build-mutate", help="folder of the copy and its build, from the top "
+                        "of the tree (runs in parallel each need their own)")
     args = parser.parse_args()
+    global WORK, SRC, BUILD
+    WORK = os.path.join(ROOT, args.work)
+    SRC = os.path.join(WORK, "src")
+    BUILD = os.path.join(WORK, "build")
 
     path = os.path.relpath(os.path.abspath(args.file), ROOT) if os.path.exists(args.file) else args.file
     if not os.path.isfile(os.path.join(ROOT, path)):
