@@ -187,9 +187,11 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
     EXPECT_TRUE(WaitForRecord("game sent world chat 0"));
     EXPECT_EQ(RecordStarting("game in-game 100 ").size(), 1u) << "Return on an empty line sent something";
     EXPECT_TRUE(WaitForPicture("the chat line and the speech balloon", [&](const Picture& p) {
+        // Once the chat box is full a new line pushes the oldest out, so the box may hold no
+        // more text than before: it only has to have changed.
         return CountDifferent(beforeChat, p, kOwnBalloon) > 800 &&
                Count(p, kOwnBalloon, IsWhite) > Count(beforeChat, kOwnBalloon, IsWhite) + 80 &&
-               Count(p, kChatLines, IsWhite) > Count(beforeChat, kChatLines, IsWhite) + 80;
+               CountDifferent(beforeChat, p, kChatLines) > 80;
     }, chatShown));
 
     // ---- East along the road to the gate, one walk at a time: each request goes to the cell
