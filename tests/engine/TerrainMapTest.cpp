@@ -1,6 +1,7 @@
 // The map's terrain file: a small .me2 map written here, loaded and checked (meshes, faces,
 // textures compressed or dropped, normal maps, light map), and every damaged file refused.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <array>
 #include <cstring>
@@ -22,7 +23,28 @@ using texturefixtures::TgaFile;
 using texturefixtures::TgaPicture;
 using texturefixtures::TxbFile;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TERRAIN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TERRAIN_TEST_ASAN 1
+#endif
+#endif
+#if defined(TERRAIN_TEST_ASAN)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// The bytes the heap holds now: the sanitizer's count where it stands in for the allocator.
+size_t HeapBytesInUse() {
+#if defined(TERRAIN_TEST_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
 
 using datawriters::Me2MapData;
 using datawriters::Me2MeshData;
@@ -196,7 +218,17 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
     EXPECT_EQ(floor.m_wMeshFlags, TERRAIN_MESH_FLOOR);
     EXPECT_EQ(floor.m_fRadius, 7.5f);
     EXPECT_EQ(floor.m_fRadiusSq, 56.25f);
-    EXPECT_EQ(floor.m_vCenter.x, 5.0f);
+    // Each record's sphere, centre and radius, as the file gives it.
+    const struct {
+        const TerrainMesh& mesh;
+        float x, y, z, radius;
+    } spheres[] = {{floor, 5, 5, 0, 7.5f}, {t.m_pMeshObject[0], 0, 0, 3, 2}};
+    for (const auto& s : spheres) {
+        EXPECT_EQ(s.mesh.m_vCenter.x, s.x);
+        EXPECT_EQ(s.mesh.m_vCenter.y, s.y);
+        EXPECT_EQ(s.mesh.m_vCenter.z, s.z);
+        EXPECT_EQ(s.mesh.m_fRadius, s.radius);
+    }
     const WORD indices[6] = {0, 1, 2, 1, 3, 2};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(floor.m_pFaceIndex[i], indices[i]);
     // The second face, (10, 0, 2), (10, 10, 4), (0, 10, 3): its sphere as the file gives it.
@@ -260,6 +292,28 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
     EXPECT_EQ(devicefixture::LiveResources(device()), 0u);
 }
 
+// Faces of different sizes in one record: each keeps the sphere the file gives it, in its order.
+TEST_F(TerrainMapTest, EachFaceKeepsItsOwnSphere) {
+    Me2MapData map = SmallMap();
+    Me2MeshData& m = map.floors[0];
+    m.vertices = {Vertex(0, 0, 0), Vertex(2, 0, 0), Vertex(0, 2, 0), Vertex(10, 0, 1), Vertex(0, 10, 5)};
+    m.faces = {{0, 1, 2}, {0, 3, 4}, {1, 3, 2}};
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
+    const TerrainMesh& mesh = m_terrain->m_pMeshFloor[0];
+    ASSERT_EQ(mesh.m_wFaceNum, 3);
+    const struct {
+        float x, y, z, radiusSq;
+    } spheres[] = {{1, 1, 0, 2}, {5, 5, 2.5f, 56.25f}, {5, 1, 0.5f, 26.25f}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(mesh.m_pFaceCenter[k].x, spheres[k].x);
+        EXPECT_EQ(mesh.m_pFaceCenter[k].y, spheres[k].y);
+        EXPECT_EQ(mesh.m_pFaceCenter[k].z, spheres[k].z);
+        EXPECT_FLOAT_EQ(mesh.m_pFaceRadius[k] * mesh.m_pFaceRadius[k], spheres[k].radiusSq);
+        EXPECT_FLOAT_EQ(mesh.m_pFaceRadiusSq[k], spheres[k].radiusSq);
+    }
+}
+
 TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
     Me2MapData map = SmallMap();
     map.textures[1] = "Nowhere.tga";
@@ -281,6 +335,29 @@ TEST_F(TerrainMapTest, MissingTexturesAndBadRecordsDoNotFailTheMap) {
     EXPECT_EQ(m_terrain->m_pVertexObject[0].m_iVertexNum, 3);
     EXPECT_EQ(m_terrain->m_iLightMapSlot, 1);  // the lost texture's slot was free
     EXPECT_EQ(m_terrain->m_apNormalMap[1], nullptr);
+}
+
+// A list as long as the slot table fills its last slot too, and a mesh keeps a texture number
+// that names a slot; one past the table is no texture, and the map loads either way.
+TEST_F(TerrainMapTest, TextureNumbersPastTheTableDrawNothing) {
+    const struct {
+        uint32_t texture;
+        WORD kept;
+    } cases[] = {{1023, 1023}, {1024, TERRAIN_NO_TEXTURE}, {0xFFFF, TERRAIN_NO_TEXTURE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        Me2MapData map = SmallMap();
+        map.textures.resize(TERRAIN_MAX_TEXTURES, "");
+        map.textures.back() = "Rock.tga";
+        map.objects[0].texture = c.texture;
+        ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
+        EXPECT_EQ(m_terrain->m_pMeshObject[0].m_wTexture, c.kept);
+        EXPECT_EQ(m_terrain->m_pVertexObject[0].m_iVertexNum, 3);
+        EXPECT_EQ(m_terrain->m_apNormalMap[1], nullptr);
+        // The bump-mapped object's texture in the last slot, or the slot dropped as unused.
+        EXPECT_EQ(m_terrain->m_apNormalMap[1023] != nullptr, c.kept == 1023);
+        EXPECT_EQ(m_terrain->m_apTexture[1023] != nullptr, c.kept == 1023);
+    }
 }
 
 TEST_F(TerrainMapTest, WithoutMipMapsOneScaledLevelAndNoLightMapWithoutAName) {
@@ -679,6 +756,17 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
     m_logStart = testenv::ReadFile(m_logPath).size();
     EXPECT_EQ(m_terrain->LoadFromMe2("Map\\None.me2", "Map\\Textures", "txb", "TestShadow.txb", "Map", 0, 1), 0);
     EXPECT_EQ(NewLog(), "");
+    // A missing path, texture folder or extension: 0, and the map loaded before is gone.
+    const struct {
+        const char *path, *folder, *ext;
+    } missing[] = {{nullptr, "Map\\Textures", "txb"}, {"Map\\Test.me2", nullptr, "txb"},
+                   {"Map\\Test.me2", "Map\\Textures", nullptr}};
+    for (const auto& m : missing) {
+        ASSERT_EQ(Load(datawriters::Me2File(SmallMap())), 1);
+        EXPECT_EQ(m_terrain->LoadFromMe2(m.path, m.folder, m.ext, "TestShadow.txb", "Map", 0, 1), 0);
+        EXPECT_EQ(m_terrain->m_iFloorNum, 0u);
+        EXPECT_EQ(devicefixture::LiveResources(device()), 0u);
+    }
 }
 
 // The inflated data takes the room it needs, up to ME2_INFLATE_ROOM: a map many times larger
@@ -729,6 +817,34 @@ TEST_F(TerrainMapTest, InflatedDataGrowsUpToTheRoom) {
             EXPECT_NE(NewLog().find("LoadFromMe2 inflate Z_NO_FLUSH Error !"), std::string::npos);
         }
     }
+}
+
+// The file's bytes and the inflated data are held only while the map loads: a map loaded, one
+// whose data outgrew its first room, one that is not a stream and one refused after inflating
+// leave the heap as they found it, however often they are loaded.
+TEST_F(TerrainMapTest, EachLoadGivesBackItsWorkBuffers) {
+    std::string grown = datawriters::Me2Data(SmallMap());
+    grown.resize(1 << 20, '\0');  // many times the first room of its small file
+    std::string cut = datawriters::Me2Data(SmallMap());
+    cut.resize(39);
+    // Bytes behind the stream are read with the file but not inflated: they make its buffer large.
+    const std::string tail(1 << 16, 'x');
+    const std::string files[] = {datawriters::Me2File(SmallMap()) + tail, datawriters::ZlibCompress(grown), tail,
+                                 datawriters::ZlibCompress(cut) + tail};
+    const int loads[] = {1, 1, 0, 0};
+    auto loadAll = [&]() {
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(Load(files[i]), loads[i]) << i;
+            d3d8::ClearRecording();
+        }
+    };
+    loadAll();  // the terrain's own buffers, the device's and the log's are made once
+    const size_t before = HeapBytesInUse();
+    for (int round = 0; round < 8; ++round) loadAll();
+    m_terrain->Release();
+    const size_t after = HeapBytesInUse();
+    // The smallest of the buffers, a 64 KB file, left behind 8 times over would be 512 KB.
+    EXPECT_LT(after, before + (256u << 10)) << "grew by " << after - before;
 }
 
 TEST(TerrainPackNormal, ComponentsAndAlpha) {

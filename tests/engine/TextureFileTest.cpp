@@ -2,7 +2,10 @@
 // their rows bottom-up inside the lock's pitch, and damaged files refused without a stray read
 // or write.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,8 @@ TEST_F(TextureFileTest, TxbRefusesDamagedAndUnsupportedFiles) {
     const TxbFaultCase cases[] = {
         {"magic without its blank", noBlank, D3DFMT_A8R8G8B8, nullptr, false},
         {"nothing but the magic", "TXB ", D3DFMT_A8R8G8B8, "DecodeTXB: File Too Short !", false},
+        {"header cut after the size", TxbFile(2, 2, 3, "", pixels32).substr(0, 8), D3DFMT_A8R8G8B8,
+         "DecodeTXB: File Too Short !", true},
         {"header cut", TxbFile(2, 2, 3, "", pixels32).substr(0, 20), D3DFMT_A8R8G8B8,
          "DecodeTXB: File Too Short !", true},
         {"palette cut", TxbFileWithStream(2, 2, 1, palette.substr(0, 500), ""), D3DFMT_A8R8G8B8,
@@ -296,6 +301,19 @@ TEST_F(TextureFileTest, TxbRefusesDamagedAndUnsupportedFiles) {
     EXPECT_EQ(width, -1);
     EXPECT_TRUE(dest.Untouched());
     EXPECT_EQ(NewLog().size(), logBefore);
+
+    // Without its work buffers the decoder cannot read the file, and says so.
+    std::string good = Write("good.txb", TxbFile(1, 1, 3, "", Le32({7})));
+    TxbHeader one = {};
+    one.wWidth = 1;
+    one.wHeight = 1;
+    EXPECT_EQ(DecodeTXB(good.c_str(), &one, dest.bits(), D3DFMT_A8R8G8B8, 4, nullptr, nullptr, nullptr,
+                        InflateBuffer()),
+              0);
+    EXPECT_EQ(DecodeTXB(good.c_str(), &one, dest.bits(), D3DFMT_A8R8G8B8, 4, nullptr, nullptr, FileBuffer(),
+                        nullptr),
+              0);
+    EXPECT_TRUE(dest.Untouched());
 }
 
 // A picture whose rows need more room than the inflate buffer fails as a stream that does not
@@ -307,6 +325,21 @@ TEST_F(TextureFileTest, TxbLargerThanTheInflateBufferFails) {
     EXPECT_EQ(DecodeTxb(path, D3DFMT_A8R8G8B8, level), 0);
     EXPECT_TRUE(level.Untouched());
     EXPECT_NE(NewLog().find("inflate Error !"), std::string::npos);
+}
+
+// The work buffers are shared by every load, so what an earlier file left behind its end is
+// still there: a cut file must fail on its own bytes, not be completed from the bytes of a whole
+// copy of it read before.
+TEST_F(TextureFileTest, TxbCutFileIsNotCompletedFromAnEarlierRead) {
+    const std::string whole = TxbFile(2, 2, 3, "", Le32({1, 2, 3, 4}));
+    Level first(2, 2, 4, 0);
+    ASSERT_EQ(DecodeTxb(Write("whole.txb", whole), D3DFMT_A8R8G8B8, first), 1);
+    for (size_t cut : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << cut << " bytes cut");
+        Level level(2, 2, 4, 0);
+        EXPECT_EQ(DecodeTxb(Write("cut.txb", whole.substr(0, whole.size() - cut)), D3DFMT_A8R8G8B8, level), 0);
+        EXPECT_TRUE(level.Untouched());
+    }
 }
 
 TEST_F(TextureFileTest, TxbHeaderReadsTheFirstBytesOnly) {
@@ -502,6 +535,25 @@ TEST_F(TextureFileTest, TgaColourMapsAreReadWhole) {
     Level one(1, 1, 4, 0);
     ASSERT_EQ(DecodeTga(Write("carried.tga", TgaFile(carried)), D3DFMT_A8R8G8B8, one), 1);
     EXPECT_EQ(one.Texel(0, 0), 0x80112233u);
+
+    // A map of one entry serves index 0 and no other, in a picture of one pixel too.
+    TgaPicture single;
+    single.imageType = 1;
+    single.pixelDepth = 8;
+    single.colorMapType = 1;
+    single.colorMapLength = 1;
+    single.mapEntrySize = 24;
+    single.map = Bgr({0x123456});
+    single.width = 1;
+    single.height = 1;
+    single.pixels = Bytes({0});
+    Level dot(1, 1, 4, 0);
+    ASSERT_EQ(DecodeTga(Write("single.tga", TgaFile(single)), D3DFMT_A8R8G8B8, dot), 1);
+    EXPECT_EQ(dot.Texel(0, 0), 0xFF123456u);
+    single.pixels = Bytes({1});
+    Level refused(1, 1, 4, 0);
+    EXPECT_EQ(DecodeTga(Write("single.tga", TgaFile(single)), D3DFMT_A8R8G8B8, refused), 0);
+    EXPECT_TRUE(refused.Untouched());
 }
 
 struct TgaFaultCase {
@@ -546,8 +598,12 @@ TEST_F(TextureFileTest, TgaRefusesDamagedAndUnhandledPictures) {
         {"indices one short", TgaFile(Mapped(3, Bgr(kTgaMap), Bytes({0, 1, 2}))), D3DFMT_A1R5G5B5},
         {"colour map of 257 entries", TgaFile(Mapped(257, map257, Bytes({0, 0, 0, 0}))), D3DFMT_A8R8G8B8},
         {"index beyond the map", TgaFile(Mapped(2, Bgr({1, 2}), Bytes({0, 1, 2, 0}))), D3DFMT_A8R8G8B8},
+        {"index beyond the map in the first pixel", TgaFile(Mapped(2, Bgr({1, 2}), Bytes({2, 0, 0, 0}))),
+         D3DFMT_A8R8G8B8},
         {"index beyond the map, 1-5-5-5", TgaFile(Mapped(2, Bgr({1, 2}), Bytes({0, 1, 1, 255}))), D3DFMT_A1R5G5B5},
         {"32-bit map entries are not read", TgaFile(Mapped(2, Le32({1, 2}), Bytes({0, 1, 1, 0}), 32)),
+         D3DFMT_A8R8G8B8},
+        {"32-bit map entries, index 0 alone", TgaFile(Mapped(2, Le32({1, 2}), Bytes({0, 0, 0, 0}), 32)),
          D3DFMT_A8R8G8B8},
         {"file wider than the level", TgaFile(Picture(2, 32, pixels32)), D3DFMT_A8R8G8B8, -1},
         {"file narrower than the level", TgaFile(Picture(2, 32, pixels32)), D3DFMT_A8R8G8B8, 1},
@@ -612,6 +668,70 @@ TEST_F(TextureFileTest, TgaHeaderUnpacksTheFields) {
     memset(&header, 0xAB, sizeof header);
     EXPECT_EQ(ReadTGAHeader(dataPath("missing.tga").c_str(), &header), 0);
     EXPECT_EQ(header.wWidth, 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the process holds on its heap.
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A TGA is read whole into a block of the decoder's own; the block goes when the decode ends,
+// or every interface and terrain picture loaded keeps its file's size in memory.
+TEST_F(TextureFileTest, TgaGivesItsFileBlockBack) {
+    TgaPicture big = Picture(2, 32, std::string(static_cast<size_t>(512) * 512 * 4, '\x40'));
+    big.width = 512;
+    big.height = 512;
+    const std::string path = Write("big.tga", TgaFile(big));
+    Level level(512, 512, 4, 0);
+    size_t before = HeapBytesInUse();
+    ASSERT_EQ(DecodeTga(path, D3DFMT_A8R8G8B8, level), 1);
+    EXPECT_LT(HeapBytesInUse(), before + 256 * 1024);
+}
+
+// The process's open file descriptors.
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The game reads thousands of textures in a session: every header read and every decode, good
+// or refused, gives its file back, or the loads start failing once the descriptors run out.
+TEST_F(TextureFileTest, ReadersCloseEveryFileTheyOpen) {
+    const std::string goodTxb = Write("good.txb", TxbFile(2, 1, 3, "", Le32({1, 2})));
+    const std::string shortTxb = Write("short.txb", TxbFile(2, 1, 3, "", Le32({1})));
+    const std::string goodTga = Write("good.tga", TgaFile(Picture(2, 32, Le32({1, 2, 3, 4}))));
+    const std::string shortTga = Write("short.tga", TgaFile(Picture(2, 32, Le32({1, 2, 3}))));
+    struct Case {
+        const char* name;
+        std::function<int()> read;
+        int result;
+    };
+    const Case cases[] = {
+        {"TXB header", [&] { TxbHeader h; return ReadTXBHeader(goodTxb.c_str(), &h); }, 1},
+        {"TXB decoded", [&] { Level l(2, 1, 4, 0); return DecodeTxb(goodTxb, D3DFMT_A8R8G8B8, l); }, 1},
+        {"TXB refused", [&] { Level l(2, 1, 4, 0); return DecodeTxb(shortTxb, D3DFMT_A8R8G8B8, l); }, 0},
+        {"TGA header", [&] { TgaHeader h; return ReadTGAHeader(goodTga.c_str(), &h); }, 1},
+        {"TGA decoded", [&] { Level l(2, 2, 4, 0); return DecodeTga(goodTga, D3DFMT_A8R8G8B8, l); }, 1},
+        {"TGA refused", [&] { Level l(2, 2, 4, 0); return DecodeTga(shortTga, D3DFMT_A8R8G8B8, l); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t before = OpenDescriptors();
+        ASSERT_EQ(c.read(), c.result);
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
 }
 
 }  // namespace

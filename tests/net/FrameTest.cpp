@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/Random.h"
 #include "net/Net.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,6 +33,9 @@ protected:
         g_iRecvLen = 0;
         g_iMessageLen = 0;
         g_iNetPeer = 0;
+        // An unseeded generator gives salt 0 on every frame, under which adding the salt and
+        // taking it away look the same.
+        InitRandom(20261216u);
     }
     void TearDown() override {
         g_pFrameBuf = g_pRecvBuf = g_pRecvShiftBuf = g_pMessageBuf = nullptr;
@@ -111,14 +116,18 @@ TEST_F(FrameTest, RoundTripEveryByteValueOnBothLinks) {
         SCOPED_TRACE(peer);
         g_iNetPeer = peer;
         g_iMessageLen = 0;
+        std::set<BYTE> salts;
         for (int n = 0; n < 20; ++n) {  // several salts
-            Receive(Scramble(payload));
+            std::vector<BYTE> f = Scramble(payload);
+            salts.insert((BYTE)~f[2]);
+            Receive(f);
             DeframeRecvBuf();
             EXPECT_EQ(g_iRecvLen, 0);
             ASSERT_EQ(g_iMessageLen, (int)payload.size());
             EXPECT_EQ(memcmp(g_pMessageBuf, payload.data(), payload.size()), 0);
             g_iMessageLen = 0;
         }
+        EXPECT_GT(salts.size(), 1u);
     }
 }
 
@@ -146,6 +155,71 @@ TEST_F(FrameTest, DeframingKeepsPartialFramesAndOrder) {
     }
     EXPECT_EQ(g_iRecvLen, 0);
     EXPECT_EQ(g_pMessageBuf[11], 12);
+}
+
+TEST_F(FrameTest, WholeFrameFollowedByThePartOfAnother) {
+    g_iNetPeer = 1;
+    const std::vector<BYTE> first = Scramble({1, 2, 3});
+    const std::vector<BYTE> second = Scramble({4, 5, 6, 7, 8});
+    // How much of the second frame came with the first: a byte, most of its header, the header
+    // alone, the header and part of the payload.
+    for (size_t part : {1u, 3u, 4u, 6u}) {
+        SCOPED_TRACE(part);
+        g_iRecvLen = 0;
+        g_iMessageLen = 0;
+        std::vector<BYTE> stream = first;
+        stream.insert(stream.end(), second.begin(), second.begin() + (long)part);
+        Receive(stream);
+        DeframeRecvBuf();
+        ASSERT_EQ(g_iMessageLen, 3);
+        ASSERT_EQ(g_iRecvLen, (int)part);
+        EXPECT_EQ(memcmp(g_pRecvBuf, second.data(), part), 0);
+        Receive(std::vector<BYTE>(second.begin() + (long)part, second.end()));
+        DeframeRecvBuf();
+        EXPECT_EQ(g_iRecvLen, 0);
+        EXPECT_EQ(std::vector<BYTE>(g_pMessageBuf, g_pMessageBuf + g_iMessageLen),
+                  (std::vector<BYTE>{1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+}
+
+TEST_F(FrameTest, BuffersFilledToTheirLastByte) {
+    // The fixture's buffers are exactly their nominal size, so a step past the end shows.
+    g_iNetPeer = 1;
+    // A message buffer with room for five more bytes takes a five-byte payload...
+    g_iMessageLen = MESSAGE_BUF_BYTES - 5;
+    Receive(Scramble({1, 2, 3, 4, 5}));
+    DeframeRecvBuf();
+    EXPECT_EQ(g_iRecvLen, 0);
+    ASSERT_EQ(g_iMessageLen, MESSAGE_BUF_BYTES);
+    EXPECT_EQ(memcmp(g_pMessageBuf + MESSAGE_BUF_BYTES - 5, "\1\2\3\4\5", 5), 0);
+    // ...and once it is full, the next frame waits whole, the messages kept.
+    Receive(Scramble({9}));
+    DeframeRecvBuf();
+    EXPECT_EQ(g_iRecvLen, 5);
+    EXPECT_EQ(g_iMessageLen, MESSAGE_BUF_BYTES);
+    // A frame one byte larger than the room left waits too, until the buffer is emptied.
+    g_iRecvLen = 0;
+    g_iMessageLen = MESSAGE_BUF_BYTES - 5;
+    Receive(Scramble({1, 2, 3, 4, 5, 6}));
+    DeframeRecvBuf();
+    EXPECT_EQ(g_iRecvLen, 10);
+    EXPECT_EQ(g_iMessageLen, MESSAGE_BUF_BYTES - 5);
+    g_iMessageLen = 0;
+    DeframeRecvBuf();
+    EXPECT_EQ(g_iRecvLen, 0);
+    EXPECT_EQ(g_iMessageLen, 6);
+
+    // A receive buffer filled to its end by one largest frame is taken whole.
+    std::vector<BYTE> payload(RECV_BUF_BYTES - 4);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = (BYTE)(i * 7 + i / 256);
+    g_iRecvLen = 0;
+    g_iMessageLen = 0;
+    Receive(Scramble(payload));
+    ASSERT_EQ(g_iRecvLen, RECV_BUF_BYTES);
+    DeframeRecvBuf();
+    EXPECT_EQ(g_iRecvLen, 0);
+    ASSERT_EQ(g_iMessageLen, (int)payload.size());
+    EXPECT_EQ(memcmp(g_pMessageBuf, payload.data(), payload.size()), 0);
 }
 
 TEST_F(FrameTest, ImpossibleLengthNeverCompletesAndBadCountsAreHarmless) {

@@ -70,6 +70,10 @@ TEST_F(LinkMessagesTest, HandshakeOnBothLinks) {
         answer.insert(answer.end(), {1, 2, 3});
         EXPECT_EQ(Queued(), answer);
         EXPECT_EQ(answer.size(), 26u);
+        // A greeting that ends exactly with its frame is as good.
+        g_iSendQueueLen = 0;
+        EXPECT_EQ(Feed(c.peer, 5, Bytes(c.greeting, (size_t)c.length)), c.length);
+        EXPECT_EQ(Queued(), answer);
 
         g_iSendQueueLen = 0;
         EXPECT_EQ(Feed(c.peer, 6, Bytes(kTag, 4)), 4);
@@ -207,6 +211,7 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
         EXPECT_EQ(g_nGameServers, c.n);
         EXPECT_EQ(g_hSocket, NO_SOCKET);
         EXPECT_EQ(g_iSocketState, 3);
+        EXPECT_EQ(g_SocketSet.m_nCount, 0u);  // the login socket is closed, not only forgotten
         EXPECT_EQ(g_iServerListScrollMax, c.n - 5);
         EXPECT_EQ(g_iServerListScroll, 0);
         EXPECT_EQ(g_bServerListThumbDrag, 0);
@@ -221,14 +226,16 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
         int n;
         int rowsSent;
         bool noCount;
-    } broken[] = {{3, 2, false}, {21, 2, false}, {1, 0, false}, {0, 0, true}};
+        size_t cut;  // bytes missing from the end of the last row
+    } broken[] = {{3, 2, false, 0}, {21, 2, false, 0}, {1, 0, false, 0}, {0, 0, true, 0}, {2, 2, false, 1}};
     for (const Broken& b : broken) {
         SCOPED_TRACE(b.n);
         memset(g_aGameServers, 0, sizeof g_aGameServers);
         g_nGameServers = 7;
         Connect(0);
         g_iNetResult = 0;
-        const std::vector<uint8_t> list = b.noCount ? std::vector<uint8_t>{} : ServerList(b.n, b.rowsSent);
+        std::vector<uint8_t> list = b.noCount ? std::vector<uint8_t>{} : ServerList(b.n, b.rowsSent);
+        list.resize(list.size() - b.cut);
         EXPECT_EQ(Feed(0, 16, list), -1);
         EXPECT_EQ(g_iNetResult, 0);
         EXPECT_EQ(g_nGameServers, 7);
@@ -268,6 +275,11 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     EXPECT_EQ(strlen(g_aCharSlots[0].m_szName), 15u);
     EXPECT_EQ(strlen(g_aCharSlots[0].m_szTitle), 15u);
     EXPECT_EQ(g_aCharSlots[1].m_byClass, 0);
+    // A list that ends exactly with its frame is as good.
+    slots.pop_back();
+    g_iNetResult = 0;
+    EXPECT_EQ(Feed(1, 30, slots), 252);
+    EXPECT_EQ(g_iNetResult, 2);
 
     struct Case {
         DWORD code;
@@ -330,11 +342,17 @@ TEST_F(LinkMessagesTest, ServerErrorsAndUnknownCodes) {
         g_iNetResult = 0;
         g_bLinkLostShown = 0;
         snprintf(g_szServerErrorText, sizeof g_szServerErrorText, "old text");
+        g_szErrorWindowText[0] = '\0';
+        g_aWindowState[CnltErrorMessage].m_bOpen = 0;
         EXPECT_EQ(Feed(1, c.code, {}), -1);
         if (c.error) {
             EXPECT_EQ(g_iNetResult, 999);
             EXPECT_EQ(g_bLinkLostShown, 1);
             EXPECT_EQ(g_iSocketState, 3);
+            // The server's own text is what the player reads: closing the link does not open
+            // the lost-link window over it.
+            EXPECT_STREQ(g_szErrorWindowText, "");
+            EXPECT_EQ(g_aWindowState[CnltErrorMessage].m_bOpen, 0);
             // A line the catalogue lacks reads as the empty text.
             EXPECT_STREQ(g_szServerErrorText, Catalogue2Line(c.line));
         } else {
@@ -358,6 +376,38 @@ TEST_F(LinkMessagesTest, ServerErrorsAndUnknownCodes) {
     EXPECT_EQ(Queued(), U32(1));
     EXPECT_EQ(Feed(0, 9, {1, 2, 3, 4}), 0);  // its payload is read as further codes
     EXPECT_TRUE(LinkOpen());
+    // The login server asks the client to close, as the game server can.
+    EXPECT_EQ(Feed(0, 2, {}), -1);
+    EXPECT_EQ(g_hSocket, NO_SOCKET);
+}
+
+TEST_F(LinkMessagesTest, PingAndPongKeepEitherLinkAlive) {
+    struct Case {
+        int peer;
+        DWORD code;
+        bool answered;
+    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, true}, {1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "peer " << c.peer << " code " << c.code);
+        Connect(c.peer);
+        g_iNetPeer = c.peer;
+        g_iSendQueueLen = 0;
+        g_iNetIdleFrames = 300;
+        g_bPingPending = 1;
+        g_iNetResult = 0;
+        EXPECT_EQ(Feed(c.peer, c.code, {}), 0);
+        EXPECT_EQ(g_iNetIdleFrames, 0);
+        EXPECT_EQ(g_bPingPending, 0);
+        EXPECT_EQ(Queued(), c.answered ? U32(1) : std::vector<uint8_t>{});
+        EXPECT_EQ(g_iNetPeer, c.peer);
+        EXPECT_EQ(g_iNetResult, 0);
+        EXPECT_TRUE(LinkOpen());
+        if (c.peer == 0) {
+            CloseLoginSocket();
+        } else {
+            CloseGameSocket();
+        }
+    }
 }
 
 }  // namespace

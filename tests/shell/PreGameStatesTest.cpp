@@ -5,15 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/AppWindow.h"
 #include "common/Catalogue.h"
+#include "common/Random.h"
 #include "common/Registry.h"
 #include "common/Settings.h"
+#include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
+#include "engine/sound/BgmPlayer.h"
 #include "net/Net.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/Recorder.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/TestHooks.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
@@ -22,7 +30,9 @@
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
+#include "tests/support/TestDevice.h"
 #include "tests/support/TestEnv.h"
+#include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
 #include "ui/PreGame.h"
@@ -314,6 +324,7 @@ TEST_F(PreGameStatesTest, TheLoginServerWaitActsOnTheListAndOnALinkClosedWithout
         int selectedAfter;
     };
     const Case cases[] = {
+        {"a list of one", 99, 3, 1, 0, 17, 0, 0},
         {"a list of three, index kept", 99, 3, 3, 2, 17, 0, 2},
         {"a list of three, index past it", 99, 3, 3, 3, 17, 0, 0},
         {"a registry index far out", 99, 3, 3, 57, 17, 0, 0},
@@ -329,9 +340,11 @@ TEST_F(PreGameStatesTest, TheLoginServerWaitActsOnTheListAndOnALinkClosedWithout
         g_iSocketState = c.socketState;
         g_nGameServers = c.servers;
         g_iSelectedServer = c.selectedBefore;
+        g_iPressedButton = 1;  // the login button, released long ago
         Enter(2, 16);
         Frames(1);
         EXPECT_EQ(g_iGameState, c.state);
+        EXPECT_EQ(g_iPressedButton, 0);
         if (c.line != 0) {
             EXPECT_EQ(g_szMessageBoxText, Line(c.line));
         }
@@ -506,32 +519,56 @@ TEST_F(PreGameStatesTest, TheCreationWaitTimesOutAt1800EvenOnAnAnswerItDoesNotKn
 
 TEST_F(PreGameStatesTest, TheDeletionAnswerReturnsToTheList) {
     FakeOpenLink();
-    for (auto [result, line] : {std::pair{1, 61}, std::pair{2, 79}}) {
+    snprintf(g_aGameServers[0].m_szName, sizeof g_aGameServers[0].m_szName, "Harbour");
+    snprintf(g_aCharSlots[0].m_szName, sizeof g_aCharSlots[0].m_szName, "Hero");
+    const std::string key = std::string(REG_SETTINGS_SUBKEY) + "\\" + EscapeRegKeyName("Harbour") + "\\" +
+                            EscapeRegKeyName("Hero");
+    const std::string path = std::string(REG_SETTINGS_PATH) + "\\" + EscapeRegKeyName("Harbour") + "\\" +
+                             EscapeRegKeyName("Hero");
+    // A refusal keeps the character's stored settings; a deletion takes them with it.
+    for (auto [result, line] : {std::pair{2, 79}, std::pair{1, 61}}) {
         SCOPED_TRACE(result);
+        char stored[32] = "friend";
+        ASSERT_EQ(WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, key.c_str(), "SecretIDList1", stored,
+                                 sizeof stored),
+                  1);
         g_iNetResult = result;
         g_iWaitFrames = 5;
+        g_iPressedButton = 3;
         Enter(3, 33);
         Frames(1);
         EXPECT_EQ(g_iGameState, 30);
         EXPECT_EQ(g_iNetResult, 0);
         EXPECT_EQ(g_iWaitFrames, 0);
+        EXPECT_EQ(g_iPressedButton, 0);
         EXPECT_EQ(g_szMessageBoxText, Line(line));
+        char text[256] = {};
+        EXPECT_EQ(ReadRegString(text, HKEY_CURRENT_USER, path.c_str(), "SecretIDList1") == 1, result == 2);
     }
-    g_iNetResult = 0;
-    Enter(3, 33);
-    Frames(3);
-    EXPECT_EQ(g_iGameState, 33);
+    // No answer yet, or one the client does not know: the wait goes on.
+    for (int result : {0, 3}) {
+        SCOPED_TRACE(result);
+        g_iNetResult = result;
+        Enter(3, 33);
+        Frames(3);
+        EXPECT_EQ(g_iGameState, 33);
+    }
 }
 
 TEST_F(PreGameStatesTest, TheCreationScreenGrowsTheChosenClassAndTurnsTheTable) {
     FakeOpenLink();
     for (float& f : g_afClassHighlight) f = 0.0f;
     g_afClassHighlight[4] = 0.2f;
+    g_afClassHighlight[5] = 0.1f;  // the last class button fades too
     g_iSelectedClass = 2;
     g_fCreateTurntable = 6.2f;
     Enter(3, 40);
     Frames(1);
     EXPECT_NEAR(g_fCreateTurntable, 6.35f - 6.28319f, 1e-4);
+    // The glow comes and goes by a twentieth a frame.
+    EXPECT_NEAR(g_afClassHighlight[1], 0.05f, 1e-5);
+    EXPECT_NEAR(g_afClassHighlight[4], 0.15f, 1e-5);
+    EXPECT_NEAR(g_afClassHighlight[5], 0.05f, 1e-5);
     Frames(19);
     EXPECT_NEAR(g_afClassHighlight[1], 0.5f, 1e-4);
     EXPECT_LE(g_afClassHighlight[4], 0.0f);
@@ -541,11 +578,13 @@ TEST_F(PreGameStatesTest, TheCreationScreenGrowsTheChosenClassAndTurnsTheTable) 
 TEST_F(PreGameStatesTest, ALostLinkOnTheCharacterScreensShowsConnectionLostOnce) {
     g_iSocketState = 3;
     g_bWorldEntered = 1;
+    g_iPressedButton = 3;  // a button held when the link went
     Enter(3, 31);
     Frames(1);
     EXPECT_EQ(g_iGamePhase, 2);
     EXPECT_EQ(g_iGameState, 14);
     EXPECT_EQ(g_szMessageBoxText, Line(78));
+    EXPECT_EQ(g_iPressedButton, 0);
     EXPECT_EQ(g_bLinkLostShown, 1);
     EXPECT_EQ(g_bWorldEntered, 0);
     // Once shown, the reason already in the box stays.
@@ -562,11 +601,18 @@ TEST_F(PreGameStatesTest, ALostLinkWhileLoadingReturnsToTheCharacterMessageBox) 
     Enter(5, 51);
     g_iSocketState = 1;
     g_hSocket = NO_SOCKET;  // no link at all counts as lost
+    g_iCurrentBgm = 5;
+    g_iPressedButton = 3;
+    AddChatLine("a line of the world", 0);
     Frames(1);
     EXPECT_EQ(g_iGamePhase, 3);
     EXPECT_EQ(g_iGameState, 34);
     EXPECT_EQ(g_szMessageBoxText, Line(78));
     EXPECT_EQ(g_dwLastSendFlush, 4242u);
+    // The world's music and chat stay behind; the box starts with no button held.
+    EXPECT_EQ(g_iCurrentBgm, -1);
+    EXPECT_EQ(g_iChatLineCount, 0);
+    EXPECT_EQ(g_iPressedButton, 0);
     // Then the reason the receive thread stored.
     snprintf(g_szErrorWindowText, sizeof g_szErrorWindowText, "%s", "Kicked: %s%n");
     Enter(5, 50);
@@ -585,10 +631,27 @@ TEST_F(PreGameStatesTest, ALostLinkInPlayReturnsToTheLoginScreenUnlessTheErrorWi
     EXPECT_EQ(g_iGamePhase, 6);
     EXPECT_EQ(g_iGameState, 60);
     g_aWindowState[CnltErrorMessage].m_bOpen = 0;
+    // What the player leaves behind is kept: the character's settings and the window layout.
+    snprintf(g_aGameServers[0].m_szName, sizeof g_aGameServers[0].m_szName, "Harbour");
+    snprintf(g_aCharSlots[0].m_szName, sizeof g_aCharSlots[0].m_szName, "Hero");
+    snprintf(g_aWhisperName[0], WHISPER_NAME_BYTES, "friend");
+    g_aWindowState[0].m_iX = 123;
+    g_iCurrentBgm = 5;
     Frames(1);
     EXPECT_EQ(g_iGamePhase, 2);
     EXPECT_EQ(g_iGameState, 11);
     EXPECT_EQ(g_bWorldEntered, 0);
+    EXPECT_EQ(g_iCurrentBgm, -1);
+    EXPECT_STREQ(g_aChatLine[(g_iChatWrite + CHAT_LINES - 1) % CHAT_LINES].m_szText, Line(78).c_str());
+    const std::string character =
+        std::string(REG_SETTINGS_PATH) + "\\" + EscapeRegKeyName("Harbour") + "\\" + EscapeRegKeyName("Hero");
+    char whisper[256] = {};
+    EXPECT_EQ(ReadRegString(whisper, HKEY_CURRENT_USER, character.c_str(), "SecretIDList1"), 1);
+    EXPECT_STREQ(whisper, "friend");
+    DWORD x = 0;
+    const std::string windowX = std::string(g_aWindowDef[0].m_szName) + "X";
+    EXPECT_EQ(ReadRegDword(&x, HKEY_CURRENT_USER, REG_SETTINGS_PATH, windowX.c_str()), 1);
+    EXPECT_EQ(x, 123u);
 }
 
 TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBringsItBack) {
@@ -710,6 +773,258 @@ TEST_F(PreGameStatesTest, WithoutACommandLineTheLoginScreenShowsTheStoredId) {
     // No connection can be made (no protocol settings): the box says so.
     EXPECT_EQ(g_iGameState, 14);
     EXPECT_EQ(g_szMessageBoxText, Line(60));
+}
+
+TEST_F(PreGameStatesTest, TheLoginBoxesTakeAtMost32Characters) {
+    struct Case {
+        const char* name;
+        const char* cmdLineId;
+        int state;
+    };
+    const Case cases[] = {
+        {"a command-line login", "hero", 10},
+        {"the login screen", "", 11},
+        {"the dialog's fade ends", "", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snprintf(g_szCmdLineId, sizeof g_szCmdLineId, "%s", c.cmdLineId);
+        snprintf(g_szCmdLinePassword, sizeof g_szCmdLinePassword, "%s", c.cmdLineId);
+        g_szUserId[0] = '\0';
+        for (int box : {EDITBOX_LOGIN_ID, EDITBOX_PASSWORD}) {
+            g_apEditBox[box]->Clear();
+            g_apEditBox[box]->SetMaxLength(200);
+        }
+        g_dwFade = 0;
+        Enter(2, c.state);
+        Frames(1);
+        for (int box : {EDITBOX_LOGIN_ID, EDITBOX_PASSWORD}) {
+            for (int typed = 0; typed < 40; ++typed) g_apEditBox[box]->InsertText("x");
+            EXPECT_EQ(BoxText(box).size(), 32u) << box;
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, ALoginIsTakenOnly100FramesAfterTheDialogOrItsBoxCameUp) {
+    g_apEditBox[EDITBOX_LOGIN_ID]->InsertText("hero");
+    g_apEditBox[EDITBOX_PASSWORD]->InsertText("secret");
+    for (int shown : {13, 14}) {
+        for (int frames : {99, 100}) {
+            SCOPED_TRACE("state " + std::to_string(shown) + ", " + std::to_string(frames) + " frames");
+            g_iLoginDialogFrames = 0;
+            Enter(2, shown);
+            Frames(frames);
+            g_iGameState = 13;
+            g_iPressedButton = 1;
+            LoginDialogLButtonUp();
+            EXPECT_EQ(g_iGameState, frames == 100 ? 15 : 14);
+            if (frames == 99) {
+                EXPECT_EQ(g_szMessageBoxText, Line(57));
+            }
+        }
+    }
+}
+
+TEST_F(PreGameStatesTest, EachLoginCallsOneOfTheThreeLoginServers) {
+    // Without the protocol settings every connect fails at once, after the server is chosen.
+    InitRandom(20261216);
+    std::set<int> chosen;
+    for (int i = 0; i < 60; ++i) {
+        g_iLoginServer = -1;
+        Enter(2, 15);
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 14);
+        ASSERT_EQ(g_szMessageBoxText, Line(60));
+        chosen.insert(g_iLoginServer);
+    }
+    EXPECT_EQ(chosen, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(PreGameStatesTest, ANewLoginWaitsItsFullTimeWhateverTheLastOneLeft) {
+    loopback::Listener listener;
+    memcpy(g_abyLoginKey, "Ab3#x", LOGIN_KEY_BYTES);
+    g_bProtocolReady = 1;
+    for (int d = 0; d < 3; ++d) {
+        snprintf(g_aszLoginServerIp[d], sizeof g_aszLoginServerIp[d], "127.0.0.1");
+        g_aiLoginServerPort[d] = listener.port();
+    }
+    g_apEditBox[EDITBOX_LOGIN_ID]->InsertText("hero");
+    g_apEditBox[EDITBOX_PASSWORD]->InsertText("secret");
+    // What a refused login before left behind, a longer id and password among it.
+    g_iNetResult = 1;
+    g_iWaitFrames = 599;
+    memset(g_szUserId, 'Z', sizeof g_szUserId - 1);
+    memset(g_szPassword, 'Z', sizeof g_szPassword - 1);
+    Enter(2, 15);
+    Frames(1);
+    ASSERT_EQ(g_iGameState, 16);
+    // The fields go whole to the server: nothing of the last ones past the new texts.
+    EXPECT_EQ(std::string(g_szUserId, sizeof g_szUserId), std::string("hero") + std::string(sizeof g_szUserId - 4, '\0'));
+    EXPECT_EQ(std::string(g_szPassword, sizeof g_szPassword),
+              std::string("secret") + std::string(sizeof g_szPassword - 6, '\0'));
+    int fd = listener.Accept();
+    ASSERT_GE(fd, 0);
+    peers.push_back(fd);
+    Frames(599);
+    EXPECT_EQ(g_iGameState, 16);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 14);
+    EXPECT_EQ(g_szMessageBoxText, Line(77));
+}
+
+TEST_F(PreGameStatesTest, TheCharacterPagesThatWaitOnThePlayerOrTheServerKeepTheLinkAlive) {
+    static BYTE request[64];
+    g_pRequestBuf = request;
+    struct Case {
+        const char* name;
+        int state;
+        int result;
+    };
+    const Case cases[] = {
+        {"the select screen", 31, 0},   {"the deletion question", 32, 0}, {"the deletion wait", 33, 0},
+        {"the creation screen", 40, 0}, {"the creation wait", 41, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g_hSocket == NO_SOCKET) FakeOpenLink();
+        g_iSendQueueLen = 0;
+        g_bPingPending = 0;
+        g_iNetIdleFrames = 300;  // the server silent so long that the next frame pings
+        g_iNetResult = c.result;
+        g_iWaitFrames = 0;
+        Enter(3, c.state);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, c.state);
+        EXPECT_EQ(g_bPingPending, 1);
+        ASSERT_EQ(g_iSendQueueLen, 4);
+        EXPECT_EQ(memcmp(g_pSendQueue, "\0\0\0\0", 4), 0);
+    }
+    g_bPingPending = 0;
+    g_iNetIdleFrames = 0;
+    g_pRequestBuf = nullptr;
+}
+
+TEST_F(PreGameStatesTest, TheLoginDialogFadesInOnlyWhileItTakesTheLogin) {
+    struct Case {
+        const char* name;
+        int phase, state;
+        int alphaAfter;
+    };
+    const Case cases[] = {
+        {"the dialog", 2, 13, 105},          {"its message box", 2, 14, 95},
+        {"the login server wait", 2, 16, 95}, {"the server list", 2, 17, 95},
+        {"the game server wait", 2, 18, 95},  {"the character screens", 3, 31, 95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g_hSocket == NO_SOCKET) FakeOpenLink();
+        g_iNetResult = 0;
+        g_iWaitFrames = 0;
+        g_iDialogAlpha = 100;
+        Enter(c.phase, c.state);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, c.state);
+        EXPECT_EQ(g_iDialogAlpha, c.alphaAfter);
+    }
+}
+
+// The states drawn on a recording device: every state the player can stay in shows a frame each
+// frame, or the screen would stand still.
+class PreGameStatesDrawTest : public PreGameStatesTest {
+protected:
+    void SetUp() override {
+        PreGameStatesTest::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.lpszClassName = "PreGameStatesDrawTest";
+            ASSERT_NE(RegisterClassA(&wc), 0);
+            registered = true;
+        }
+        window = CreateWindowExA(0, "PreGameStatesDrawTest", "pre-game", WS_CAPTION, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        ASSERT_EQ(testdevice::CreateWindowedDevice(d3d, window, 800, 600, 0, &device), D3D_OK);
+        oldDevice = g_pd3dDevice;
+        g_pd3dDevice = device;
+        wasActive = g_bAppActive;
+        g_bAppActive = 1;
+        d3d8::ClearRecording();
+    }
+    void TearDown() override {
+        g_pd3dDevice = oldDevice;
+        g_bAppActive = wasActive;
+        if (device) device->Release();
+        if (d3d) d3d->Release();
+        if (window) DestroyWindow(window);
+        d3d8::ClearRecording();
+        PreGameStatesTest::TearDown();
+    }
+    size_t Presents() { return d3d8::RecordedCommands(d3d8::CommandType::Present).size(); }
+
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    LPDIRECT3DDEVICE8 oldDevice = nullptr;
+    BYTE wasActive = 0;
+};
+
+TEST_F(PreGameStatesDrawTest, EveryStateThatWaitsShowsAFrameEachFrame) {
+    struct Case {
+        const char* name;
+        int phase, state;
+        int result;
+        DWORD fade;
+    };
+    const Case cases[] = {
+        {"the login screen fading in", 2, 12, 0, 100},
+        {"the dialog", 2, 13, 0, 0},
+        {"its message box", 2, 14, 0, 0},
+        {"the login server wait", 2, 16, 0, 0},
+        {"the server list", 2, 17, 0, 0},
+        {"the game server wait", 2, 18, 0, 0},
+        {"the character list wait", 3, 30, 1, 0},
+        {"the select screen", 3, 31, 0, 0},
+        {"the deletion question", 3, 32, 0, 0},
+        {"the deletion wait", 3, 33, 0, 0},
+        {"a message on the select screen", 3, 34, 0, 0},
+        {"a message on the creation screen", 3, 35, 0, 0},
+        {"the creation screen", 3, 40, 0, 0},
+        {"the creation wait", 3, 41, 99, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g_hSocket == NO_SOCKET) FakeOpenLink();
+        g_iNetResult = c.result;
+        g_iWaitFrames = 0;
+        g_dwFade = c.fade;
+        Enter(c.phase, c.state);
+        const size_t before = Presents();
+        Frames(2);
+        EXPECT_EQ(g_iGameState, c.state);
+        EXPECT_EQ(Presents() - before, 2u);
+    }
+    // The fade's last frame, which brings up the dialog, is shown too.
+    g_dwFade = 0;
+    Enter(2, 12);
+    const size_t before = Presents();
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 13);
+    EXPECT_EQ(Presents() - before, 1u);
+}
+
+TEST_F(PreGameStatesTest, ACommandLineWithoutBothIdAndPasswordShowsTheDialog) {
+    for (auto [id, password] : {std::pair{"", "secret"}, std::pair{"hero", ""}}) {
+        SCOPED_TRACE(std::string(id) + "/" + password);
+        snprintf(g_szCmdLineId, sizeof g_szCmdLineId, "%s", id);
+        snprintf(g_szCmdLinePassword, sizeof g_szCmdLinePassword, "%s", password);
+        Enter(2, 10);
+        Frames(1);
+        EXPECT_EQ(g_iGameState, 11);
+    }
 }
 
 }  // namespace
