@@ -1,7 +1,6 @@
 // The map's terrain file: a small .me2 map written here, loaded and checked (meshes, faces,
 // textures compressed or dropped, normal maps, light map), and every damaged file refused.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <array>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/d3d8/Objects.h"
 #include "platform/d3d8/Recorder.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
 
@@ -23,28 +23,9 @@ using texturefixtures::TgaFile;
 using texturefixtures::TgaPicture;
 using texturefixtures::TxbFile;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TERRAIN_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TERRAIN_TEST_ASAN 1
-#endif
-#endif
-#if defined(TERRAIN_TEST_ASAN)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
-// The bytes the heap holds now: the sanitizer's count where it stands in for the allocator.
-size_t HeapBytesInUse() {
-#if defined(TERRAIN_TEST_ASAN)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
-}
+using heapbytes::InUse;
 
 using datawriters::Me2MapData;
 using datawriters::Me2MeshData;
@@ -839,10 +820,10 @@ TEST_F(TerrainMapTest, EachLoadGivesBackItsWorkBuffers) {
         }
     };
     loadAll();  // the terrain's own buffers, the device's and the log's are made once
-    const size_t before = HeapBytesInUse();
+    const size_t before = InUse();
     for (int round = 0; round < 8; ++round) loadAll();
     m_terrain->Release();
-    const size_t after = HeapBytesInUse();
+    const size_t after = InUse();
     // The smallest of the buffers, a 64 KB file, left behind 8 times over would be 512 KB.
     EXPECT_LT(after, before + (256u << 10)) << "grew by " << after - before;
 }

@@ -2,7 +2,6 @@
 // their rows bottom-up inside the lock's pitch, and damaged files refused without a stray read
 // or write.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "common/ErrorLog.h"
 #include "engine/graphics/TextureFile.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
@@ -670,19 +670,6 @@ TEST_F(TextureFileTest, TgaHeaderUnpacksTheFields) {
     EXPECT_EQ(header.wWidth, 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
-// The bytes the process holds on its heap.
-size_t HeapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
 // A TGA is read whole into a block of the decoder's own; the block goes when the decode ends,
 // or every interface and terrain picture loaded keeps its file's size in memory.
 TEST_F(TextureFileTest, TgaGivesItsFileBlockBack) {
@@ -691,9 +678,9 @@ TEST_F(TextureFileTest, TgaGivesItsFileBlockBack) {
     big.height = 512;
     const std::string path = Write("big.tga", TgaFile(big));
     Level level(512, 512, 4, 0);
-    size_t before = HeapBytesInUse();
+    size_t before = heapbytes::InUse();
     ASSERT_EQ(DecodeTga(path, D3DFMT_A8R8G8B8, level), 1);
-    EXPECT_LT(HeapBytesInUse(), before + 256 * 1024);
+    EXPECT_LT(heapbytes::InUse(), before + 256 * 1024);
 }
 
 // The process's open file descriptors.
