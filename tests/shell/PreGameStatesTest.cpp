@@ -4,6 +4,7 @@
 // lost-link rules and the quit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -934,6 +935,11 @@ class PreGameStatesDrawTest : public PreGameStatesTest {
 protected:
     void SetUp() override {
         PreGameStatesTest::SetUp();
+        // The recording back end whatever the environment asks for, as the device fixture does.
+        const char* backend = std::getenv("BRIGHTMEADOW_DEVICE");
+        hadBackend = backend != nullptr;
+        if (backend) oldBackend = backend;
+        setenv("BRIGHTMEADOW_DEVICE", "record", 1);
         static bool registered = false;
         if (!registered) {
             WNDCLASSA wc = {};
@@ -961,6 +967,10 @@ protected:
         if (d3d) d3d->Release();
         if (window) DestroyWindow(window);
         d3d8::ClearRecording();
+        if (hadBackend)
+            setenv("BRIGHTMEADOW_DEVICE", oldBackend.c_str(), 1);
+        else
+            unsetenv("BRIGHTMEADOW_DEVICE");
         PreGameStatesTest::TearDown();
     }
     size_t Presents() { return d3d8::RecordedCommands(d3d8::CommandType::Present).size(); }
@@ -970,6 +980,8 @@ protected:
     IDirect3DDevice8* device = nullptr;
     LPDIRECT3DDEVICE8 oldDevice = nullptr;
     BYTE wasActive = 0;
+    std::string oldBackend;
+    bool hadBackend = false;
 };
 
 TEST_F(PreGameStatesDrawTest, EveryStateThatWaitsShowsAFrameEachFrame) {
