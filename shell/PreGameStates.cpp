@@ -300,17 +300,16 @@ static void CharacterList() {
 
 static void WaitForDeletion() {
     const int iResult = g_iNetResult;
-    if (iResult == 0) {
-        Draw();
-        UpdateKeepAlive();
-        return;
-    }
     if (iResult == 1) {
         DeleteCharacterSettings();
         SetMessageBoxText(CatalogueLine(61));
     } else if (iResult == 2) {
         SetMessageBoxText(CatalogueLine(79));
     } else {
+        // Still waiting. A stray answer of another request (a creation result, an acceptance)
+        // waits the same way: the page keeps drawing and the link stays alive.
+        Draw();
+        UpdateKeepAlive();
         return;
     }
     g_iGameState = STATE_CHAR_LIST_WAIT;

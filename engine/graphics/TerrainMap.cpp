@@ -280,6 +280,7 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     char cwd[261];
     DWORD cwdLength = GetCurrentDirectoryA(sizeof cwd, cwd);
     if (cwdLength == 0 || cwdLength >= sizeof cwd) snprintf(cwd, sizeof cwd, ".");
+    const bool tga = strncmp(texExt, "tga", 3) == 0;
     for (DWORD i = 0; i < texNum; ++i) {
         if (!in.Has(4)) return refuse("LoadFromMe2 Texture List Error !");
         int32_t n = (int32_t)in.U32At(in.pos);
@@ -295,7 +296,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         TextureFileName(entry, fileName, sizeof fileName);
         char texPath[1024];
         snprintf(texPath, sizeof texPath, "%s\\%s\\%s.%s", cwd, texFolder, fileName, texExt);
-        const bool tga = strncmp(texExt, "tga", 3) == 0;
         if (!tga && !TxbWorkBuffers()) {
             Release();
             WriteErrorLog("Terrain Run Out Memory !");

@@ -4,7 +4,6 @@
 // lost-link rules and the quit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -31,7 +30,7 @@
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
-#include "tests/support/TestDevice.h"
+#include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
@@ -883,6 +882,7 @@ TEST_F(PreGameStatesTest, TheCharacterPagesThatWaitOnThePlayerOrTheServerKeepThe
     };
     const Case cases[] = {
         {"the select screen", 31, 0},   {"the deletion question", 32, 0}, {"the deletion wait", 33, 0},
+        {"the deletion wait on an answer it does not know", 33, 99},
         {"the creation screen", 40, 0}, {"the creation wait", 41, 99},
     };
     for (const Case& c : cases) {
@@ -935,53 +935,23 @@ class PreGameStatesDrawTest : public PreGameStatesTest {
 protected:
     void SetUp() override {
         PreGameStatesTest::SetUp();
-        // The recording back end whatever the environment asks for, as the device fixture does.
-        const char* backend = std::getenv("BRIGHTMEADOW_DEVICE");
-        hadBackend = backend != nullptr;
-        if (backend) oldBackend = backend;
-        setenv("BRIGHTMEADOW_DEVICE", "record", 1);
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSA wc = {};
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.lpszClassName = "PreGameStatesDrawTest";
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
-        window = CreateWindowExA(0, "PreGameStatesDrawTest", "pre-game", WS_CAPTION, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        d3d = Direct3DCreate8(D3D_SDK_VERSION);
-        ASSERT_NE(d3d, nullptr);
-        ASSERT_EQ(testdevice::CreateWindowedDevice(d3d, window, 800, 600, 0, &device), D3D_OK);
+        ASSERT_TRUE(record.Open(800, 600));
         oldDevice = g_pd3dDevice;
-        g_pd3dDevice = device;
+        g_pd3dDevice = record.device();
         wasActive = g_bAppActive;
         g_bAppActive = 1;
-        d3d8::ClearRecording();
     }
     void TearDown() override {
         g_pd3dDevice = oldDevice;
         g_bAppActive = wasActive;
-        if (device) device->Release();
-        if (d3d) d3d->Release();
-        if (window) DestroyWindow(window);
-        d3d8::ClearRecording();
-        if (hadBackend)
-            setenv("BRIGHTMEADOW_DEVICE", oldBackend.c_str(), 1);
-        else
-            unsetenv("BRIGHTMEADOW_DEVICE");
+        record.Close();
         PreGameStatesTest::TearDown();
     }
     size_t Presents() { return d3d8::RecordedCommands(d3d8::CommandType::Present).size(); }
 
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
+    devicefixture::RecordDevice record;
     LPDIRECT3DDEVICE8 oldDevice = nullptr;
     BYTE wasActive = 0;
-    std::string oldBackend;
-    bool hadBackend = false;
 };
 
 TEST_F(PreGameStatesDrawTest, EveryStateThatWaitsShowsAFrameEachFrame) {
@@ -1002,6 +972,7 @@ TEST_F(PreGameStatesDrawTest, EveryStateThatWaitsShowsAFrameEachFrame) {
         {"the select screen", 3, 31, 0, 0},
         {"the deletion question", 3, 32, 0, 0},
         {"the deletion wait", 3, 33, 0, 0},
+        {"the deletion wait on an answer it does not know", 3, 33, 99, 0},
         {"a message on the select screen", 3, 34, 0, 0},
         {"a message on the creation screen", 3, 35, 0, 0},
         {"the creation screen", 3, 40, 0, 0},

@@ -17,12 +17,13 @@ const char kWindowClass[] = "RecordDeviceTestWindow";
 
 }  // namespace
 
-void RecordDeviceTest::SetUp() {
-    testenv::WorkDirTest::SetUp();
+bool RecordDevice::Open(UINT width, UINT height) {
+    Close();
+    m_open = true;
     const char* backend = std::getenv("BRIGHTMEADOW_DEVICE");
-    m_hadDevice = backend != nullptr;
+    m_hadBackend = backend != nullptr;
     if (backend)
-        m_oldDevice = backend;
+        m_oldBackend = backend;
     setenv("BRIGHTMEADOW_DEVICE", "record", 1);
 
     static bool registered = false;
@@ -30,22 +31,40 @@ void RecordDeviceTest::SetUp() {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = kWindowClass;
-        ASSERT_NE(RegisterClassA(&wc), 0);
+        if (RegisterClassA(&wc) == 0) {
+            ADD_FAILURE() << "the test window class cannot be registered";
+            return false;
+        }
         registered = true;
     }
-    m_window = CreateWindowExA(0, kWindowClass, "device test", WS_CAPTION, 0, 0, (int)m_width, (int)m_height,
-                               nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(m_window, nullptr);
+    m_window = CreateWindowExA(0, kWindowClass, "device test", WS_CAPTION, 0, 0, (int)width, (int)height, nullptr,
+                               nullptr, nullptr, nullptr);
+    if (m_window == nullptr) {
+        ADD_FAILURE() << "no test window";
+        return false;
+    }
     m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(m_d3d, nullptr);
-    ASSERT_EQ(testdevice::CreateWindowedDevice(m_d3d, m_window, m_width, m_height, 0, &m_device), D3D_OK);
-    ASSERT_NE(m_device, nullptr);
+    if (m_d3d == nullptr) {
+        ADD_FAILURE() << "no Direct3D object";
+        return false;
+    }
+    if (testdevice::CreateWindowedDevice(m_d3d, m_window, width, height, 0, &m_device) != D3D_OK ||
+        m_device == nullptr) {
+        ADD_FAILURE() << "no recording device";
+        m_device = nullptr;
+        return false;
+    }
     d3d8::ClearRecording();
+    return true;
 }
 
-void RecordDeviceTest::TearDown() {
+ULONG RecordDevice::Close() {
+    if (!m_open)
+        return 0;
+    m_open = false;
+    ULONG left = 0;
     if (m_device) {
-        EXPECT_EQ(m_device->Release(), 0u) << "the test left a reference to the device";
+        left = m_device->Release();
         m_device = nullptr;
     }
     if (m_d3d) {
@@ -56,11 +75,21 @@ void RecordDeviceTest::TearDown() {
         DestroyWindow(m_window);
         m_window = nullptr;
     }
-    if (m_hadDevice)
-        setenv("BRIGHTMEADOW_DEVICE", m_oldDevice.c_str(), 1);
+    if (m_hadBackend)
+        setenv("BRIGHTMEADOW_DEVICE", m_oldBackend.c_str(), 1);
     else
         unsetenv("BRIGHTMEADOW_DEVICE");
     d3d8::ClearRecording();
+    return left;
+}
+
+void RecordDeviceTest::SetUp() {
+    testenv::WorkDirTest::SetUp();
+    ASSERT_TRUE(m_record.Open(m_width, m_height));
+}
+
+void RecordDeviceTest::TearDown() {
+    EXPECT_EQ(m_record.Close(), 0u) << "the test left a reference to the device";
     testenv::WorkDirTest::TearDown();
 }
 

@@ -13,6 +13,33 @@
 
 namespace devicefixture {
 
+// A window and a recording device of the given back-buffer size made on it, with the recording
+// back end chosen whatever the environment names; the recording starts empty. Close releases
+// them and puts the environment back.
+class RecordDevice {
+public:
+    RecordDevice() = default;
+    RecordDevice(const RecordDevice&) = delete;
+    RecordDevice& operator=(const RecordDevice&) = delete;
+    ~RecordDevice() { Close(); }
+
+    // False, with the test failed, when the window or the device cannot be made.
+    bool Open(UINT width, UINT height);
+    // The references the device still had besides this one (0 when the caller let go of all).
+    ULONG Close();
+
+    IDirect3DDevice8* device() const { return m_device; }
+    HWND window() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+    IDirect3D8* m_d3d = nullptr;
+    IDirect3DDevice8* m_device = nullptr;
+    std::string m_oldBackend;
+    bool m_hadBackend = false;
+    bool m_open = false;
+};
+
 // Test fixture: a fresh working directory (as testenv::WorkDirTest), a window, and a recording
 // device of the given back-buffer size made on it; the recording starts empty. Everything is
 // released after the test, and the device must then have no reference left.
@@ -22,17 +49,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    IDirect3DDevice8* device() const { return m_device; }
-    HWND window() const { return m_window; }
+    IDirect3DDevice8* device() const { return m_record.device(); }
+    HWND window() const { return m_record.window(); }
 
 private:
     UINT m_width;
     UINT m_height;
-    HWND m_window = nullptr;
-    IDirect3D8* m_d3d = nullptr;
-    IDirect3DDevice8* m_device = nullptr;
-    std::string m_oldDevice;
-    bool m_hadDevice = false;
+    RecordDevice m_record;
 };
 
 // The recorded commands of one type, oldest first.
