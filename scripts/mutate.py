@@ -144,10 +144,12 @@ def copy_tree():
         if not os.path.isfile(source):
             continue  # deleted in the working tree
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        # Only what changed is copied again, so that the build keeps what it has.
+        # Only what changed is copied again, so that the build keeps what it has. The copy is
+        # stamped now, not with the source's time: an object built from the previous copy after
+        # the source was edited would otherwise look newer than the change and not be rebuilt.
         if (not os.path.exists(target) or os.path.getsize(target) != os.path.getsize(source) or
                 open(target, "rb").read() != open(source, "rb").read()):
-            shutil.copy2(source, target)
+            shutil.copy(source, target)
 
 
 def test_programs(path):

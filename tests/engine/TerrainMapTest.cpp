@@ -11,6 +11,7 @@
 #include "common/ErrorLog.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/TextureFile.h"
+#include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Objects.h"
 #include "platform/d3d8/Recorder.h"
 #include "tests/support/DeviceFixture.h"
@@ -103,6 +104,35 @@ DWORD Texel(IDirect3DTexture8* t, UINT x, UINT y) {
     memcpy(&v, static_cast<BYTE*>(r.pBits) + (size_t)y * r.Pitch + 4 * (size_t)x, 4);
     t->UnlockRect(0);
     return v;
+}
+
+// The first texel of a level of a DXT4 texture, decoded from its first block.
+DWORD CompressedTexel(IDirect3DTexture8* t, UINT level) {
+    D3DLOCKED_RECT r;
+    if (t->LockRect(level, &r, NULL, D3DLOCK_READONLY) != D3D_OK) return 0xDEADBEEFu;
+    DWORD block[16];
+    d3d8::DecodeBlock(D3DFMT_DXT4, static_cast<const BYTE*>(r.pBits), block);
+    t->UnlockRect(level);
+    return block[0];
+}
+
+// A one-colour picture as DXT4 gives it back: the coding rounds the colour.
+DWORD AsDxt4(DWORD argb) {
+    DWORD in[16], out[16];
+    BYTE block[16];
+    for (DWORD& v : in) v = argb;
+    d3d8::EncodeBlock(D3DFMT_DXT4, in, block);
+    d3d8::DecodeBlock(D3DFMT_DXT4, block, out);
+    return out[0];
+}
+
+// Whether two colours differ by at most a few steps in every channel.
+bool NearColour(DWORD a, DWORD b, int steps = 8) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
+        if (d > steps || d < -steps) return false;
+    }
+    return true;
 }
 
 class TerrainMapTest : public devicefixture::RecordDeviceTest {
@@ -237,6 +267,18 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
     }
     EXPECT_EQ(t.m_aiTexLevels[0], 5);
     EXPECT_EQ(t.m_apTexture[0]->GetLevelCount(), 5u);
+    // Every level keeps its picture through the compression (the smaller ones, filtered down
+    // from the first, a little darker).
+    const struct {
+        int slot;
+        UINT levels;
+        DWORD argb;
+    } pictures[] = {{0, 5, 0xFF40A040u}, {1, 4, 0xFF808080u}};
+    for (const auto& p : pictures) {
+        EXPECT_EQ(CompressedTexel(t.m_apTexture[p.slot], 0), AsDxt4(p.argb)) << p.slot;
+        for (UINT level = 1; level < p.levels; ++level)
+            EXPECT_TRUE(NearColour(CompressedTexel(t.m_apTexture[p.slot], level), p.argb)) << p.slot << " " << level;
+    }
     EXPECT_EQ(t.m_apNormalMap[0], nullptr);
     ASSERT_NE(t.m_apNormalMap[1], nullptr);
     // The unused texture's slot was freed, and the light map then took it, the lowest free one.
@@ -404,7 +446,8 @@ TEST_F(TerrainMapTest, TgaTexturesKeepTheirSizeAndOneWrittenLevel) {
     EXPECT_EQ(log.find("Texture UnUsed"), std::string::npos) << log;
     const struct {
         int slot, width, height;
-    } slots[] = {{0, 32, 16}, {1, 8, 4}};
+        DWORD argb;
+    } slots[] = {{0, 32, 16, 0xFF40A040u}, {1, 8, 4, 0xFF808080u}};
     for (const auto& s : slots) {
         SCOPED_TRACE(s.slot);
         ASSERT_NE(t.m_apTexture[s.slot], nullptr);
@@ -415,6 +458,7 @@ TEST_F(TerrainMapTest, TgaTexturesKeepTheirSizeAndOneWrittenLevel) {
         ASSERT_EQ(t.m_apTexture[s.slot]->GetLevelDesc(0, &d), D3D_OK);
         EXPECT_EQ(d.Format, D3DFMT_DXT4);
         EXPECT_EQ(d.Width, (UINT)s.width);
+        EXPECT_EQ(CompressedTexel(t.m_apTexture[s.slot], 0), AsDxt4(s.argb));
     }
     // The bump-mapped object's normal map comes from the TGA picture: flat, at its size.
     ASSERT_NE(t.m_apNormalMap[1], nullptr);
@@ -587,37 +631,67 @@ TEST_F(TerrainMapTest, SecondBumpMappedMeshSharesTheNormalMap) {
     EXPECT_EQ(draws[5].texture[1], rock);
 }
 
-// A picture sloping up to the right (red rising 51 a texel, alpha full) whose last two columns
-// are empty texels, and the same turned to slope down the rows. Red counts half toward the
-// height: a step of 51 is a rise of 0.1, so the normal leans against the slope,
-// (-0.1, 0, 1) / |..|, packed 0x72 7F FE; at the top of the slope the height drops 0.5 to the
-// empty texel, (0.5, 0, 1) / |..|, packed B8 7F F1. An empty texel has no normal: 0x80808080.
-// The last row (column) has nothing below (beside) it and leans only the other way.
+// Pictures sloping up to the right in one channel (alpha full) whose last two columns are
+// empty texels, and the red one turned to slope down the rows. A texel's height weighs red by
+// 0.5, green by 0.86 and blue by 0.278: red rising 51 a texel is a rise of 0.1, so the normal
+// leans against the slope, (-0.1, 0, 1) / |..|, packed 0x72 7F FE; at the top of the slope the
+// height drops 0.5 to the empty texel, (0.5, 0, 1) / |..|, packed B8 7F F1. Green rising 30 a
+// texel rises 0.101 (packed the same) up to 0.506 (B9 7F F1); blue rising 51 a texel rises
+// 0.056 (78 7F FE) up to 0.278 (A1 7F FA). An empty texel has no normal: 0x80808080. The last
+// row (column) has nothing below (beside) it and leans only the other way.
 TEST_F(TerrainMapTest, NormalMapOfASlopedPicture) {
-    auto ramp = [](int i) { return i < 6 ? 0xFF000000u | ((uint32_t)(51 * i) << 16) : 0u; };
-    std::vector<uint32_t> across, down;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) across.push_back(ramp(x));
-    for (int r = 0; r < 8; ++r)  // the file's rows are bottom-up
-        for (int x = 0; x < 4; ++x) down.push_back(ramp(7 - r));
-    Write("Map/Textures/Across.txb", TxbFile(8, 4, TXB_TYPE_32BIT, "", Le32(across)));
-    Write("Map/Textures/Down.txb", TxbFile(4, 8, TXB_TYPE_32BIT, "", Le32(down)));
+    const struct {
+        const char* name;
+        int shift, step;
+        DWORD lean, top;
+    } slopes[] = {
+        {"Red", 16, 51, 0xFF727FFEu, 0xFFB87FF1u},
+        {"Green", 8, 30, 0xFF727FFEu, 0xFFB97FF1u},
+        {"Blue", 0, 51, 0xFF787FFEu, 0xFFA17FFAu},
+    };
+    auto ramp = [](int i, int shift, int step) {
+        return i < 6 ? 0xFF000000u | ((uint32_t)(step * i) << shift) : 0u;
+    };
+    // The first slot takes a normal map like any other: the sloped pictures take the first
+    // slots, the floors the grass behind them.
     Me2MapData map = SmallMap();
-    map.textures = {"Grass.tga", "Across.tga", "Down.tga"};
-    map.objects.push_back(map.objects[0]);
-    map.objects[1].texture = 2;
+    const Me2MeshData bumped = map.objects[0];
+    map.textures.clear();
+    map.objects.clear();
+    for (const auto& slope : slopes) {
+        std::vector<uint32_t> across;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) across.push_back(ramp(x, slope.shift, slope.step));
+        Write(std::string("Map/Textures/") + slope.name + ".txb", TxbFile(8, 4, TXB_TYPE_32BIT, "", Le32(across)));
+        map.textures.push_back(std::string(slope.name) + ".tga");
+    }
+    std::vector<uint32_t> down;
+    for (int r = 0; r < 8; ++r)  // the file's rows are bottom-up
+        for (int x = 0; x < 4; ++x) down.push_back(ramp(7 - r, 16, 51));
+    Write("Map/Textures/Down.txb", TxbFile(4, 8, TXB_TYPE_32BIT, "", Le32(down)));
+    map.textures.push_back("Down.tga");
+    map.textures.push_back("Grass.tga");
+    for (uint32_t slot = 0; slot < 4; ++slot) {
+        map.objects.push_back(bumped);
+        map.objects.back().texture = slot;
+    }
+    for (Me2MeshData& floor : map.floors) floor.texture = 4;
     ASSERT_EQ(Load(datawriters::Me2File(map)), 1) << NewLog();
-    ASSERT_NE(m_terrain->m_apNormalMap[1], nullptr);
-    ASSERT_NE(m_terrain->m_apNormalMap[2], nullptr);
-    const DWORD expected[8] = {0xFF727FFEu, 0xFF727FFEu, 0xFF727FFEu, 0xFF727FFEu,
-                               0xFF727FFEu, 0xFFB87FF1u, 0x80808080u, 0x80808080u};
-    for (UINT i = 0; i < 8; ++i) {
-        for (UINT j = 0; j < 4; ++j) {
-            EXPECT_EQ(Texel(m_terrain->m_apNormalMap[1], i, j), expected[i]) << "across " << i << ", " << j;
-            // Down the rows the lean is in green instead of red.
-            const DWORD turned = (expected[i] & 0xFF0000FFu) | ((expected[i] >> 8) & 0xFF00u) |
-                                 ((expected[i] << 8) & 0xFF0000u);
-            EXPECT_EQ(Texel(m_terrain->m_apNormalMap[2], j, i), turned) << "down " << j << ", " << i;
+    for (int slot = 0; slot < 4; ++slot) ASSERT_NE(m_terrain->m_apNormalMap[slot], nullptr) << slot;
+    for (int slot = 0; slot < 3; ++slot) {
+        const auto& slope = slopes[slot];
+        const DWORD expected[8] = {slope.lean, slope.lean, slope.lean, slope.lean,
+                                   slope.lean, slope.top,  0x80808080u, 0x80808080u};
+        for (UINT i = 0; i < 8; ++i) {
+            for (UINT j = 0; j < 4; ++j) {
+                EXPECT_EQ(Texel(m_terrain->m_apNormalMap[slot], i, j), expected[i])
+                    << slope.name << " " << i << ", " << j;
+                if (slot != 0) continue;
+                // Down the rows the lean is in green instead of red.
+                const DWORD turned = (expected[i] & 0xFF0000FFu) | ((expected[i] >> 8) & 0xFF00u) |
+                                     ((expected[i] << 8) & 0xFF0000u);
+                EXPECT_EQ(Texel(m_terrain->m_apNormalMap[3], j, i), turned) << "down " << j << ", " << i;
+            }
         }
     }
 }

@@ -666,6 +666,7 @@ TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBr
     }
     snprintf(g_szCmdLineId, sizeof g_szCmdLineId, "hero");
     snprintf(g_szCmdLinePassword, sizeof g_szCmdLinePassword, "se%cret%%s", 'c');
+    g_bTextInputOn = 1;  // typing stops while the login goes out
     Enter(2, 10);
     Frames(1);
     EXPECT_EQ(g_iGameState, 15);
@@ -675,8 +676,13 @@ TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBr
     EXPECT_EQ(g_bTextInputOn, 0);
     EXPECT_EQ(g_iLoginDialogFrames, 0);
     EXPECT_EQ(g_szMessageBoxText, Line(58));
+    // The connect shows the waiting caption whatever was shown before, with no button held.
+    snprintf(g_szMessageBoxText, sizeof g_szMessageBoxText, "stale");
+    g_iPressedButton = 3;
     Frames(1);
     ASSERT_EQ(g_iGameState, 16);
+    EXPECT_EQ(g_szMessageBoxText, Line(58));
+    EXPECT_EQ(g_iPressedButton, 0);
     EXPECT_STREQ(g_szUserId, "hero");
     EXPECT_STREQ(g_szPassword, "secret%s");
     EXPECT_GE(g_iLoginServer, 0);
@@ -767,12 +773,81 @@ TEST_F(PreGameStatesTest, WithoutACommandLineTheLoginScreenShowsTheStoredId) {
     g_apEditBox[EDITBOX_LOGIN_ID]->Clear();
     g_apEditBox[EDITBOX_LOGIN_ID]->SetMaxLength(200);
     g_apEditBox[EDITBOX_LOGIN_ID]->InsertText(std::string(100, 'x').c_str());
+    g_iSocketState = 1;  // left from a link before
     Enter(2, 15);
     Frames(1);
     EXPECT_EQ(strlen(g_szUserId), sizeof g_szUserId - 1);
-    // No connection can be made (no protocol settings): the box says so.
+    // No connection can be made (no protocol settings): the box says so, and the link is closed.
     EXPECT_EQ(g_iGameState, 14);
     EXPECT_EQ(g_szMessageBoxText, Line(60));
+    EXPECT_EQ(g_iSocketState, 3);
+}
+
+// The login screen comes up with the stored id in its box and the cursor where the player types
+// next; nothing held or typed on the page before carries over, and the title music starts. The
+// fade then runs five steps a frame and brings up the dialog as it was set up.
+TEST_F(PreGameStatesTest, TheLoginScreenSetsUpItsBoxesAndItsFadeEndsOnTheDialog) {
+    const BOOL musicDevice = g_bMusicDevice, enableMusic = g_bEnableMusic;
+    char titleTune[BGM_NAME_BYTES];
+    memcpy(titleTune, g_szBgmFile[0], sizeof titleTune);
+    g_bMusicDevice = 1;
+    g_bEnableMusic = 1;
+    snprintf(g_szBgmFile[0], sizeof g_szBgmFile[0], "title.mp3");
+    struct Case {
+        const char* id;
+        int activeBox;
+        DWORD fade;
+        int fadeFrames;  // frames at state 12 before the one that brings up the dialog
+    };
+    const Case cases[] = {{"keeper", EDITBOX_PASSWORD, 10, 1}, {"", EDITBOX_LOGIN_ID, 11, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        snprintf(g_szUserId, sizeof g_szUserId, "%s", c.id);
+        snprintf(g_szPassword, sizeof g_szPassword, "old");
+        for (int box : {EDITBOX_LOGIN_ID, EDITBOX_PASSWORD}) {
+            g_apEditBox[box]->Clear();
+            g_apEditBox[box]->InsertText("left over");
+        }
+        g_iActiveEditBox = c.activeBox == EDITBOX_PASSWORD ? EDITBOX_LOGIN_ID : EDITBOX_PASSWORD;
+        g_bTextInputOn = 0;
+        g_bShiftDown = 1;
+        g_iPressedButton = 3;
+        g_iCurrentBgm = -1;
+        Enter(2, 11);
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 12);
+        EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), c.id);
+        EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "");
+        EXPECT_EQ(g_szPassword[0], '\0');
+        EXPECT_EQ(g_iActiveEditBox, c.activeBox);
+        EXPECT_EQ(g_bTextInputOn, 1);
+        EXPECT_EQ(g_bShiftDown, 0);
+        EXPECT_EQ(g_iCurrentBgm, 0);
+
+        g_dwFade = c.fade;
+        Frames(c.fadeFrames);
+        EXPECT_EQ(g_iGameState, 12);
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 13);
+        EXPECT_EQ(g_dwFade, 0u);
+        EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), c.id);
+        EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "");
+        EXPECT_EQ(std::string(g_szUserId), c.id);
+        EXPECT_EQ(g_iActiveEditBox, c.activeBox);
+        EXPECT_EQ(g_bTextInputOn, 1);
+        EXPECT_EQ(g_iPressedButton, 0);
+
+        // Back from a message box the fade's end puts the cursor there again.
+        g_iActiveEditBox = c.activeBox == EDITBOX_PASSWORD ? EDITBOX_LOGIN_ID : EDITBOX_PASSWORD;
+        Enter(2, 12);
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 13);
+        EXPECT_EQ(g_iActiveEditBox, c.activeBox);
+    }
+    g_bMusicDevice = musicDevice;
+    g_bEnableMusic = enableMusic;
+    memcpy(g_szBgmFile[0], titleTune, sizeof titleTune);
+    g_iCurrentBgm = -1;
 }
 
 TEST_F(PreGameStatesTest, TheLoginBoxesTakeAtMost32Characters) {
