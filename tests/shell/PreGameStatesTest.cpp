@@ -136,6 +136,16 @@ protected:
         return text;
     }
 
+    // Whether the frames since the last call asked for the pointer to be looked at again (a
+    // mouse move to where it is), so that what lies under it lights up without the player
+    // moving it.
+    bool MouseRefreshed() {
+        MSG msg;
+        bool seen = false;
+        while (PeekMessageA(&msg, NULL, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) seen = true;
+        return seen;
+    }
+
     // An open socket of our own that stands for the link while the test sets its results.
     void FakeOpenLink() {
         g_hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -391,8 +401,10 @@ TEST_F(PreGameStatesTest, AnAcceptedGameServerLeadsToTheCharacterListWithTheSlot
         g_iNetResult = 99;
         g_iWaitFrames = 40;
         g_iSocketState = 1;
+        g_iPressedButton = 3;
         Enter(2, 18);
         Frames(1);
+        EXPECT_EQ(g_iPressedButton, 0);
         EXPECT_EQ(g_iGamePhase, 3);
         EXPECT_EQ(g_iGameState, 30);
         EXPECT_EQ(g_iNetResult, 0);
@@ -412,7 +424,9 @@ TEST_F(PreGameStatesTest, TheServerWaitsTimeOutAfter600FramesAndCloseTheLink) {
         Frames(599);
         EXPECT_EQ(g_iGameState, wait);
         EXPECT_LT(g_hSocket, NO_SOCKET);
+        MouseRefreshed();
         Frames(1);
+        EXPECT_TRUE(MouseRefreshed());
         EXPECT_EQ(g_iGamePhase, 2);
         EXPECT_EQ(g_iGameState, 14);
         EXPECT_EQ(g_szMessageBoxText, Line(77));
@@ -488,7 +502,9 @@ TEST_F(PreGameStatesTest, EveryCreationAnswerHasItsLineAndPage) {
         g_iWaitFrames = 70;
         g_iPressedButton = 3;
         Enter(3, 41);
+        MouseRefreshed();
         Frames(1);
+        EXPECT_TRUE(MouseRefreshed());
         EXPECT_EQ(g_iGamePhase, 3);
         EXPECT_EQ(g_iGameState, c.state);
         EXPECT_EQ(g_szMessageBoxText, Line(c.line));
@@ -509,7 +525,9 @@ TEST_F(PreGameStatesTest, TheCreationWaitTimesOutAt1800EvenOnAnAnswerItDoesNotKn
         Enter(3, 41);
         Frames(1799);
         EXPECT_EQ(g_iGameState, 41);
+        MouseRefreshed();
         Frames(1);
+        EXPECT_TRUE(MouseRefreshed());
         EXPECT_EQ(g_iGamePhase, 2);
         EXPECT_EQ(g_iGameState, 14);
         EXPECT_EQ(g_szMessageBoxText, Line(77));
@@ -816,6 +834,7 @@ TEST_F(PreGameStatesTest, TheLoginScreenSetsUpItsBoxesAndItsFadeEndsOnTheDialog)
         Enter(2, 11);
         Frames(1);
         ASSERT_EQ(g_iGameState, 12);
+        EXPECT_EQ(g_dwFade, 260u);  // the fade starts on the next frame, from black
         EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), c.id);
         EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "");
         EXPECT_EQ(g_szPassword[0], '\0');
@@ -827,8 +846,10 @@ TEST_F(PreGameStatesTest, TheLoginScreenSetsUpItsBoxesAndItsFadeEndsOnTheDialog)
         g_dwFade = c.fade;
         Frames(c.fadeFrames);
         EXPECT_EQ(g_iGameState, 12);
+        MouseRefreshed();
         Frames(1);
         ASSERT_EQ(g_iGameState, 13);
+        EXPECT_TRUE(MouseRefreshed());
         EXPECT_EQ(g_dwFade, 0u);
         EXPECT_EQ(BoxText(EDITBOX_LOGIN_ID), c.id);
         EXPECT_EQ(BoxText(EDITBOX_PASSWORD), "");
