@@ -30,6 +30,7 @@
 #include "tests/support/LoopbackPeer.h"
 #include "tests/support/Resets.h"
 #include "tests/support/SampleCatalogue.h"
+#include "tests/support/SampleSpriteFolder.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
@@ -37,6 +38,7 @@
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/WindowManager.h"
+#include "world/SpriteSets.h"
 
 namespace {
 
@@ -81,6 +83,12 @@ protected:
     }
 
     void TearDown() override {
+        if (m_bMusicOn) {
+            g_bMusicDevice = m_bOldMusicDevice;
+            g_bEnableMusic = m_bOldEnableMusic;
+            memcpy(g_szBgmFile[0], m_szOldTitleTune, sizeof m_szOldTitleTune);
+            g_iCurrentBgm = -1;
+        }
         for (int i = 0; i < EDITBOX_COUNT; ++i) {
             delete g_apEditBox[i];
             g_apEditBox[i] = nullptr;
@@ -136,6 +144,20 @@ protected:
         return text;
     }
 
+    // Music on, with a file for the title tune (music 0), nothing playing; put back after the test.
+    void TitleMusicOn() {
+        if (!m_bMusicOn) {
+            m_bOldMusicDevice = g_bMusicDevice;
+            m_bOldEnableMusic = g_bEnableMusic;
+            memcpy(m_szOldTitleTune, g_szBgmFile[0], sizeof m_szOldTitleTune);
+            m_bMusicOn = true;
+        }
+        g_bMusicDevice = 1;
+        g_bEnableMusic = 1;
+        snprintf(g_szBgmFile[0], sizeof g_szBgmFile[0], "title.mp3");
+        g_iCurrentBgm = -1;
+    }
+
     // Whether the frames since the last call asked for the pointer to be looked at again (a
     // mouse move to where it is), so that what lies under it lights up without the player
     // moving it.
@@ -157,6 +179,9 @@ protected:
     std::vector<BYTE> queue, drain;
     std::vector<int> peers;
     bool m_bMadeFrameLock = false;
+    bool m_bMusicOn = false;
+    BOOL m_bOldMusicDevice = 0, m_bOldEnableMusic = 0;
+    char m_szOldTitleTune[BGM_NAME_BYTES] = {};
 };
 
 TEST_F(PreGameStatesTest, WithoutAWorldGroupTheFirstFrameQuitsAndNoLogoIsShown) {
@@ -488,6 +513,30 @@ TEST_F(PreGameStatesTest, TheArrivedListGoesToTheSelectScreenWithBadLookBytesLef
     EXPECT_EQ(g_iNetIdleFrames, 0);
 }
 
+// The arrived list loads the body and head sets of the slots that hold a character, the first
+// slot as much as the others, and nothing for an empty slot.
+TEST_F(PreGameStatesTest, TheArrivedListLoadsTheLooksOfTheUsedSlots) {
+    samplesprites::ReadSpritesFromFolder();
+    ResetSpriteSetCaches();
+    FakeOpenLink();
+    memset(g_aCharSlots, 0, sizeof g_aCharSlots);
+    g_aCharSlots[0].m_byClass = 1;
+    g_aCharSlots[0].m_byBody = 1;
+    g_aCharSlots[0].m_byHead = 4;
+    g_aCharSlots[1].m_byBody = 2;  // an empty slot's look bytes mean nothing
+    g_aCharSlots[1].m_byHead = 2;
+    g_iNetResult = 2;
+    Enter(3, 30);
+    Frames(1);
+    EXPECT_EQ(g_iGameState, 31);
+    EXPECT_NE(g_apBodyIndex[1], nullptr);
+    EXPECT_NE(g_apHeadIndex[4], nullptr);
+    EXPECT_EQ(g_apBodyIndex[2], nullptr);
+    EXPECT_EQ(g_apHeadIndex[2], nullptr);
+    FreeSpriteSetBlocks();
+    ResetSpriteSetCaches();
+}
+
 TEST_F(PreGameStatesTest, EveryCreationAnswerHasItsLineAndPage) {
     struct Case {
         int result;
@@ -736,9 +785,17 @@ TEST_F(PreGameStatesTest, BackFromTheWorldReconnectsToTheSameGameServer) {
     snprintf(g_aGameServers[1].m_szIp, sizeof g_aGameServers[1].m_szIp, "127.0.0.1");
     g_aGameServers[1].m_wPort = listener.port();
     g_iSelectedServer = 1;
+    // The wait shows the login screen from black with the title tune, and nothing held in
+    // the world carries over.
+    TitleMusicOn();
+    g_dwFade = 0;
+    g_bShiftDown = 1;
     Enter(2, 19);
     Frames(1);
     EXPECT_EQ(g_iGameState, 18);
+    EXPECT_EQ(g_dwFade, 260u);
+    EXPECT_EQ(g_iCurrentBgm, 0);
+    EXPECT_EQ(g_bShiftDown, 0);
     EXPECT_EQ(g_iSocketState, 1);
     EXPECT_EQ(g_iNetResult, 0);
     // The test catalogue's line 59 names no server; the server name is checked with the screens.
@@ -805,12 +862,7 @@ TEST_F(PreGameStatesTest, WithoutACommandLineTheLoginScreenShowsTheStoredId) {
 // next; nothing held or typed on the page before carries over, and the title music starts. The
 // fade then runs five steps a frame and brings up the dialog as it was set up.
 TEST_F(PreGameStatesTest, TheLoginScreenSetsUpItsBoxesAndItsFadeEndsOnTheDialog) {
-    const BOOL musicDevice = g_bMusicDevice, enableMusic = g_bEnableMusic;
-    char titleTune[BGM_NAME_BYTES];
-    memcpy(titleTune, g_szBgmFile[0], sizeof titleTune);
-    g_bMusicDevice = 1;
-    g_bEnableMusic = 1;
-    snprintf(g_szBgmFile[0], sizeof g_szBgmFile[0], "title.mp3");
+    TitleMusicOn();
     struct Case {
         const char* id;
         int activeBox;
@@ -865,10 +917,6 @@ TEST_F(PreGameStatesTest, TheLoginScreenSetsUpItsBoxesAndItsFadeEndsOnTheDialog)
         ASSERT_EQ(g_iGameState, 13);
         EXPECT_EQ(g_iActiveEditBox, c.activeBox);
     }
-    g_bMusicDevice = musicDevice;
-    g_bEnableMusic = enableMusic;
-    memcpy(g_szBgmFile[0], titleTune, sizeof titleTune);
-    g_iCurrentBgm = -1;
 }
 
 TEST_F(PreGameStatesTest, TheLoginBoxesTakeAtMost32Characters) {
