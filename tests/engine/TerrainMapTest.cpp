@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +125,16 @@ DWORD AsDxt4(DWORD argb) {
     d3d8::EncodeBlock(D3DFMT_DXT4, in, block);
     d3d8::DecodeBlock(D3DFMT_DXT4, block, out);
     return out[0];
+}
+
+// The files the process has open.
+size_t OpenFiles() {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
 }
 
 // Whether two colours differ by at most a few steps in every channel.
@@ -772,6 +783,12 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
         {"object count beyond the data", withMap([](Me2MapData& m) { m.objectCount = 0xFFFFFFFFu; }),
          "LoadFromMe2 Mesh Count Error !"},
         {"records beyond the data", withMap([](Me2MapData& m) { m.floorCount = 3; }), "LoadFromMe2 Mesh Size Error !"},
+        {"a floor counted in a file of its header alone", [] {
+             Me2MapData m;
+             m.floorCount = 1;
+             return datawriters::Me2File(m);
+         },
+         "LoadFromMe2 Mesh Count Error !"},
         {"texture name longer than the data", withData([](std::string& d) {
              // The first entry's length is the word right behind the header.
              d[40] = '\x7F';
@@ -821,6 +838,34 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
         EXPECT_EQ(m_terrain->LoadFromMe2(m.path, m.folder, m.ext, "TestShadow.txb", "Map", 0, 1), 0);
         EXPECT_EQ(m_terrain->m_iFloorNum, 0u);
         EXPECT_EQ(devicefixture::LiveResources(device()), 0u);
+    }
+}
+
+// A draw entry names its mesh in 16 bits: a map holds up to 65,535 floors and as many objects,
+// one more of either is refused; a map of its header alone (no texture, no mesh) loads empty.
+TEST_F(TerrainMapTest, MeshCountsUpToWhatADrawEntryNames) {
+    const struct {
+        const char* what;
+        size_t floors, objects;
+        int loads;
+    } cases[] = {
+        {"nothing at all", 0, 0, 1},
+        {"65,535 floors", 65535, 0, 1},
+        {"65,536 floors", 65536, 0, 0},
+        {"65,535 objects", 0, 65535, 1},
+        {"65,536 objects", 0, 65536, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Me2MapData map;
+        map.floors.resize(c.floors);
+        map.objects.resize(c.objects);
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        ASSERT_EQ(Load(datawriters::Me2File(map)), c.loads);
+        EXPECT_EQ(m_terrain->m_iFloorNum, c.loads ? c.floors : 0u);
+        EXPECT_EQ(m_terrain->m_iObjectNum, c.loads ? c.objects : 0u);
+        const std::string log = NewLog();
+        EXPECT_EQ(log.find("LoadFromMe2 Mesh Count Error !") != std::string::npos, c.loads == 0) << log;
     }
 }
 
@@ -895,11 +940,14 @@ TEST_F(TerrainMapTest, EachLoadGivesBackItsWorkBuffers) {
     };
     loadAll();  // the terrain's own buffers, the device's and the log's are made once
     const size_t before = InUse();
+    const size_t filesBefore = OpenFiles();
     for (int round = 0; round < 8; ++round) loadAll();
     m_terrain->Release();
     const size_t after = InUse();
     // The smallest of the buffers, a 64 KB file, left behind 8 times over would be 512 KB.
     EXPECT_LT(after, before + (256u << 10)) << "grew by " << after - before;
+    // And every map file is closed again.
+    EXPECT_EQ(OpenFiles(), filesBefore);
 }
 
 TEST(TerrainPackNormal, ComponentsAndAlpha) {
