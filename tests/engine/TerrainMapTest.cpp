@@ -869,6 +869,30 @@ TEST_F(TerrainMapTest, MeshCountsUpToWhatADrawEntryNames) {
     }
 }
 
+// Texture names of every length: an empty entry leaves its slot empty (even as the data's last
+// bytes), a one-letter name is a name like any other, and one longer than a path is cut and
+// then not found.
+TEST_F(TerrainMapTest, TextureNamesOfEveryLength) {
+    Me2MapData onlyEmpty;
+    onlyEmpty.textures = {""};
+    ASSERT_EQ(Load(datawriters::Me2File(onlyEmpty)), 1);
+    EXPECT_EQ(m_terrain->m_iLightMapSlot, 0);  // the lowest free slot
+
+    Write("Map/Textures/G.txb", SolidTxb(8, 8, 0xFF112233u));
+    Me2MapData map;
+    map.textures = {"", "G", std::string(256, 'L')};
+    map.floors = {FloorSquare(1, 0, 0, 0, 0), FloorSquare(2, 0, 0, 0, 0)};
+    m_logStart = testenv::ReadFile(m_logPath).size();
+    ASSERT_EQ(Load(datawriters::Me2File(map)), 1);
+    CTerrain& t = *m_terrain;
+    EXPECT_EQ(t.m_iLightMapSlot, 0);
+    ASSERT_NE(t.m_apTexture[1], nullptr);
+    EXPECT_EQ(t.m_aiTexWidth[1], 8);
+    EXPECT_EQ(t.m_apTexture[2], nullptr);
+    const std::string log = NewLog();
+    EXPECT_NE(log.find("Texture Lost4: Map\\Textures\\LLLL"), std::string::npos) << log;
+}
+
 // The inflated data takes the room it needs, up to ME2_INFLATE_ROOM: a map many times larger
 // than its file loads whole, the same terrain loads the small map with its textures and light
 // map after it, and data past the room is refused.
