@@ -670,6 +670,7 @@ TEST_F(PreGameStatesTest, ALostLinkWhileLoadingReturnsToTheCharacterMessageBox) 
     g_hSocket = NO_SOCKET;  // no link at all counts as lost
     g_iCurrentBgm = 5;
     g_iPressedButton = 3;
+    g_bWorldEntered = 1;
     AddChatLine("a line of the world", 0);
     Frames(1);
     EXPECT_EQ(g_iGamePhase, 3);
@@ -680,11 +681,18 @@ TEST_F(PreGameStatesTest, ALostLinkWhileLoadingReturnsToTheCharacterMessageBox) 
     EXPECT_EQ(g_iCurrentBgm, -1);
     EXPECT_EQ(g_iChatLineCount, 0);
     EXPECT_EQ(g_iPressedButton, 0);
+    EXPECT_EQ(g_bWorldEntered, 0);
     // Then the reason the receive thread stored.
     snprintf(g_szErrorWindowText, sizeof g_szErrorWindowText, "%s", "Kicked: %s%n");
-    Enter(5, 50);
+    // A socket still open while the link is closed counts as lost too; an open link waits on.
+    FakeOpenLink();
+    Enter(5, 51);
+    Frames(1);
+    EXPECT_EQ(g_iGamePhase, 5);
+    EXPECT_EQ(g_iGameState, 51);
     g_iSocketState = 3;
     Frames(1);
+    EXPECT_EQ(g_iGamePhase, 3);
     EXPECT_EQ(g_iGameState, 34);
     EXPECT_STREQ(g_szMessageBoxText, "Kicked: %s%n");
 }
@@ -710,6 +718,7 @@ TEST_F(PreGameStatesTest, ALostLinkInPlayReturnsToTheLoginScreenUnlessTheErrorWi
     EXPECT_EQ(g_bWorldEntered, 0);
     EXPECT_EQ(g_iCurrentBgm, -1);
     EXPECT_STREQ(g_aChatLine[(g_iChatWrite + CHAT_LINES - 1) % CHAT_LINES].m_szText, Line(78).c_str());
+    EXPECT_EQ(g_aChatLine[(g_iChatWrite + CHAT_LINES - 1) % CHAT_LINES].m_dwColour, g_adwChatColour[7]);
     const std::string character =
         std::string(REG_SETTINGS_PATH) + "\\" + EscapeRegKeyName("Harbour") + "\\" + EscapeRegKeyName("Hero");
     char whisper[256] = {};
