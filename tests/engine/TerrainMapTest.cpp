@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,16 +124,6 @@ DWORD AsDxt4(DWORD argb) {
     d3d8::EncodeBlock(D3DFMT_DXT4, in, block);
     d3d8::DecodeBlock(D3DFMT_DXT4, block, out);
     return out[0];
-}
-
-// The files the process has open.
-size_t OpenFiles() {
-    size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++n;
-    }
-    return n;
 }
 
 // Whether two colours differ by at most a few steps in every channel.
@@ -964,14 +953,14 @@ TEST_F(TerrainMapTest, EachLoadGivesBackItsWorkBuffers) {
     };
     loadAll();  // the terrain's own buffers, the device's and the log's are made once
     const size_t before = InUse();
-    const size_t filesBefore = OpenFiles();
+    const size_t filesBefore = testenv::OpenDescriptors();
     for (int round = 0; round < 8; ++round) loadAll();
     m_terrain->Release();
     const size_t after = InUse();
     // The smallest of the buffers, a 64 KB file, left behind 8 times over would be 512 KB.
     EXPECT_LT(after, before + (256u << 10)) << "grew by " << after - before;
     // And every map file is closed again.
-    EXPECT_EQ(OpenFiles(), filesBefore);
+    EXPECT_EQ(testenv::OpenDescriptors(), filesBefore);
 }
 
 TEST(TerrainPackNormal, ComponentsAndAlpha) {

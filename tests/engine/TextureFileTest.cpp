@@ -3,7 +3,6 @@
 // or write.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -683,15 +682,7 @@ TEST_F(TextureFileTest, TgaGivesItsFileBlockBack) {
     EXPECT_LT(heapbytes::InUse(), before + 256 * 1024);
 }
 
-// The process's open file descriptors.
-size_t OpenDescriptors() {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
+using testenv::OpenDescriptors;
 
 // The game reads thousands of textures in a session: every header read and every decode, good
 // or refused, gives its file back, or the loads start failing once the descriptors run out.

@@ -43,6 +43,8 @@ private:
 
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+// The file descriptors the process has open (for tests that a reader closes what it opens).
+size_t OpenDescriptors();
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 // The program's path found along PATH, or the empty text.
