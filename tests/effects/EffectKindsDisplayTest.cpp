@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,6 +31,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "shell/Scene.h"
 #include "tests/support/ActorFixtures.h"
+#include "tests/support/Colours.h"
 #include "tests/support/SampleSpriteFolder.h"
 #include "tests/support/TestDevice.h"
 #include "tests/support/TestEnv.h"
@@ -62,15 +62,9 @@ const WORD kSecond = 12, kSecondId = 102;
 const float kCasterX = 490.0f, kTargetX = 506.0f, kSecondX = 500.0f;
 const float kRowY = 500.0f, kSecondY = 510.0f;
 
-// Colours on the screen that match a sample colour, allowing for the blending and the texture's
+// Colours on the screen match a sample colour allowing for the blending and the texture's
 // storage.
-bool Near(DWORD pixel, DWORD colour, int tolerance) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-        if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
+using colours::Near;
 
 struct Shot {
     std::vector<DWORD> pixels;  // 0x00RRGGBB, top row first

@@ -14,6 +14,7 @@
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Objects.h"
 #include "platform/d3d8/Recorder.h"
+#include "tests/support/Colours.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/HeapBytes.h"
 #include "tests/support/TextureFixtures.h"
@@ -124,15 +125,6 @@ DWORD AsDxt4(DWORD argb) {
     d3d8::EncodeBlock(D3DFMT_DXT4, in, block);
     d3d8::DecodeBlock(D3DFMT_DXT4, block, out);
     return out[0];
-}
-
-// Whether two colours differ by at most a few steps in every channel.
-bool NearColour(DWORD a, DWORD b, int steps = 8) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
-        if (d > steps || d < -steps) return false;
-    }
-    return true;
 }
 
 class TerrainMapTest : public devicefixture::RecordDeviceTest {
@@ -277,7 +269,7 @@ TEST_F(TerrainMapTest, LoadsTheSmallMap) {
     for (const auto& p : pictures) {
         EXPECT_EQ(CompressedTexel(t.m_apTexture[p.slot], 0), AsDxt4(p.argb)) << p.slot;
         for (UINT level = 1; level < p.levels; ++level)
-            EXPECT_TRUE(NearColour(CompressedTexel(t.m_apTexture[p.slot], level), p.argb)) << p.slot << " " << level;
+            EXPECT_TRUE(colours::Near(CompressedTexel(t.m_apTexture[p.slot], level), p.argb, 8, true)) << p.slot << " " << level;
     }
     EXPECT_EQ(t.m_apNormalMap[0], nullptr);
     ASSERT_NE(t.m_apNormalMap[1], nullptr);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/win32/Win32.h"
 #include "shell/MainWindow.h"
+#include "tests/support/Colours.h"
 #include "tests/support/TestDevice.h"
 
 namespace {
@@ -23,11 +23,7 @@ const D3DCOLOR kBackground = 0xFF203080u;
 
 int Channel(DWORD c, int shift) { return (int)((c >> shift) & 0xFF); }
 
-bool Near(DWORD a, DWORD b, int tolerance) {
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
-    return true;
-}
+using colours::Near;
 
 class TextDisplayTest : public ::testing::Test {
 protected:

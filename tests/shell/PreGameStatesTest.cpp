@@ -33,6 +33,7 @@
 #include "tests/support/SampleSpriteFolder.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
+#include "ui/CharacterSettings.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Input.h"
@@ -156,6 +157,15 @@ protected:
         g_bEnableMusic = 1;
         snprintf(g_szBgmFile[0], sizeof g_szBgmFile[0], "title.mp3");
         g_iCurrentBgm = -1;
+    }
+
+    // The selected character's settings key: the whole path the readers take, or the subkey the
+    // writers take.
+    static std::string CharacterKey(bool readerForm) {
+        char key[512];
+        BuildCharacterKeyPath(key, sizeof key, readerForm);
+        EXPECT_NE(key[0], '\0');
+        return key;
     }
 
     // Whether the frames since the last call asked for the pointer to be looked at again (a
@@ -588,10 +598,7 @@ TEST_F(PreGameStatesTest, TheDeletionAnswerReturnsToTheList) {
     FakeOpenLink();
     snprintf(g_aGameServers[0].m_szName, sizeof g_aGameServers[0].m_szName, "Harbour");
     snprintf(g_aCharSlots[0].m_szName, sizeof g_aCharSlots[0].m_szName, "Hero");
-    const std::string key = std::string(REG_SETTINGS_SUBKEY) + "\\" + EscapeRegKeyName("Harbour") + "\\" +
-                            EscapeRegKeyName("Hero");
-    const std::string path = std::string(REG_SETTINGS_PATH) + "\\" + EscapeRegKeyName("Harbour") + "\\" +
-                             EscapeRegKeyName("Hero");
+    const std::string key = CharacterKey(false), path = CharacterKey(true);
     // A refusal keeps the character's stored settings; a deletion takes them with it.
     for (auto [result, line] : {std::pair{2, 79}, std::pair{1, 61}}) {
         SCOPED_TRACE(result);
@@ -719,8 +726,7 @@ TEST_F(PreGameStatesTest, ALostLinkInPlayReturnsToTheLoginScreenUnlessTheErrorWi
     EXPECT_EQ(g_iCurrentBgm, -1);
     EXPECT_STREQ(g_aChatLine[(g_iChatWrite + CHAT_LINES - 1) % CHAT_LINES].m_szText, Line(78).c_str());
     EXPECT_EQ(g_aChatLine[(g_iChatWrite + CHAT_LINES - 1) % CHAT_LINES].m_dwColour, g_adwChatColour[7]);
-    const std::string character =
-        std::string(REG_SETTINGS_PATH) + "\\" + EscapeRegKeyName("Harbour") + "\\" + EscapeRegKeyName("Hero");
+    const std::string character = CharacterKey(true);
     char whisper[256] = {};
     EXPECT_EQ(ReadRegString(whisper, HKEY_CURRENT_USER, character.c_str(), "SecretIDList1"), 1);
     EXPECT_STREQ(whisper, "friend");
