@@ -12,8 +12,10 @@
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/Sound.h"
 #include "net/ItemMessages.h"
+#include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
+#include "net/SocialMessages.h"
 #include "platform/win32/CodePage.h"
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
@@ -47,13 +49,15 @@ const int g_aiMainMenuWindow[MAIN_MENU_ROWS] = {CnltState,    CnltEQ,         Cn
 
 namespace {
 
-// Text colours (COLORREF, 0x00BBGGRR).
-const COLORREF kStatusText = 0x00E9F6FF;
-const COLORREF kStatusOutline = 0x004F446E;
-// The input-method colours by composition attribute.
-const COLORREF kImeCyan = 0x00FFFF40;
+// Text colours (COLORREF, 0x00BBGGRR, as every painter passes them to the text renderer): the
+// status texts, pale on a dark outline.
+const COLORREF kStatusText = 0x00FFF6E9;
+const COLORREF kStatusOutline = 0x006E444F;
+// The input-method colours by composition attribute: yellow for typed and converted text, white
+// for the converted clause in focus, blue for the clause in focus not yet converted.
+const COLORREF kImeYellow = 0x0040FFFF;
 const COLORREF kImeWhite = 0x00FFFFFF;
-const COLORREF kImeRed = 0x004040FF;
+const COLORREF kImeBlue = 0x00FF4040;
 
 // Pixels per byte of the interface font.
 const int kCell = 6;
@@ -301,6 +305,35 @@ void DrawNpcDots(int zoom) {
     }
 }
 
+// Each party index has a dot picture of its own; the atlas holds eight, so the members past
+// the eighth share the last one.
+CImage* PartyDotImage(int member) {
+    CImage* const dots[] = {g_pImagePartyDot1, g_pImagePartyDot2, g_pImagePartyDot3, g_pImagePartyDot4,
+                            g_pImagePartyDot5, g_pImagePartyDot6, g_pImagePartyDot7, g_pImagePartyDot8};
+    const int n = (int)(sizeof dots / sizeof dots[0]);
+    return dots[member < n ? member : n - 1];
+}
+
+// The other party members on this map: at zoom 1 at the place their last party message gave
+// them (2 pixels up and left, the dot's middle), at zoom 2 and 3 at their cells. The rows end
+// at the first empty one; the own character has its arrow instead.
+void DrawPartyDots(int zoom) {
+    if (!g_bInParty) return;
+    for (int i = 0; i < PARTY_MEMBERS; ++i) {
+        const PartyMember& member = g_aPartyMembers[i];
+        if (!member.m_bPresent) break;
+        const PartyDot& dot = g_aPartyDots[i];
+        if (!dot.m_bShown || member.m_wServerId == g_wMyServerId) continue;
+        CImage* image = PartyDotImage(i);
+        if (image == nullptr) continue;
+        if (zoom == 1) {
+            image->DrawAt(dot.m_fX - 2.0f, dot.m_fY - 2.0f);
+        } else {
+            image->DrawAt(MiniMapX((float)member.m_wX, zoom), MiniMapY((float)member.m_wY, zoom));
+        }
+    }
+}
+
 void DrawOwnArrow(int zoom) {
     if (g_pImageOwnArrow == nullptr) return;
     const float x = MiniMapX(g_vCameraTarget.x, zoom), y = MiniMapY(g_vCameraTarget.y, zoom);
@@ -330,6 +363,7 @@ void DrawMiniMap() {
     DrawMiniMapCaption();
     if (zoom < 1 || zoom > 3 || g_iWalkGridHeight == 0) return;
     if (zoom <= 2) DrawNpcDots(zoom);
+    DrawPartyDots(zoom);
     DrawOwnArrow(zoom);
 }
 
@@ -497,7 +531,7 @@ void DrawImeBox(int x, int y, int width) {
 COLORREF ImeAttributeColour(int attribute) {
     if (attribute < 0) attribute = 0;
     if (attribute > 3) attribute = 3;
-    static const COLORREF colours[4] = {kImeCyan, kImeWhite, kImeCyan, kImeRed};
+    static const COLORREF colours[4] = {kImeYellow, kImeWhite, kImeYellow, kImeBlue};
     return colours[attribute];
 }
 
@@ -525,7 +559,7 @@ void DrawChatInput() {
         DrawImeBox(boxX, compY, width * (int)compLength);
         const size_t attrLength = strnlen((const char*)g_abCompAttr, sizeof g_abCompAttr - 1);
         if (attrLength == 0) {
-            DrawPlain(1, textX, compY + 3, kImeCyan, g_crTextOlive, comp);
+            DrawPlain(1, textX, compY + 3, kImeYellow, g_crTextOlive, comp);
         } else {
             int x = textX;
             for (size_t i = 0; i < compLength;) {
@@ -545,7 +579,7 @@ void DrawChatInput() {
         memcpy(page, g_szCandPage, pageLength);
         page[pageLength] = '\0';
         DrawImeBox(boxX, candY, width * (int)pageLength);
-        DrawPlain(1, textX, candY + 3, kImeCyan, g_crTextOlive, page);
+        DrawPlain(1, textX, candY + 3, kImeYellow, g_crTextOlive, page);
     }
 }
 

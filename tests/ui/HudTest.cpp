@@ -17,7 +17,9 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
+#include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/SocialMessages.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
 #include "tests/support/DeviceFixture.h"
@@ -26,6 +28,7 @@
 #include "ui/Chat.h"
 #include "ui/EditBox.h"
 #include "ui/Hud.h"
+#include "ui/Ime.h"
 #include "ui/Input.h"
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
@@ -46,7 +49,7 @@ struct Drawn {
     std::string what;
     float x = 0, y = 0, width = 0;
     DWORD colour = 0;
-    COLORREF textColour = 0;
+    COLORREF textColour = 0, secondColour = 0;
 };
 
 struct NamedImage {
@@ -61,6 +64,9 @@ const NamedImage kImages[] = {
     {"caret", &g_pImageCaret},          {"strip", &g_pImageMiniMapStrip},   {"npc", &g_pImageNpcDot},
     {"arrow", &g_pImageOwnArrow},       {"small", &g_pSmallMapImage},       {"big", &g_pBigMapImage},
     {"icon01", &g_pImageStatusIcon01},  {"icon03", &g_pImageStatusIcon03},  {"icon19", &g_pImageStatusIcon19},
+    {"party1", &g_pImagePartyDot1},     {"party2", &g_pImagePartyDot2},     {"party3", &g_pImagePartyDot3},
+    {"party4", &g_pImagePartyDot4},     {"party5", &g_pImagePartyDot5},     {"party6", &g_pImagePartyDot6},
+    {"party7", &g_pImagePartyDot7},     {"party8", &g_pImagePartyDot8},
 };
 
 class HudTest : public devicefixture::RecordDeviceTest {
@@ -129,6 +135,14 @@ protected:
     }
 
     void TearDown() override {
+        g_wMyServerId = 0xFFFF;
+        g_bInParty = 0;
+        memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
+        memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+        g_dwImeFlags = 0;
+        memset(g_szCompStr, 0, sizeof g_szCompStr);
+        memset(g_abCompAttr, 0, sizeof g_abCompAttr);
+        memset(g_szCandPage, 0, sizeof g_szCandPage);
         free(g_pActors);
         g_pActors = nullptr;
         g_wMyActor = NO_ACTOR;
@@ -182,6 +196,7 @@ protected:
                 d.y = v[1].y;
                 d.what = std::string("text:") + text->second->m_szText;
                 d.textColour = text->second->m_crText;
+                d.secondColour = text->second->m_crSecond;
             } else {
                 auto image = m_imageBySize.find(Key(v[0].x - v[1].x, v[2].y - v[0].y));
                 d.what = image != m_imageBySize.end() ? image->second : "quad";
@@ -420,6 +435,72 @@ TEST_F(HudTest, StatusTextsAndTheMenuFollowTheirSwitches) {
     EXPECT_FALSE(Named(all, "barleft").empty());
 }
 
+TEST_F(HudTest, StatusTextsArePaleOnTheirDarkOutlineAndThePurseWhiteOnOlive) {
+    g_iMoney = 5;
+    g_iInvCount = 1;
+    g_iInvCapacity = 15;
+    DrawMainPanel();
+    const std::vector<Drawn> all = Quads();
+    struct Case {
+        const char* text;
+        COLORREF colour, outline;
+    };
+    const Case cases[] = {
+        {"text:LV : 12", 0x00FFF6E9, 0x006E444F},     {"text:HP : 50/200", 0x00FFF6E9, 0x006E444F},
+        {"text:MP : 3/9", 0x00FFF6E9, 0x006E444F},    {"text:1/15", g_crTextWhite, g_crTextOlive},
+        {"text:5", g_crTextWhite, g_crTextOlive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Drawn* d = Find(all, c.text);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->textColour, c.colour);
+        EXPECT_EQ(d->secondColour, c.outline);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The input-method overlay
+
+TEST_F(HudTest, CompositionIsColouredByItsAttributesAndTheCandidatePageYellow) {
+    const COLORREF yellow = 0x0040FFFF, white = 0x00FFFFFF, blue = 0x00FF4040;
+    g_iActiveEditBox = EDITBOX_CHAT;
+    g_dwImeFlags = IME_FLAG_COMPOSING | IME_FLAG_CANDIDATES;
+    snprintf(g_szCompStr, sizeof g_szCompStr, "%s", "abcdef");
+    // Attributes above 3 count as 3 and negative ones as 0; the string ends at its first 0, and
+    // the characters past it count as attribute 0.
+    const BYTE attributes[] = {1, 3, 2, 0xFF, 9};
+    memcpy(g_abCompAttr, attributes, sizeof attributes);
+    snprintf(g_szCandPage, sizeof g_szCandPage, "%s", "1:x 2:y");
+    DrawChatInput();
+    std::vector<Drawn> all = Quads();
+    struct Case {
+        const char* text;
+        float x;
+        COLORREF colour;
+    };
+    const Case cases[] = {{"text:a", 24, white}, {"text:b", 30, blue},   {"text:c", 36, yellow},
+                          {"text:d", 42, yellow}, {"text:e", 48, blue}, {"text:f", 54, yellow},
+                          {"text:1:x 2:y", 24, yellow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Drawn* d = Find(all, c.text);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FLOAT_EQ(d->x, c.x);
+        EXPECT_EQ(d->textColour, c.colour);
+        EXPECT_EQ(d->secondColour, g_crTextOlive);
+    }
+
+    // Without attributes the whole string is one yellow text.
+    memset(g_abCompAttr, 0, sizeof g_abCompAttr);
+    d3d8::ClearRecording();
+    DrawChatInput();
+    all = Quads();
+    const Drawn* whole = Find(all, "text:abcdef");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->textColour, yellow);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Minimap
 
@@ -490,6 +571,107 @@ TEST_F(HudTest, MiniMapPlacesNpcDotsAndTheOwnArrowByZoom) {
         EXPECT_NEAR(arrow[0].y, 20.0f + z * 1.5f * 40.0f - 6.0f, 0.01f);
         EXPECT_EQ(arrow[0].colour >> 24, c.zoom >= 2 ? 250u : 255u);
     }
+}
+
+TEST_F(HudTest, MiniMapShowsTheOtherPartyMembersWithTheirOwnDotsAtEveryZoom) {
+    g_iMapNo = 1;
+    g_iWalkGridHeight = 100;
+    g_fMiniMapLeft = 800.0f;
+    g_fMiniMapTop = 20.0f;
+    g_fMiniMapCellPixels = 1.5f;
+    g_vCameraTarget = D3DXVECTOR3(10.0f, 60.0f, 0.0f);
+    g_wMyServerId = 321;
+    Actor& npc = g_pActors[20];
+    npc.m_bUsed = npc.m_bActive = 1;
+    npc.m_byKind = ACTOR_KIND_NPC;
+    npc.m_fX = 30.0f;
+    npc.m_fY = 50.0f;
+    struct Row {
+        BYTE present;
+        WORD id;
+        DWORD shown;  // on this map and active, so its place is known
+        WORD x, y;
+        float dotX, dotY;  // the place the last party message gave it
+    };
+    const Row rows[] = {
+        {1, 321, 1, 5, 5, 807.5f, 162.5f},  // the own character: its arrow, no dot
+        {1, 500, 1, 10, 30, 900.0f, 50.0f},
+        {1, 501, 0, 11, 31, 0.0f, 0.0f},   // on another map
+        {1, 502, 1, 40, 70, 860.0f, 65.0f},
+        {0, 0, 0, 0, 0, 0.0f, 0.0f},       // the first free row ends the list
+        {1, 503, 1, 50, 50, 875.0f, 95.0f},
+    };
+    g_bInParty = 1;
+    for (int i = 0; i < (int)(sizeof rows / sizeof rows[0]); ++i) {
+        g_aPartyMembers[i].m_bPresent = g_aPartyMembers[i].m_bActive = rows[i].present;
+        g_aPartyMembers[i].m_wServerId = rows[i].id;
+        g_aPartyMembers[i].m_wMapNo = 1;
+        g_aPartyMembers[i].m_wX = rows[i].x;
+        g_aPartyMembers[i].m_wY = rows[i].y;
+        g_aPartyDots[i] = PartyDot{rows[i].shown, rows[i].dotX, rows[i].dotY};
+    }
+    struct Dot {
+        const char* picture;
+        float x, y;
+    };
+    struct Case {
+        int zoom;
+        int npcDots;
+        std::vector<Dot> dots;
+    };
+    const Case cases[] = {
+        {1, 1, {{"party2", 898.0f, 48.0f}, {"party4", 858.0f, 63.0f}}},
+        {2, 1, {{"party2", 800.0f + 3.0f * 10.0f, 20.0f + 3.0f * 70.0f}, {"party4", 800.0f + 3.0f * 40.0f, 20.0f + 3.0f * 30.0f}}},
+        {3, 0, {{"party2", 800.0f + 4.5f * 10.0f, 20.0f + 4.5f * 70.0f}, {"party4", 800.0f + 4.5f * 40.0f, 20.0f + 4.5f * 30.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        g_iMiniMapMode = c.zoom;
+        d3d8::ClearRecording();
+        DrawMiniMap();
+        const std::vector<Drawn> all = Quads();
+        EXPECT_EQ((int)Named(all, "npc").size(), c.npcDots);
+        std::vector<Drawn> dots;
+        for (const Drawn& d : all)
+            if (d.what.rfind("party", 0) == 0) dots.push_back(d);
+        ASSERT_EQ(dots.size(), c.dots.size());
+        for (size_t k = 0; k < dots.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(dots[k].what, c.dots[k].picture);
+            EXPECT_FLOAT_EQ(dots[k].x, c.dots[k].x);
+            EXPECT_FLOAT_EQ(dots[k].y, c.dots[k].y);
+        }
+        // The members are drawn over the map and under the own arrow.
+        ASSERT_NE(Find(all, "arrow"), nullptr);
+        EXPECT_EQ(all.back().what, "arrow");
+    }
+
+    // Outside a party the rows left behind show nothing.
+    g_bInParty = 0;
+    g_iMiniMapMode = 3;
+    d3d8::ClearRecording();
+    DrawMiniMap();
+    for (const Drawn& d : Quads()) EXPECT_NE(d.what.rfind("party", 0), 0u) << d.what;
+}
+
+TEST_F(HudTest, AFullPartyOfTenSharesTheLastDotPictureForItsLastMembers) {
+    g_iMapNo = 1;
+    g_iWalkGridHeight = 100;
+    g_fMiniMapCellPixels = 1.0f;
+    g_iMiniMapMode = 1;
+    g_wMyServerId = 321;
+    g_bInParty = 1;
+    for (int i = 0; i < PARTY_MEMBERS; ++i) {
+        g_aPartyMembers[i].m_bPresent = g_aPartyMembers[i].m_bActive = 1;
+        g_aPartyMembers[i].m_wServerId = (WORD)(600 + i);
+        g_aPartyDots[i] = PartyDot{1, 10.0f * (float)i, 5.0f};
+    }
+    DrawMiniMap();
+    std::vector<std::string> pictures;
+    for (const Drawn& d : Quads())
+        if (d.what.rfind("party", 0) == 0) pictures.push_back(d.what);
+    EXPECT_EQ(pictures, (std::vector<std::string>{"party1", "party2", "party3", "party4", "party5", "party6",
+                                                  "party7", "party8", "party8", "party8"}));
 }
 
 TEST_F(HudTest, MiniMapStripButtonsStepModeAndZoom) {
