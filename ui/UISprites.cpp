@@ -530,10 +530,16 @@ void InitItemIconSprites() {
     }
 }
 
-// The online shop's pictures on their 512 x 512 sheet: a large one in the top-left quarter, then
-// eight small ones in two columns on the right half, row by row; and the skill icons, 64 x 64
-// cells of a 1024 x 1024 sheet, 16 to a row.
+// The interface sprites: the first cells of the skill sheet ("Texture\Skill", 256 x 512), 30 x 26
+// with a pixel of border, eight to a row, the cells the shortcut bar and the skill window cut
+// the skill icons from; the online shop's pictures on their 512 x 512 sheet: a large one in the
+// top-left quarter, then eight small ones in two columns on the right half, row by row; and the
+// skill icons, 64 x 64 cells of a 1024 x 1024 sheet, 16 to a row.
 void InitSkillIconSprites() {
+    for (int k = 0; k < INTERFACE_SPRITES; ++k) {
+        if (g_apInterfaceSprite[k] == NULL) continue;
+        g_apInterfaceSprite[k]->Init(256.0f, 512.0f, 30.0f, 26.0f, (float)(31 * (k % 8) + 1), (float)(27 * (k / 8) + 1));
+    }
     if (g_apSheetSprite[0] != NULL) g_apSheetSprite[0]->Init(512.0f, 512.0f, 256.0f, 256.0f, 0.0f, 0.0f);
     for (int k = 1; k < SHEET_SPRITES; ++k) {
         if (g_apSheetSprite[k] == NULL) continue;

@@ -158,7 +158,6 @@ extern int g_iInterfaceTex;
 
 // The chosen class's picture on the creation screen, placed; null until the image table makes it.
 extern CImage* g_pImageClassPicture;
-// The start-up's rectangles of the item icons and of the sheet and skill-icon sprites (the
-// interface sprites are drawn by no window and keep none).
+// The start-up's rectangles of the item icons and of the interface, sheet and skill-icon sprites.
 void InitItemIconSprites();
 void InitSkillIconSprites();

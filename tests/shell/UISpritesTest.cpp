@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
@@ -158,6 +159,40 @@ TEST_F(UISpritesTest, CursorPairsAndMinimapDigitsFollowTheirRules) {
     EXPECT_EQ(256.0f, g_apItemIconImage[0]->m_fTexWidth);
     EXPECT_EQ(0.0f, g_apItemIconImage[0]->m_fWidth);
     EXPECT_EQ(256.0f, g_apSkillIcon[255]->m_fTexWidth);
+}
+
+TEST_F(UISpritesTest, TheSkillIconLoaderGivesTheInterfaceSpritesTheSkillSheetsCells) {
+    ASSERT_EQ(1, CreateUISprites());
+    for (int k = 0; k < INTERFACE_SPRITES; ++k) EXPECT_EQ(0.0f, g_apInterfaceSprite[k]->m_fWidth) << k;
+    InitSkillIconSprites();
+    struct Case {
+        int sprite;
+        float srcX, srcY;
+    };
+    // Eight 30 x 26 cells to a row of the 256 x 512 sheet, 31 x 27 apart behind a pixel of border.
+    const Case cases[] = {{0, 1, 1}, {1, 32, 1}, {7, 218, 1}, {8, 1, 28}, {17, 32, 55}, {22, 187, 55}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        const CImage* sprite = g_apInterfaceSprite[c.sprite];
+        EXPECT_EQ(256.0f, sprite->m_fTexWidth);
+        EXPECT_EQ(512.0f, sprite->m_fTexHeight);
+        EXPECT_EQ(30.0f, sprite->m_fWidth);
+        EXPECT_EQ(26.0f, sprite->m_fHeight);
+        EXPECT_EQ(c.srcX, sprite->m_fSrcX);
+        EXPECT_EQ(c.srcY, sprite->m_fSrcY);
+    }
+    // Every one of them has a cell of its own inside the sheet.
+    std::set<std::pair<float, float>> cells;
+    for (int k = 0; k < INTERFACE_SPRITES; ++k) {
+        const CImage* sprite = g_apInterfaceSprite[k];
+        EXPECT_LE(sprite->m_fSrcX + sprite->m_fWidth, 256.0f) << k;
+        EXPECT_LE(sprite->m_fSrcY + sprite->m_fHeight, 512.0f) << k;
+        cells.insert({sprite->m_fSrcX, sprite->m_fSrcY});
+    }
+    EXPECT_EQ((size_t)INTERFACE_SPRITES, cells.size());
+    // A start-up whose image table is missing leaves the loader nothing to touch.
+    DeleteUISprites();
+    InitSkillIconSprites();
 }
 
 TEST_F(UISpritesTest, AnImageThatCannotBeAllocatedIsReportedAndTheRestIsNotMade) {
