@@ -5,8 +5,10 @@
 
 #include "tests/ui/InputFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/Settings.h"
 #include "net/Net.h"
@@ -19,6 +21,7 @@
 #include "ui/PreGame.h"
 #include "ui/Shortcut.h"
 #include "ui/WindowManager.h"
+#include "world/Actors.h"
 #include "world/CameraControl.h"
 
 namespace {
@@ -52,6 +55,155 @@ protected:
     }
 
 };
+
+// The keys that send a request, with the send queue and the own character of the test's own.
+class KeyRequestTest : public KeyboardTest {
+protected:
+    static constexpr WORD kMyId = 0x1234;
+    static constexpr WORD kMySlot = 5;
+
+    void SetUp() override {
+        KeyboardTest::SetUp();
+        m_queue.assign(SEND_QUEUE_BYTES, 0);
+        m_request.assign(REQUEST_BUF_BYTES, 0xEE);
+        m_savedQueue = g_pSendQueue;
+        m_savedRequest = g_pRequestBuf;
+        m_savedActors = g_pActors;
+        m_savedMySlot = g_wMyActor;
+        m_savedMyId = g_wMyServerId;
+        g_pSendQueue = m_queue.data();
+        g_pRequestBuf = m_request.data();
+        g_iSendQueueLen = 0;
+        g_pActors = static_cast<Actor*>(calloc(MAX_ACTORS, sizeof(Actor)));
+        g_wMyActor = kMySlot;
+        g_pActors[kMySlot].m_bUsed = g_pActors[kMySlot].m_bActive = 1;
+        g_pActors[kMySlot].m_wServerId = kMyId;
+        g_wMyServerId = kMyId;
+    }
+    void TearDown() override {
+        free(g_pActors);
+        g_pActors = m_savedActors;
+        g_wMyActor = m_savedMySlot;
+        g_wMyServerId = m_savedMyId;
+        g_pSendQueue = m_savedQueue;
+        g_pRequestBuf = m_savedRequest;
+        g_iSendQueueLen = 0;
+        KeyboardTest::TearDown();
+    }
+
+    // What the keys queued since the last look, taken out of the queue.
+    std::vector<BYTE> Sent() {
+        std::vector<BYTE> sent(m_queue.begin(), m_queue.begin() + g_iSendQueueLen);
+        g_iSendQueueLen = 0;
+        return sent;
+    }
+    static std::vector<BYTE> Request(DWORD code) {
+        return {50, 0, 0, 0, (BYTE)code, (BYTE)(code >> 8), 0, 0};
+    }
+    // A request of the own id and one word.
+    static std::vector<BYTE> RequestWithWord(DWORD code, WORD value) {
+        std::vector<BYTE> r = Request(code);
+        for (BYTE b : {(BYTE)kMyId, (BYTE)(kMyId >> 8), (BYTE)value, (BYTE)(value >> 8)}) r.push_back(b);
+        return r;
+    }
+    static std::vector<BYTE> Times(const std::vector<BYTE>& one, int n) {
+        std::vector<BYTE> all;
+        for (int i = 0; i < n; ++i) all.insert(all.end(), one.begin(), one.end());
+        return all;
+    }
+
+    std::vector<BYTE> m_queue, m_request;
+    BYTE* m_savedQueue = nullptr;
+    BYTE* m_savedRequest = nullptr;
+    Actor* m_savedActors = nullptr;
+    WORD m_savedMySlot = 0, m_savedMyId = 0;
+};
+
+TEST_F(KeyRequestTest, InsertAndNumpadPlusSendRequest150OncePerPressSharingOneFlag) {
+    struct Key {
+        bool down;
+        WPARAM vk;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        int requests;
+    };
+    const Case cases[] = {
+        {"Insert", {{true, VK_INSERT}, {false, VK_INSERT}}, 1},
+        {"numpad +", {{true, VK_ADD}, {false, VK_ADD}}, 1},
+        {"Insert held", {{true, VK_INSERT}, {true, VK_INSERT}, {true, VK_INSERT}, {false, VK_INSERT}}, 1},
+        {"numpad + while Insert is held", {{true, VK_INSERT}, {true, VK_ADD}, {false, VK_ADD}}, 1},
+        {"numpad + released frees Insert", {{true, VK_ADD}, {false, VK_ADD}, {true, VK_INSERT}}, 2},
+        {"Insert released frees numpad +", {{true, VK_INSERT}, {false, VK_INSERT}, {true, VK_ADD}}, 2},
+        {"pressed twice", {{true, VK_INSERT}, {false, VK_INSERT}, {true, VK_INSERT}, {false, VK_INSERT}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearInputState();
+        for (const Key& k : c.keys) k.down ? OnKeyDown(k.vk) : OnKeyUp(k.vk);
+        EXPECT_EQ(Sent(), Times(Request(150), c.requests));
+    }
+    ClearInputState();
+
+    // Riding, or on another screen, the keys send nothing.
+    g_pActors[kMySlot].m_abyLook[7] = 3;
+    Press(VK_INSERT);
+    EXPECT_TRUE(Sent().empty());
+    g_pActors[kMySlot].m_abyLook[7] = 0;
+    g_iGameState = STATE_CHAR_SELECT;
+    Press(VK_INSERT);
+    Press(VK_ADD);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeyRequestTest, CtrlWithTheDigitsSendsTheQuickCommandsAndCtrlZeroIsTen) {
+    OnKeyDown(VK_CONTROL);
+    std::vector<BYTE> expected;
+    for (WPARAM key = '1'; key <= '9'; ++key) {
+        Press(key);
+        const std::vector<BYTE> one = RequestWithWord(116, (WORD)(key - '0'));
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    Press('0');
+    const std::vector<BYTE> ten = RequestWithWord(116, 10);
+    expected.insert(expected.end(), ten.begin(), ten.end());
+    EXPECT_EQ(Sent(), expected);
+
+    // Held, a digit sends once; released and pressed again, once more.
+    for (int i = 0; i < 4; ++i) OnKeyDown('7');
+    EXPECT_EQ(Sent(), RequestWithWord(116, 7));
+    OnKeyUp('7');
+    OnKeyDown('7');
+    EXPECT_EQ(Sent(), RequestWithWord(116, 7));
+    OnKeyUp('7');
+    OnKeyUp(VK_CONTROL);
+
+    // Without Ctrl the digits send nothing.
+    for (WPARAM key = '0'; key <= '9'; ++key) Press(key);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeyRequestTest, CtrlLAsksForTheQuestListWithTheOwnIdOnlyWhileTheWindowIsClosed) {
+    OnKeyDown(VK_CONTROL);
+    Press('L');
+    EXPECT_EQ(Sent(), RequestWithWord(178, kMyId));
+    EXPECT_FALSE(g_aWindowState[CnltQuest].m_bOpen);
+    // Held, it asks once.
+    for (int i = 0; i < 3; ++i) OnKeyDown('L');
+    OnKeyUp('L');
+    EXPECT_EQ(Sent(), RequestWithWord(178, kMyId));
+    // With the window open the key closes it and asks nothing.
+    OpenWindow(CnltQuest);
+    Press('L');
+    EXPECT_FALSE(g_aWindowState[CnltQuest].m_bOpen);
+    EXPECT_TRUE(Sent().empty());
+    // Before the own id is known nothing leaves.
+    g_wMyServerId = 0xFFFF;
+    Press('L');
+    EXPECT_TRUE(Sent().empty());
+    OnKeyUp(VK_CONTROL);
+}
 
 TEST_F(KeyboardTest, ModifiersFollowTheirOwnKeys) {
     struct Step {
