@@ -14,7 +14,6 @@
 #include "shell/FrameTimer.h"
 #include "shell/GameInit.h"
 #include "shell/RunFrame.h"
-#include "shell/Scene.h"
 #include "shell/WinMain.h"
 #include "ui/CharacterSettings.h"
 #include "ui/Input.h"
@@ -191,15 +190,6 @@ void OnFrameTick() {
 
 // The input method draws its composition itself in full screen only when it has no interface
 // of its own.
-// The redraw of WM_PAINT and WM_SETFOCUS: the scene in play, the screen of the phase before.
-static void Repaint() {
-    if (g_iGamePhase == PHASE_PLAY) {
-        DrawScene();
-    } else {
-        RenderByPhase();
-    }
-}
-
 static bool ClientDrawsIme() {
     return g_bFullScreen == 1 && (g_dwImeProperty & IME_PROP_SPECIAL_UI) == 0;
 }
@@ -259,7 +249,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (g_bFrameTimerOn == 1) {
             FrameLockGuard frameLock;
-            Repaint();
+            RenderByPhase();
         }
         return 0;
 
@@ -278,7 +268,7 @@ LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &paint);
         if (g_bFrameTimerOn == 1) {
             FrameLockGuard frameLock;
-            Repaint();
+            RenderByPhase();
         }
         return 0;
     }

@@ -100,6 +100,8 @@ int InitGame() {
     InstallEffectQueries();
     // The map change draws the last frame of the old map with the scene.
     SetLastFrameDrawer(DrawScene);
+    // WM_PAINT in play draws the scene again.
+    SetPlaySceneRepaint(DrawScene);
     SetupRenderStates();
     if (!CreateUISprites()) return 0;
     if (!CreateEngineObjects()) return 0;

@@ -51,3 +51,6 @@ void RepeatHeldMouseButton();
 void ClearInputState();
 // Redraws the screen of the current phase and state (WM_PAINT, WM_SETFOCUS).
 void RenderByPhase();
+// The play scene is composed above the interface; its painter is given here for the repaint of
+// the play pages (null: they are not repainted).
+void SetPlaySceneRepaint(void (*repaint)());

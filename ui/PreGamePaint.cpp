@@ -749,9 +749,16 @@ void DrawMapChangeScreen(float fProgress) {
 // A page's number: its phase and its state together.
 static constexpr int PreGamePage(int phase, int state) { return phase * 100 + state; }
 
+// The second in-world page that the repaint draws with the scene; the frame code plays in 60.
+static constexpr int kStateInWorld62 = 62;
+
+static void (*s_pPlaySceneRepaint)() = NULL;
+
+void SetPlaySceneRepaint(void (*repaint)()) { s_pPlaySceneRepaint = repaint; }
+
 // WM_PAINT and WM_SETFOCUS: the page of the current phase and state drawn again. Pages that
-// are being set up or that connect are not, nor the world-group list (its sparks move only with
-// the frames).
+// are being set up or that connect are not, nor the world-group list, nor play while it leaves
+// the world.
 void RenderByPhase() {
     if (g_pUITextures == NULL) return;
     g_pUITextures->m_iLastBound = -1;
@@ -784,8 +791,11 @@ void RenderByPhase() {
     case PreGamePage(PHASE_LOADING, STATE_MAP_CHANGE):
         DrawMapChangeScreen(g_fLoadProgress);
         break;
+    case PreGamePage(PHASE_PLAY, STATE_PLAY):
+    case PreGamePage(PHASE_PLAY, kStateInWorld62):
+        if (s_pPlaySceneRepaint != NULL) s_pPlaySceneRepaint();
+        break;
     default:
-        // Play (6.60 and 6.62) is repainted with the scene once it is drawn.
         break;
     }
 }

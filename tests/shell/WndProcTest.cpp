@@ -7,6 +7,7 @@
 
 #include "common/Registry.h"
 #include "common/Settings.h"
+#include "engine/graphics/UITextures.h"
 #include "net/Net.h"
 #include "platform/win32/Win32.h"
 #include "shell/FrameTimer.h"
@@ -277,6 +278,37 @@ TEST_F(WndProcTest, FocusLossEndsTheClientOnlyInFullScreen) {
         EXPECT_EQ(g_iGameState, c.stateAfter);
         EXPECT_EQ(g_bAppActive, c.activeAfter);
     }
+}
+
+int s_iSceneRepaints = 0;
+void CountSceneRepaint() { ++s_iSceneRepaints; }
+
+TEST_F(WndProcTest, PaintAndFocusRepaintThePageOnlyWhileTheFrameTimerRuns) {
+    CUITextures textures(nullptr);
+    g_pUITextures = &textures;
+    SetPlaySceneRepaint(CountSceneRepaint);
+    struct Case {
+        UINT message;
+        BOOL timerOn;
+        int state;
+        int repaints;
+    };
+    const Case cases[] = {
+        {WM_PAINT, 1, 60, 1},   {WM_SETFOCUS, 1, 60, 1}, {WM_PAINT, 0, 60, 0},
+        {WM_SETFOCUS, 0, 60, 0}, {WM_PAINT, 1, 61, 0},    {WM_SETFOCUS, 1, 61, 0},
+    };
+    g_iGamePhase = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " timer " << c.timerOn << " state " << c.state);
+        g_bFrameTimerOn = c.timerOn;
+        g_iGameState = c.state;
+        s_iSceneRepaints = 0;
+        EXPECT_EQ(Send(c.message), 0);
+        EXPECT_EQ(s_iSceneRepaints, c.repaints);
+    }
+    g_bFrameTimerOn = 0;
+    SetPlaySceneRepaint(nullptr);
+    g_pUITextures = nullptr;
 }
 
 TEST_F(WndProcTest, QuittingInPlaySavesTheCharacterSettingsFirst) {

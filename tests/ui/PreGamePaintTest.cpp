@@ -36,6 +36,7 @@
 #include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/UISprites.h"
+#include "world/MapState.h"
 #include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 
@@ -639,6 +640,101 @@ TEST_F(PreGamePaintTest, MapChangeBarSitsInTheCorner) {
     }
     EXPECT_TRUE(found);
     EXPECT_EQ(Recorded(CommandType::Present).size(), 1u);
+}
+
+int s_iPlayRepaints = 0;
+void CountPlayRepaint() { ++s_iPlayRepaints; }
+
+TEST_F(PreGamePaintTest, RepaintDrawsThePageOfEachPhaseAndStateOrNothing) {
+    enum Repaint { None, PreGame, Loading, MapChange, Play };
+    struct Case {
+        int phase, state;
+        Repaint repaint;
+    };
+    // Every page of the phase and state table, and two in-world pages the frame code never uses.
+    const Case cases[] = {
+        {0, 0, None},      {0, 1, PreGame},   {0, 2, PreGame},   {0, 3, None},      {0, 4, None},
+        {0, 5, None},      {1, 6, None},      {1, 7, None},      {2, 10, None},     {2, 11, None},
+        {2, 12, PreGame},  {2, 13, PreGame},  {2, 14, PreGame},  {2, 15, None},     {2, 16, PreGame},
+        {2, 17, PreGame},  {2, 18, PreGame},  {2, 19, Loading},  {3, 30, PreGame},  {3, 31, PreGame},
+        {3, 32, PreGame},  {3, 33, PreGame},  {3, 34, PreGame},  {3, 35, PreGame},  {3, 40, PreGame},
+        {3, 41, PreGame},  {5, 50, Loading},  {5, 51, Loading},  {5, 52, MapChange}, {5, 53, MapChange},
+        {6, 60, Play},     {6, 61, None},     {6, 62, Play},     {6, 64, None},     {99, 95, None},
+        {99, 96, None},
+    };
+    SetWorldGroups(3);
+    g_fLoadProgress = 40.0f;
+    const float barWidth = g_pImageLoadBar->m_fWidth * 0.4f;
+    SetPlaySceneRepaint(CountPlayRepaint);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.phase << "." << c.state);
+        g_iGamePhase = c.phase;
+        g_iGameState = c.state;
+        s_iPlayRepaints = 0;
+        g_pUITextures->m_iLastBound = 12;
+        d3d8::ClearRecording();
+        RenderByPhase();
+        const std::vector<Drawn>& drawn = Quads();
+        const size_t presents = Recorded(CommandType::Present).size();
+        EXPECT_EQ(s_iPlayRepaints, c.repaint == Play ? 1 : 0);
+        switch (c.repaint) {
+        case None:
+        case Play:
+            EXPECT_TRUE(d3d8::RecordedCommands().empty());
+            // The next bind binds again, whatever the page.
+            EXPECT_EQ(g_pUITextures->m_iLastBound, -1);
+            break;
+        case PreGame:
+            EXPECT_EQ(presents, 1u);
+            EXPECT_EQ(Find(drawn, "loadback"), nullptr);
+            EXPECT_EQ(Find(drawn, "loadbarback"), nullptr);
+            break;
+        case Loading: {
+            EXPECT_EQ(presents, 1u);
+            EXPECT_NE(Find(drawn, "loadback"), nullptr);
+            const Drawn* bar = nullptr;
+            for (const Drawn& d : drawn)
+                if (std::fabs(d.x - 437) < 0.01f && std::fabs(d.y - 584) < 0.01f) bar = &d;
+            ASSERT_NE(bar, nullptr);
+            EXPECT_FLOAT_EQ(bar->width, barWidth) << "at the current load progress";
+            break;
+        }
+        case MapChange: {
+            EXPECT_EQ(presents, 1u);
+            EXPECT_EQ(Find(drawn, "loadback"), nullptr);
+            const Drawn* back = Find(drawn, "loadbarback");
+            ASSERT_NE(back, nullptr);
+            EXPECT_FLOAT_EQ(back->x, 6);
+            const Drawn* bar = nullptr;
+            for (const Drawn& d : drawn)
+                if (std::fabs(d.x - 17) < 0.01f && std::fabs(d.y - 8) < 0.01f) bar = &d;
+            ASSERT_NE(bar, nullptr);
+            EXPECT_FLOAT_EQ(bar->width, barWidth) << "at the current load progress";
+            break;
+        }
+        }
+    }
+
+    // Before the interface textures exist nothing is repainted, not even the play scene.
+    CUITextures* textures = g_pUITextures;
+    g_pUITextures = nullptr;
+    for (const Case& c : {Case{0, 1, PreGame}, Case{5, 50, Loading}, Case{6, 60, Play}}) {
+        g_iGamePhase = c.phase;
+        g_iGameState = c.state;
+        s_iPlayRepaints = 0;
+        d3d8::ClearRecording();
+        RenderByPhase();
+        EXPECT_TRUE(d3d8::RecordedCommands().empty()) << c.phase << "." << c.state;
+        EXPECT_EQ(s_iPlayRepaints, 0);
+    }
+    g_pUITextures = textures;
+    // Without a scene painter play is not repainted.
+    SetPlaySceneRepaint(nullptr);
+    g_iGamePhase = 6;
+    g_iGameState = 60;
+    RenderByPhase();
+    EXPECT_EQ(s_iPlayRepaints, 0);
+    g_fLoadProgress = 0.0f;
 }
 
 // A loaded body and head set for the figures, with the layer-order row 0 = body, head.
