@@ -674,6 +674,14 @@ void Server::Write(Connection& c, Clock::time_point now) {
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
             c.closing = false;
+            // A client that shuts its side and closes while our moves are still on their way
+            // resets the link: its end of stream is queued before the reset, so what it sent
+            // is read first and a close it began is recorded as its own.
+            if (errno == EPIPE || errno == ECONNRESET) {
+                c.out.clear();
+                Read(c);
+                if (c.dead) return;
+            }
             Drop(c, "error");
             return;
         }
