@@ -535,6 +535,8 @@ void ClickBank(int id) {
 
 }  // namespace
 
+int BankListedSlot(int id, int k) { return id == CnltBank || id == CnltGuildBank ? BankRowSlot(id, k) : -1; }
+
 int IsActorShopOpen(WORD slot) {
     if (g_pActors == nullptr || slot >= MAX_ACTORS) return 0;
     const Actor& a = g_pActors[slot];
