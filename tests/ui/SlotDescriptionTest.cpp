@@ -310,6 +310,16 @@ TEST_F(SlotDescriptionTest, EachWindowsSlotAsksForItsTextWithTheWindowsOperation
              Show(CnltTradeRight);
          },
          30, 30, true, 8, 2, 70},
+        {"trade inventory: the page from its first row",
+         [] {
+             for (int s = 0; s < 10; ++s) {
+                 g_aInventory[s] = Item((WORD)(80 + s), 1, 2);
+                 g_aTradeInvCopy[s] = g_aInventory[s];
+             }
+             SortInventorySlots();
+             Show(CnltTradeRight, 1);
+         },
+         26 + 32 + 5, 24 + 5, true, 8, 6, 86},
         {"trade inventory: a slot all offered asks nothing",
          [] {
              g_aInventory[2] = Item(70, 1, 4);
