@@ -272,7 +272,10 @@ void ClickShopCells(int X, int Y) {
         if (!RowOnPage(r, X, Y, &x0, &y0)) continue;
         const OnlineShopItem& row = s_pCatalogue[r];
         if (MouseIn(x0, x0 + 75, y0, y0 + 89)) {
-            RequestItemAction(44, row.m_iItemId);
+            // The shop is the description's source: the answer's window shows while it is.
+            g_iItemDescId = row.m_iItemId;
+            g_iItemDescSource = CnltOnlineShop;
+            RequestItemAction(CnltOnlineShop, row.m_iItemId);
             SetSay(0);
             g_iOnlineShopAnim = 0;
             return;

@@ -248,6 +248,28 @@ void ClickItemCell(int doubleClick, int x, int y) {
 
 }  // namespace
 
+int InventoryPageSlot(int page, int row, int column) { return ListedSlot(page, row, column); }
+
+void ShowSkillDescription(int skill) {
+    if (skill <= 0 || skill >= SKILL_COUNT) return;
+    size_t at = 0;
+    g_szItemDescText[0] = '\0';
+    g_iItemDescLength =
+        (int)AppendBounded(g_szItemDescText, ITEM_DESC_TEXT_BYTES, &at, g_aszSkillDesc[skill], SKILL_DESC_BYTES);
+    g_iItemDescLines = g_pTextRenderer != nullptr ? g_pTextRenderer->Format(g_szItemDescText) : 0;
+    g_iItemDescId = skill;
+    g_iItemDescKind = 0;
+    g_iItemDescSource = CnltSkill;
+    WindowState& w = Wnd(CnltItemDesc);
+    w.m_bThumbDrag = 0;
+    w.m_iFirstRow = 0;
+    w.m_iThumbPos = 0;
+    const int more = g_iItemDescLines - kDescRows;
+    w.m_iMaxFirstRow = more > 0 ? more : 0;
+    w.m_fRowsPerPixel = more > 0 && w.m_iThumbRange > 0 ? (float)more / (float)w.m_iThumbRange : 0.0f;
+    OpenWindow(CnltItemDesc);
+}
+
 void SortInventorySlots() {
     for (auto& list : g_aiInvListByKind)
         for (int& entry : list) entry = -1;

@@ -20,6 +20,13 @@ extern int g_iItemDescSource;
 // Rebuilds the inventory's page lists, g_iInvCount and g_iInvCapacity from the inventory; called
 // when an inventory list has come whole.
 void SortInventorySlots();
+// The inventory slot that an item page lists in a row and column, or -1 (no such page, row or
+// column, a list entry outside the inventory, or an empty slot).
+int InventoryPageSlot(int page, int row, int column);
+// A skill's description as the description window's text (the window is told by its source,
+// the skill window): the text from the skill table, its lines counted, the window's list from
+// its first line, and the window opened. A number past the table shows nothing.
+void ShowSkillDescription(int skill);
 
 // The summon icons are the bottom row of the item sheet: summon icon k is item icon cell
 // SUMMON_ICON_FIRST_CELL + k of "Texture\Item".

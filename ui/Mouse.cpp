@@ -9,6 +9,7 @@
 #include "engine/sound/BgmPlayer.h"
 #include "engine/sound/Sound.h"
 #include "net/Net.h"
+#include "net/OwnCharacter.h"
 #include "net/Requests.h"
 #include "net/ShopMessages.h"
 #include "platform/win32/Window.h"
@@ -311,6 +312,10 @@ void OnLButtonDblClk(LPARAM position) {
 
 static void CancelTargeting() { g_iTargetingMode = 0; }
 
+static bool MouseIn(int left, int right, int top, int bottom) {
+    return g_iMouseX >= left && g_iMouseX <= right && g_iMouseY >= top && g_iMouseY <= bottom;
+}
+
 // One of five list rows of a shop window at (X + 20 .. X + 223, Y + 23 + 29k .. Y + 47 + 29k), or -1.
 static int ShopRowUnderCursor(const WindowState& w) {
     if (g_iMouseX < w.m_iX + 20 || g_iMouseX > w.m_iX + 223) return -1;
@@ -320,10 +325,128 @@ static int ShopRowUnderCursor(const WindowState& w) {
     return -1;
 }
 
+// The server is asked for the text of what the slot holds; the answer opens the description
+// window, which shows while its source is the window of the slot (the operation).
 static void DescribeItem(int operation, int argument, int itemId) {
     g_iItemDescId = itemId;
     g_iItemDescSource = operation;
     RequestItemAction(operation, argument);
+}
+
+// Grids of 30 x 26 item cells 32 pixels apart across and 28 down; the cells name their borders.
+static const int kGridColumns = 5;
+static const int kGridPitchX = 32;
+static const int kGridPitchY = 28;
+
+// The inventory: an item page's 5 x 4 cells from the first row, or the summon page's row of 5.
+static void DescribeInventoryCell(const WindowState& w) {
+    const int X = w.m_iX, Y = w.m_iY;
+    const bool summons = g_iInvTab >= 3;
+    const int rows = summons ? 1 : 4;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < kGridColumns; ++c) {
+            if (!MouseIn(X + 26 + kGridPitchX * c, X + 55 + kGridPitchX * c, Y + 24 + kGridPitchY * r,
+                         Y + 49 + kGridPitchY * r))
+                continue;
+            if (summons) {
+                if (c < CARRIED_SUMMON_ROWS && g_aSummonSlots[c].m_bPresent) DescribeItem(CnltCarrySummon, c, 0);
+                return;
+            }
+            const int slot = InventoryPageSlot(g_iInvTab, w.m_iFirstRow + r, c);
+            if (slot >= 0) DescribeItem(CnltItem, slot, g_aInventory[slot].m_wItemId);
+            return;
+        }
+    }
+}
+
+// The equipment: the own summon's cell first (it shares a border with slot 5), then the first
+// of slots 0 to 6 with a count whose cell holds the cursor (neighbours share their borders).
+static void DescribeEquipmentCell(const WindowState& w) {
+    static const int kCorner[7][2] = {{4, 23}, {197, 23}, {4, 51}, {197, 51}, {4, 79}, {197, 79}, {4, 107}};
+    const int X = w.m_iX, Y = w.m_iY;
+    if (g_OwnSummon.m_bPresent && MouseIn(X + 197, X + 197 + 32, Y + 107, Y + 107 + 28)) {
+        DescribeItem(CnltEQSummon, 0, 0);
+        return;
+    }
+    for (int e = 0; e < 7; ++e) {
+        const int a = kCorner[e][0], b = kCorner[e][1];
+        if (!MouseIn(X + a, X + a + 32, Y + b, Y + b + 28)) continue;
+        if (g_aEquipSlots[e].m_wCount != 0) {
+            DescribeItem(CnltEQ, e, g_aEquipSlots[e].m_wItemId);
+            return;
+        }
+    }
+}
+
+// The first offer cell (c + 5r) with a count of a trade side whose 5 x 3 cells start at
+// X + left and contain the cursor (neighbours share their borders), or -1.
+static int OfferCellUnderCursor(const InvSlot* rows, int X, int Y, int left) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < kGridColumns; ++c) {
+            const int x0 = X + left + kGridPitchX * c, y0 = Y + 26 + kGridPitchY * r;
+            const int cell = c + kGridColumns * r;
+            if (MouseIn(x0, x0 + 32, y0, y0 + 28) && rows[cell].m_wCount != 0) return cell;
+        }
+    }
+    return -1;
+}
+
+// The trade: an own offer row is described as the inventory slot it came from; the partner's
+// cells once its offer has arrived.
+static void DescribeTradeCell(const WindowState& w) {
+    const int own = OfferCellUnderCursor(g_aTradeOwnOffer, w.m_iX, w.m_iY, 8);
+    if (own >= 0) {
+        DescribeItem(CnltItem, g_awTradeOfferSlot[own], g_aTradeOwnOffer[own].m_wItemId);
+        return;
+    }
+    if (g_iTradePartnerStep < 2) return;
+    const int partner = OfferCellUnderCursor(g_aTradePartnerOffer, w.m_iX, w.m_iY, 243);
+    if (partner >= 0) DescribeItem(CnltTradeLeft, partner, g_aTradePartnerOffer[partner].m_wItemId);
+}
+
+// The inventory beside a trade: the page's cells, counted in the trade's copy of the inventory.
+static void DescribeTradeInventoryCell(const WindowState& w) {
+    if (g_iInvTab < 0 || g_iInvTab >= INVENTORY_PAGES) return;
+    const int X = w.m_iX, Y = w.m_iY;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < kGridColumns; ++c) {
+            if (!MouseIn(X + 26 + kGridPitchX * c, X + 55 + kGridPitchX * c, Y + 24 + kGridPitchY * r,
+                         Y + 49 + kGridPitchY * r))
+                continue;
+            const int entry = (w.m_iFirstRow + r) * kGridColumns + c;
+            if (entry < 0 || entry >= INVENTORY_SLOTS) return;
+            const int slot = g_aiInvListByKind[g_iInvTab][entry];
+            if (slot >= 0 && slot < INVENTORY_SLOTS && g_aTradeInvCopy[slot].m_wCount != 0)
+                DescribeItem(CnltItem, slot, g_aTradeInvCopy[slot].m_wItemId);
+            return;
+        }
+    }
+}
+
+static void DescribeBankRow(int id, const WindowState& w) {
+    if (!MouseIn(w.m_iX + 7, w.m_iX + 36, w.m_iY + 24, w.m_iY + 49 + kGridPitchY * 5)) return;
+    for (int k = 0; k < 6; ++k) {
+        if (g_iMouseY < w.m_iY + 24 + kGridPitchY * k || g_iMouseY > w.m_iY + 49 + kGridPitchY * k) continue;
+        const int slot = BankListedSlot(id, k);
+        if (slot < 0) return;
+        const InvSlot* rows = id == CnltGuildBank ? g_aGuildBankSlots : g_aBankSlots;
+        DescribeItem(id, slot, rows[slot].m_wItemId);
+        return;
+    }
+}
+
+// The skills: a learned skill's description is the skill table's own; the server is not asked.
+static void DescribeSkillRow(const WindowState& w) {
+    if (g_iMouseX < w.m_iX + 20 || g_iMouseX > w.m_iX + 223) return;
+    for (int k = 0; k < 8; ++k) {
+        if (g_iMouseY < w.m_iY + 26 + kGridPitchY * k || g_iMouseY > w.m_iY + 51 + kGridPitchY * k) continue;
+        const int row = w.m_iFirstRow + k;
+        if (row < 0 || row >= g_nSkillList || row >= SKILL_LIST_ENTRIES) return;
+        const SkillEntry& skill = g_aSkillList[row];
+        if (skill.m_bySkill != 0 && skill.m_byLevel >= 1 && skill.m_byLevel <= SKILL_LEVEL_LIMIT)
+            ShowSkillDescription(skill.m_bySkill);
+        return;
+    }
 }
 
 void OnRButtonDown(LPARAM position) {
@@ -340,6 +463,13 @@ void OnRButtonDown(LPARAM position) {
     const WindowState& w = g_aWindowState[id];
     int shopCount = Clamp(g_iShopListCount, 0, SHOP_LIST_ROWS);
     switch (id) {
+    case CnltItem: DescribeInventoryCell(w); break;
+    case CnltEQ: DescribeEquipmentCell(w); break;
+    case CnltTradeLeft: DescribeTradeCell(w); break;
+    case CnltTradeRight: DescribeTradeInventoryCell(w); break;
+    case CnltBank:
+    case CnltGuildBank: DescribeBankRow(id, w); break;
+    case CnltSkill: DescribeSkillRow(w); break;
     case CnltBuyMenu:
     case CnltSellMenu: {
         int k = ShopRowUnderCursor(w);
@@ -361,8 +491,6 @@ void OnRButtonDown(LPARAM position) {
         CloseWindow(CnltOnlineHelp);
         break;
     default:
-        // The slot grids of the inventory, equipment, trade, bank and skill windows are described
-        // with their tables.
         break;
     }
 }

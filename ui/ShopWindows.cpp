@@ -418,9 +418,11 @@ void DrawOwnShop(int id) {
 void ClickOwnShop(int id) {
     const int x = g_iMouseX, y = g_iMouseY;
     const int X = Wnd(id).m_iX, Y = Wnd(id).m_iY;
-    // The item shop's rows take their prices from the amount dialog: no button while it asks.
-    if (id == CnltPersonalItemSell && DialogOpen()) return;
+    // The item shop's rows take their prices from the amount dialog: while it asks, a shop being
+    // set up neither opens nor closes. A shop open for sale still closes.
+    const bool asking = id == CnltPersonalItemSell && DialogOpen();
     if (In(x, X + 138, X + 178) && In(y, Y + 174, Y + 191)) {
+        if (asking) return;
         // The open request is not sent while riding: the shop then stays in its set-up rather
         // than showing as open when the server never heard of it.
         const Actor* own = OwnActor();
@@ -438,6 +440,7 @@ void ClickOwnShop(int id) {
     if ((In(x, X + 138, X + 178) && In(y, Y + 194, Y + 211)) || (In(x, X + 176, X + 186) && In(y, Y + 5, Y + 15))) {
         // An open shop is closed on the server too; one being set up (or left over from before
         // a map change) is simply dropped.
+        if (g_iPersonalShopState != 2 && asking) return;
         if (g_iPersonalShopState == 2) RequestClosePersonalShop();
         g_iPersonalShopState = 0;
         CloseWindow(id);
@@ -534,6 +537,8 @@ void ClickBank(int id) {
 }
 
 }  // namespace
+
+int BankListedSlot(int id, int k) { return id == CnltBank || id == CnltGuildBank ? BankRowSlot(id, k) : -1; }
 
 int IsActorShopOpen(WORD slot) {
     if (g_pActors == nullptr || slot >= MAX_ACTORS) return 0;

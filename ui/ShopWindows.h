@@ -34,6 +34,10 @@ void SumSummonShopChosenPrices();
 // (the summon shop chooses or unchooses the row). Any other window, or no held row, does nothing.
 void RepeatHeldShopButton(int windowId, int step);
 
+// The bank slot (window 33) or guild bank slot (34) listed in the window's visible row k, or -1
+// (past the used list, a used entry naming no slot, or an empty slot).
+int BankListedSlot(int id, int k);
+
 // The painters; the argument is 1 when the window is not the topmost one.
 void DrawWndBuyMenu(int notTop);
 void DrawWndSellMenu(int notTop);

@@ -1,6 +1,7 @@
 // The item road end to end: the real client on an X display against the loopback test server,
 // played by mouse and keys as a player plays it. An item is picked up from the ground, the
-// inventory opened, the item dragged onto the equipment, a potion dragged onto the shortcut bar
+// inventory opened, a stack's description asked with the right button and read, the item dragged
+// onto the equipment, a potion dragged onto the shortcut bar
 // and used with its key; the server's record shows each request with its slots, and the client's
 // own view of its items (written out for tests, BRIGHTMEADOW_ITEM_TABLE) ends as the server's.
 // Then the client is quit and started again: the moved inventory window and the shortcut come
@@ -45,6 +46,12 @@ constexpr int kMovedItemX = kItemX + 300, kMovedItemY = kItemY + 200;
 constexpr Region kMovedItemWindow = {kMovedItemX, kMovedItemY, kMovedItemX + kItemW, kMovedItemY + kItemH};
 constexpr Region kItemWindow = {kItemX, kItemY, kItemX + kItemW, kItemY + kItemH};
 constexpr Region kEqWindow = {kEqX, kEqY, kEqX + kEqW, kEqY + kEqH};
+// The item description window at its table place, and the rows of its text lines.
+constexpr int kDescX = 517, kDescY = 325, kDescW = 303, kDescH = 138;
+constexpr Region kDescWindow = {kDescX, kDescY, kDescX + kDescW, kDescY + kDescH};
+Region DescLine(int line, int fromByte, int toByte) {
+    return {kDescX + 11 + 6 * fromByte, kDescY + 31 + 12 * line, kDescX + 11 + 6 * toByte, kDescY + 43 + 12 * line};
+}
 // The status panel's HP gauge.
 constexpr Region kHpGauge = {68, 39, 178, 51};
 
@@ -97,6 +104,9 @@ std::string Describe(const std::map<int, Slot>& slots) {
     return s;
 }
 
+// The light grey of the interface's texts.
+bool IsTextGrey(uint32_t c) { return Red(c) >= 200 && Green(c) >= 200 && Blue(c) >= 200; }
+
 // The gauge's fill: the reddish pixels of the HP bar.
 bool IsGaugeRed(uint32_t c) { return Red(c) >= 150 && Red(c) >= Green(c) + 60 && Red(c) >= Blue(c) + 60; }
 
@@ -134,6 +144,14 @@ protected:
         ASSERT_TRUE(WaitForPicture("the window of ctrl+" + key, [&](const Picture& p) {
             return CountDifferent(before, p, window) > (window.right - window.left) * (window.bottom - window.top) / 2;
         }, after));
+    }
+
+    // A click of the right button at a point; then the pointer goes back to its resting place.
+    bool RightClickAt(int x, int y) {
+        if (!PointAt(x, y)) return false;
+        Xdo({"click", "3"});
+        Park();
+        return true;
     }
 
     // Press on one point, move with the button held, release on another: the icon follows the
@@ -177,6 +195,31 @@ TEST_F(ItemRoadEndToEndDisplayTest, GroundToInventoryToEquipmentToShortcutToUse)
     // The inventory and the equipment open with their keys.
     ASSERT_NO_FATAL_FAILURE(OpenWindowByKey("i", kItemWindow));
     ASSERT_NO_FATAL_FAILURE(OpenWindowByKey("e", kEqWindow));
+
+    // A right click on the first potion stack asks the server about inventory slot 0; its answer
+    // opens the description window: the server's words on the first line ("Honey-Draught, 5
+    // held.", 22 bytes), the item table's two lines of description below, nothing further.
+    Picture beforeDesc, desc;
+    ASSERT_TRUE(Grab(beforeDesc));
+    ASSERT_TRUE(RightClickAt(CellX(kItemX, 0), CellY(kItemY, 0)));
+    ASSERT_TRUE(WaitForRecord("game sent world describe 8 0 item " + std::to_string(kHoneyDraught) + " 282"));
+    ASSERT_TRUE(WaitForPicture("the description window with its text", [&](const Picture& p) {
+        return CountDifferent(beforeDesc, p, kDescWindow) > kDescW * kDescH / 2 && Count(p, DescLine(0, 0, 22), IsTextGrey) > 40;
+    }, desc));
+    EXPECT_EQ(Count(desc, DescLine(0, 23, 42), IsTextGrey), 0) << "the server's line is longer than it said";
+    EXPECT_GT(Count(desc, DescLine(1, 0, 25), IsTextGrey), 40) << "the table's description";
+    EXPECT_GT(Count(desc, DescLine(2, 0, 17), IsTextGrey), 30);
+    EXPECT_EQ(Count(desc, DescLine(3, 0, 42), IsTextGrey), 0);
+    // Still there a while later: the window keeps its description.
+    ASSERT_TRUE(WaitForSettled("the description window at rest", {kDescWindow}, [](const Picture& p) {
+        return Count(p, DescLine(0, 0, 22), IsTextGrey) > 40;
+    }, desc));
+    // Its OK button closes it.
+    ASSERT_TRUE(ClickAt(kDescX + 148, kDescY + 117));
+    Picture noDesc;
+    ASSERT_TRUE(WaitForPicture("the description window closed", [&](const Picture& p) {
+        return Count(p, DescLine(0, 0, 22), IsTextGrey) == 0;
+    }, noDesc));
 
     // The equipment page lists the sword (3), the hat (4) and the knife (7): the knife is the
     // third cell. Dropped anywhere on the equipment, it goes to the weapon slot, 2.

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/Terrain.h"
 #include "net/ItemMessages.h"
@@ -195,6 +197,43 @@ TEST_F(ItemsAgreement, TheClientsTablesFollowEachAnswer) {
     EXPECT_EQ(g_iStatPoints, 9);
     EXPECT_EQ(g_iSkillPoints, 7);
     EXPECT_EQ(me.m_wHp, 120);
+}
+
+TEST_F(ItemsAgreement, ADescribedSlotsTextIsTheItemTheClientHoldsThere) {
+    WorldOptions o;
+    o.walker = false;
+    o.dayLength = 0;
+    World w(o, kOwnId, Slot());
+    Enter(w);
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> asked;  // operation, then the argument's two halves
+        const char* text;             // the start of the description, or null: none comes
+        int item;
+    };
+    const Case cases[] = {
+        {"the first draught stack", {8, 0, 0}, "Honey-Draught, 5 held.", 10},
+        {"the tonic", {8, 2, 0}, "Dew-Tonic, 3 held.", 11},
+        {"a worn tunic", {6, 0, 0}, "Linen-Tunic, 1 held.", 5},
+        {"an online-shop item", {44, 12, 0}, "Oat-Cake, 1 held.", 12},
+        {"an empty slot", {8, 20, 0}, nullptr, 0},
+        {"past the inventory", {8, 30, 0}, nullptr, 0},
+        {"an argument past 16 bits", {8, 0, 1}, nullptr, 0},
+        {"the summon's slot is not kept", {6, 7, 0}, nullptr, 0},
+        {"a bank this world has none of", {33, 0, 0}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(g_szItemDescText, 0, sizeof g_szItemDescText);
+        g_iItemDescId = 0;
+        Ask(w, 111, c.asked);
+        if (c.text == nullptr) {
+            EXPECT_EQ(g_szItemDescText[0], '\0');
+            continue;
+        }
+        EXPECT_EQ(std::string(g_szItemDescText).rfind(c.text, 0), 0u) << g_szItemDescText;
+        EXPECT_EQ(g_iItemDescId, c.item);
+    }
 }
 
 TEST_F(ItemsAgreement, TheBadItemTrafficIsTakenOrRefusedWithoutHarmAndTheTrueListsMendIt) {

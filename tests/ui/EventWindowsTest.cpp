@@ -4,6 +4,7 @@
 // and the built-in catalogue's layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "engine/graphics/UITextures.h"
 #include "engine/sound/Sound.h"
 #include "net/EventMessages.h"
+#include "net/GameMessages.h"
+#include "net/ItemMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
@@ -36,6 +39,8 @@
 #include "ui/EventWindows.h"
 #include "ui/Hud.h"
 #include "ui/Input.h"
+#include "ui/ItemWindows.h"
+#include "ui/Listeners.h"
 #include "ui/OnlineShopCatalogue.h"
 #include "ui/SystemWindows.h"
 #include "ui/UISprites.h"
@@ -991,6 +996,39 @@ TEST_F(OnlineShopTest, ACellsPictureAsksForTheItemsDescription) {
     EXPECT_EQ(sent[0].U16(10), 44);
     EXPECT_EQ(sent[0].U32(12), 128u);
     EXPECT_EQ(g_iOnlineShopSay, 0);
+}
+
+TEST_F(OnlineShopTest, TheDescriptionAskedByAPictureStaysOpenFrameAfterFrame) {
+    InstallInterfaceListeners();
+    g_iOnlineShopCategory = 1;
+    g_iOnlineShopSubCategory = 1;
+    const auto [x0, y0] = Cell(2);
+    Press(x0 + 10, y0 + 10);
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_EQ(g_iItemDescSource, CnltOnlineShop);
+    // The server's answer for item 128 opens the description window.
+    const std::string said = "Ten flasks of lamp oil";
+    std::vector<BYTE> m = {128, 0, (BYTE)said.size(), 0};
+    m.insert(m.end(), said.begin(), said.end());
+    DWORD pos = 0;
+    ASSERT_EQ(GameMsgItemText(m.data(), (DWORD)m.size(), &pos), 1);
+    ASSERT_TRUE(g_aWindowState[CnltItemDesc].m_bOpen);
+    // A second of frames later it is still there, with the text on it.
+    for (int frame = 0; frame < 60; ++frame) DrawOpenWindows();
+    EXPECT_TRUE(g_aWindowState[CnltItemDesc].m_bOpen);
+    d3d8::ClearRecording();
+    DrawOpenWindows();
+    const std::vector<Drawn> texts = Texts(Quads());
+    const bool shown = std::any_of(texts.begin(), texts.end(), [&](const Drawn& d) {
+        return d.what.rfind("text:" + said, 0) == 0 && d.x == g_aWindowState[CnltItemDesc].m_iX + 11.0f;
+    });
+    EXPECT_TRUE(shown);
+    // Its OK button lets the description go.
+    g_iMouseX = g_aWindowState[CnltItemDesc].m_iX + 130;
+    g_iMouseY = g_aWindowState[CnltItemDesc].m_iY + 110;
+    ClickWndItemDesc();
+    EXPECT_EQ(g_iItemDescSource, 0);
+    EXPECT_FALSE(g_aWindowState[CnltItemDesc].m_bOpen);
 }
 
 TEST_F(OnlineShopTest, BuyingNeedsThePriceInPointsAndRoomInTheInventory) {

@@ -1160,6 +1160,46 @@ TEST_F(ShopWindowsTest, TheOwnShopOpensWithEveryUnpricedRowSentEmptyAndClosesAsI
     EXPECT_EQ(g_iPersonalShopState, 2);
 }
 
+TEST_F(ShopWindowsTest, WhileThePriceIsAskedOnlyAShopOpenForSaleCloses) {
+    g_aInventory[4] = InvSlot{kItem, kIcon, 1, 0, 3};
+    struct Case {
+        const char* name;
+        int window, state;
+        int dx, dy;  // the close button or the corner
+        bool closes;
+    };
+    const Case cases[] = {
+        {"item shop being set up, close button", CnltPersonalItemSell, 1, 150, 200, false},
+        {"item shop being set up, corner", CnltPersonalItemSell, 1, 180, 10, false},
+        {"item shop open for sale, close button", CnltPersonalItemSell, 2, 150, 200, true},
+        {"item shop open for sale, corner", CnltPersonalItemSell, 2, 180, 10, true},
+        {"summon shop being set up: no price is asked for it", CnltPersonalSummonSell, 1, 150, 200, true},
+        {"summon shop open for sale", CnltPersonalSummonSell, 2, 176, 15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Unsend();
+        g_aiPersonalShopSlot[0] = 4;
+        g_adwPersonalShopPrice[0] = 250;
+        g_iPersonalShopState = c.state;
+        OpenWindow(c.window);
+        g_aWindowState[CnltAskDragAmount].m_bOpen = 1;
+        PressAndRelease(c.window, X + c.dx, Y + c.dy);
+        EXPECT_EQ(g_aWindowState[c.window].m_bOpen != 0, !c.closes);
+        EXPECT_EQ(g_iPersonalShopState, c.closes ? 0 : c.state);
+        EXPECT_EQ(Queued().code, c.closes && c.state == 2 ? 171u : 0u);
+        EXPECT_EQ(Clicked(), c.closes);
+        // The open button stays refused while the price is asked.
+        if (!c.closes) {
+            PressAndRelease(c.window, X + 150, Y + 180);
+            EXPECT_EQ(g_iPersonalShopState, c.state);
+            EXPECT_EQ(Queued().code, 0u);
+        }
+        CloseWindow(c.window);
+        g_aWindowState[CnltAskDragAmount].m_bOpen = 0;
+    }
+}
+
 TEST_F(ShopWindowsTest, TheBanksCloseCornerOnlyAsksAndTheServersAnswerClosesIt) {
     struct Case {
         int window;

@@ -67,6 +67,7 @@ constexpr uint32_t kRequestSkill = 113;
 constexpr uint32_t kRequestPickUp = 103;
 constexpr uint32_t kRequestPickUp2 = 104;
 constexpr uint32_t kRequestUseItem = 109;
+constexpr uint32_t kRequestItemAction = 111;
 constexpr uint32_t kRequestMoveItem = 112;
 constexpr uint32_t kRequestStatUp = 114;
 constexpr uint32_t kRequestSkillUp = 115;
@@ -990,6 +991,7 @@ OutList World::Request(const uint8_t* p, size_t length, int64_t now) {
     if (code == kRequestSkill && length >= 20) return UseSkill(p, now);
     if ((code == kRequestPickUp || code == kRequestPickUp2) && length >= 12) return PickUp(code, GetU16(p + 10));
     if (code == kRequestUseItem && length >= 12) return UseItem(GetU16(p + 10));
+    if (code == kRequestItemAction && length >= 16) return DescribeItem(GetU16(p + 10), GetU32(p + 12));
     if (code == kRequestMoveItem && length >= 20) return MoveItem(p, now);
     if (code == kRequestStatUp && length >= 12) return StatUp(GetU16(p + 10));
     if (code == kRequestSkillUp && length >= 12) return SkillUp(GetU16(p + 10));
@@ -1758,6 +1760,29 @@ OutList World::UseItem(uint16_t slot) {
     return {Block({PointValueMessage(mana), InventoryMessage({slot})},
                   what + " item " + Words({used}) + " count " + Words({s.count}) + (mana ? " mp " : " hp ") + Words({value}) +
                       (mana ? " 255 266" : " 254 266"))};
+}
+
+OutList World::DescribeItem(uint16_t operation, uint32_t argument) {
+    const std::string what = "world describe " + Words({operation, argument});
+    // The containers the client names: its inventory, its worn slots, the online shop's items.
+    constexpr uint16_t kOnlineShop = 44;
+    ItemSlot item;
+    if (operation == ItemNumbers::kInventory && argument < m_inventory.size()) {
+        item = m_inventory[argument];
+    } else if (operation == ItemNumbers::kEquipment && argument < m_equipment.size() - 1) {
+        item = m_equipment[argument];
+    } else if (operation == kOnlineShop && argument <= 0xFFFF) {
+        item = CatalogueItem(static_cast<int>(argument), 1);
+    } else {
+        return {Refusal(what, "container", "There is nothing to describe there.")};
+    }
+    if (item.count == 0) return {Refusal(what, "empty", "There is nothing in that slot.")};
+    const std::string text = std::string(ItemName(item.id)) + ", " + std::to_string(item.count) + " held.";
+    Bytes p;
+    PutU16(p, item.id);
+    PutU16(p, static_cast<uint16_t>(text.size()));
+    p.insert(p.end(), text.begin(), text.end());
+    return {Block({InGame(kItemText, p)}, what + " item " + Words({item.id}) + " 282")};
 }
 
 OutList World::MoveItem(const uint8_t* p, int64_t now) {

@@ -286,12 +286,14 @@ private:
     OutList BadSkills();
     OutList BadItems();
     // The items, the skills and the own character's growth: the values and ground items given
-    // when play starts, the answers to pick-up (103, 104), use (109), move (112), stat-up (114)
-    // and skill-up (115), and the experience of a kill.
+    // when play starts, the answers to pick-up (103, 104), use (109), the description of an
+    // inventory or equipment slot or of an online-shop item (111), move (112), stat-up (114) and
+    // skill-up (115), and the experience of a kill.
     void StartBelongings();
     OutList OwnStart();
     OutList PickUp(uint32_t code, uint16_t groundId);
     OutList UseItem(uint16_t slot);
+    OutList DescribeItem(uint16_t operation, uint32_t argument);
     OutList MoveItem(const uint8_t* p, int64_t now);
     OutList StatUp(uint16_t stat);
     OutList SkillUp(uint16_t row);
