@@ -724,7 +724,7 @@ TEST(Mp3Decoder, OpensHeldToItsBoundsWhateverTheFileClaims) {
     } cases[] = {
         {"plain.mp3", SilentMp3(3), S_OK},
         {"tagged.mp3", Id3Tag(40, 40) + SilentMp3(3), S_OK},
-        // 571 bytes whose tag claims 256 MB: once a quarter of a gigabyte allocated on opening.
+        // A few hundred bytes whose tag claims 256 MB: once a block of that size on opening.
         {"tag_past_end.mp3", Id3Tag(0x0FFFFFFF, 100) + SilentMp3(1), VFW_E_UNSUPPORTED_STREAM},
         {"junk.mp3", std::string(5000, '\x55') + SilentMp3(3), S_OK},
     };
