@@ -4,8 +4,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/Settings.h"
 #include "platform/win32/Files.h"
@@ -70,49 +72,48 @@ void SplitCatalogueText(char* text, DWORD length, DWORD* offsets) {
 
 int LoadCatalogue(const char* path, char** text, DWORD* offsets) {
     *text = nullptr;
-    char* input = static_cast<char*>(GlobalAlloc(GMEM_FIXED, CATALOGUE_BYTES));
-    // One byte beyond the 2 MB of text, so that a text filling the block still ends with a NUL.
-    char* block = static_cast<char*>(GlobalAlloc(GPTR, CATALOGUE_BYTES + 1));
-    if (!input || !block) {
-        FreeBlock(&input);
-        FreeBlock(&block);
-        return 0;
-    }
     ResetOffsets(offsets);
-
     FILE* file = FileOpen(path, "rb");
-    if (!file) {
-        FreeBlock(&input);
-        FreeBlock(&block);
+    if (!file) return 0;
+    // The file's first 2 MB are read, into a buffer of the file's size: a catalogue is far
+    // smaller than the room it may fill, and the room is not allocated in full.
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
         return 0;
     }
-    size_t bytesRead = fread(input, 1, CATALOGUE_BYTES, file);
+    std::vector<Bytef> input(std::min<size_t>(static_cast<size_t>(size), CATALOGUE_BYTES));
+    const size_t bytesRead = input.empty() ? 0 : fread(input.data(), 1, input.size(), file);
     fclose(file);
-    if (bytesRead == 0) {
-        FreeBlock(&input);
-        FreeBlock(&block);
-        return 0;
-    }
+    if (bytesRead == 0) return 0;
 
+    // The text is inflated into a buffer grown as it fills, up to the 2 MB a catalogue may hold;
+    // a stream that does not end within them is refused.
+    std::vector<char> inflated(std::min<size_t>(std::max<size_t>(bytesRead * 4, 4096), CATALOGUE_BYTES));
     z_stream stream;
     memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
-    if (result == Z_OK) {
-        stream.next_in = reinterpret_cast<Bytef*>(input);
-        stream.avail_in = static_cast<uInt>(bytesRead);
-        stream.next_out = reinterpret_cast<Bytef*>(block);
-        stream.avail_out = CATALOGUE_BYTES;
-        result = inflate(&stream, Z_PARTIAL_FLUSH);
-        inflateEnd(&stream);
+    if (result != Z_OK) return 0;
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(bytesRead);
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(inflated.data()) + stream.total_out;
+        stream.avail_out = static_cast<uInt>(inflated.size() - stream.total_out);
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) break;
+        // Room left over with the stream unfinished: the input ended early.
+        if (stream.avail_out > 0 || inflated.size() == CATALOGUE_BYTES) break;
+        inflated.resize(std::min<size_t>(inflated.size() * 2, CATALOGUE_BYTES));
     }
-    FreeBlock(&input);
-    if (result != Z_STREAM_END) {
-        FreeBlock(&block);
-        ResetOffsets(offsets);
-        return 0;
-    }
+    const DWORD length = static_cast<DWORD>(stream.total_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return 0;
 
-    DWORD length = CATALOGUE_BYTES - stream.avail_out;
+    // One byte beyond the text, so that a text filling the whole 2 MB still ends with a NUL.
+    char* block = static_cast<char*>(GlobalAlloc(GMEM_FIXED, length + 1));
+    if (!block) return 0;
+    memcpy(block, inflated.data(), length);
     block[length] = '\0';
     SplitCatalogueText(block, length, offsets);
     *text = block;

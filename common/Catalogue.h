@@ -12,7 +12,8 @@ extern char* g_pMessage2Text;
 extern DWORD g_aMessageOffset[CATALOGUE_LINES];
 extern DWORD g_aMessage2Offset[CATALOGUE_LINES];
 
-// Loads one catalogue file into a newly allocated 2 MB text block and fills its offset table.
+// Loads one catalogue file into a newly allocated text block (its text, at most 2 MB, and a NUL)
+// and fills its offset table.
 // Returns 1, or 0 (nothing is left allocated) when the file is missing, empty or damaged.
 int LoadCatalogue(const char* path, char** text, DWORD* offsets);
 // Splits inflated text in place (backslash-n becomes CR LF, CR LF ends a line) and fills the

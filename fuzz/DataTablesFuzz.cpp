@@ -40,9 +40,12 @@ const size_t kTableCount = kFirstTextFile + kTextFileCount;
 volatile size_t g_sink;
 
 // Every row of a text table ends inside its row, and no double-byte character is split by the
-// cut: walked character by character, the text ends on a character's end.
+// cut: walked character by character, the text ends on a character's end. Each row that holds a
+// text is cleared again after it is read, so that the next input finds the table empty, as at
+// start-up; clearing the whole table (20 MB for the item descriptions) for every input cost more
+// than the load.
 template <size_t Rows, size_t Bytes>
-void ReadRows(const char (&rows)[Rows][Bytes]) {
+void ReadAndClearRows(char (&rows)[Rows][Bytes]) {
     size_t sum = 0;
     for (size_t r = 0; r < Rows; ++r) {
         const size_t n = strnlen(rows[r], Bytes);
@@ -51,13 +54,9 @@ void ReadRows(const char (&rows)[Rows][Bytes]) {
         while (i < n) i += IsDBCSLeadByte(static_cast<BYTE>(rows[r][i])) ? 2 : 1;
         if (i != n) __builtin_trap();
         sum += n;
+        if (n > 0) memset(rows[r], 0, Bytes);
     }
     g_sink = sum;
-}
-
-template <size_t Rows, size_t Bytes>
-void ClearRows(char (&rows)[Rows][Bytes]) {
-    memset(rows, 0, sizeof rows);
 }
 
 std::vector<uint8_t> Deflated(const char* text) {
@@ -125,19 +124,8 @@ void NpcClientData(const uint8_t* data, size_t size) {
 }
 
 void TextTable(size_t chosen, const uint8_t* data, size_t size) {
-    // Only the chosen file's rows are written; they start empty, as at start-up.
-    switch (chosen) {
-    case 0:
-        ClearRows(g_aszItemCode);
-        ClearRows(g_aszItemName);
-        break;
-    case 1: ClearRows(g_aszItemDesc); break;
-    case 2: ClearRows(g_aszSkillName); break;
-    case 3: ClearRows(g_aszSkillDesc); break;
-    case 4: ClearRows(g_aszSummonDesc); break;
-    case 5: ClearRows(g_aszMonsterChat); break;
-    default: ClearRows(g_aszNpcName); break;
-    }
+    // Only the chosen file's rows are written; they start empty, as at start-up (the rows the input
+    // before filled were cleared when they were read).
     static const std::vector<uint8_t> empty = Deflated("");
     std::vector<std::string> written;
     for (size_t f = 0; f < kTextFileCount; ++f) {
@@ -154,15 +142,15 @@ void TextTable(size_t chosen, const uint8_t* data, size_t size) {
     LoadTextTables();
     switch (chosen) {
     case 0:
-        ReadRows(g_aszItemCode);
-        ReadRows(g_aszItemName);
+        ReadAndClearRows(g_aszItemCode);
+        ReadAndClearRows(g_aszItemName);
         break;
-    case 1: ReadRows(g_aszItemDesc); break;
-    case 2: ReadRows(g_aszSkillName); break;
-    case 3: ReadRows(g_aszSkillDesc); break;
-    case 4: ReadRows(g_aszSummonDesc); break;
-    case 5: ReadRows(g_aszMonsterChat); break;
-    default: ReadRows(g_aszNpcName); break;
+    case 1: ReadAndClearRows(g_aszItemDesc); break;
+    case 2: ReadAndClearRows(g_aszSkillName); break;
+    case 3: ReadAndClearRows(g_aszSkillDesc); break;
+    case 4: ReadAndClearRows(g_aszSummonDesc); break;
+    case 5: ReadAndClearRows(g_aszMonsterChat); break;
+    default: ReadAndClearRows(g_aszNpcName); break;
     }
     for (const std::string& path : written) unlink(path.c_str());
 }

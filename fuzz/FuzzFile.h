@@ -41,6 +41,23 @@ inline std::string Write(const std::string& name, const uint8_t* data, size_t si
     return path;
 }
 
+// Appends bytes deflated into one zlib stream to out. The stream is made with a small hash
+// memory: zlib's default takes a 256 KB buffer, which the sanitizers' allocator maps afresh and
+// poisons for every input, and that cost more than most readers' work.
+inline void AppendDeflated(const uint8_t* bytes, size_t size, std::vector<uint8_t>* out) {
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK) abort();
+    const size_t at = out->size();
+    out->resize(at + deflateBound(&stream, static_cast<uLong>(size)));
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = out->data() + at;
+    stream.avail_out = static_cast<uInt>(out->size() - at);
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) abort();
+    out->resize(at + stream.total_out);
+    deflateEnd(&stream);
+}
+
 // The first byte of an input chooses how the rest becomes the file: odd, the bytes from `keep` on
 // are deflated (as the game's tools store them) and the first `keep` written as they are; even,
 // the rest is the file itself. Mutations of a deflated stream seldom inflate, so without the
@@ -52,10 +69,7 @@ inline std::vector<uint8_t> Unpack(const uint8_t* data, size_t size, size_t keep
     if (!(data[0] & 1)) return std::vector<uint8_t>(rest, rest + restSize);
     if (keep > restSize) keep = restSize;
     std::vector<uint8_t> file(rest, rest + keep);
-    uLongf packed = compressBound(static_cast<uLong>(restSize - keep));
-    file.resize(keep + packed);
-    if (compress(file.data() + keep, &packed, rest + keep, static_cast<uLong>(restSize - keep)) != Z_OK) abort();
-    file.resize(keep + packed);
+    AppendDeflated(rest + keep, restSize - keep, &file);
     return file;
 }
 

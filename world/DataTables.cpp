@@ -4,9 +4,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
@@ -193,30 +195,41 @@ static void ParseTextRecords(const TextTableFile& file, const char* text, DWORD 
     }
 }
 
-// Inflates a whole stream of inputLength bytes into room bytes of output; the length of the text
-// (up to its first NUL), or -1 with the log line when the stream does not end inside the room.
-// *pWritten (when given and the inflating started) gets how many output bytes it wrote, whatever
-// the result.
-static long InflateText(BYTE* input, DWORD inputLength, char* output, DWORD room, DWORD* pWritten = NULL) {
+// Inflates a whole stream of inputLength bytes into *pOut, up to room bytes: the text is
+// inflated a block at a time and appended, as a text is far smaller than the room it may fill
+// and the room is not allocated in full. The length of the text (up to its first NUL), or -1
+// with the log line when the stream does not end inside the room.
+static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::vector<char>* pOut) {
+    std::vector<char>& out = *pOut;
+    out.clear();
+    char acBlock[65536];
     z_stream stream;
     memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
     if (result == Z_OK) {
-        stream.next_in = input;
+        stream.next_in = (Bytef*)input;
         stream.avail_in = inputLength;
-        stream.next_out = (Bytef*)output;
-        stream.avail_out = room;
-        result = inflate(&stream, Z_PARTIAL_FLUSH);
+        for (;;) {
+            const DWORD left = room - (DWORD)out.size();
+            const DWORD block = left < sizeof acBlock ? left : (DWORD)sizeof acBlock;
+            stream.next_out = (Bytef*)acBlock;
+            stream.avail_out = block;
+            result = inflate(&stream, Z_NO_FLUSH);
+            out.insert(out.end(), acBlock, acBlock + (block - stream.avail_out));
+            if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) break;
+            // Room left over with the stream unfinished: the input ended early; none left: the
+            // text does not fit.
+            if (stream.avail_out > 0 || out.size() == room) break;
+        }
         inflateEnd(&stream);
-        if (pWritten != NULL) *pWritten = room - stream.avail_out;
     }
     if (result != Z_STREAM_END) {
         WriteErrorLog(s_szInflateError);
         return -1;
     }
-    DWORD inflated = room - stream.avail_out;
-    const void* nul = memchr(output, '\0', inflated);
-    return nul != NULL ? (long)((const char*)nul - output) : (long)inflated;
+    if (out.empty()) return 0;
+    const void* nul = memchr(out.data(), '\0', out.size());
+    return nul != NULL ? (long)((const char*)nul - out.data()) : (long)out.size();
 }
 
 // The size of an open file, or -1.
@@ -283,25 +296,23 @@ int LoadNpcClientData() {
     }
 
     FreeBlock(&g_pNpcClientText);
-    g_pNpcClientText = (char*)GlobalAlloc(GPTR, NPC_TEXT_BLOCK_BYTES);
     char* pPacked = (char*)GlobalAlloc(GPTR, (SIZE_T)lSize + 4);
-    if (g_pNpcClientText == NULL || pPacked == NULL) {
+    if (pPacked == NULL) {
         fclose(file);
-        FreeBlock(&pPacked);
-        FreeBlock(&g_pNpcClientText);
         return 0;
     }
     size_t read = fread(pPacked, 1, (size_t)lSize, file);
     fclose(file);
     long length = -1;
-    if (read == (size_t)lSize) {
-        length = InflateText((BYTE*)pPacked, (DWORD)lSize, g_pNpcClientText, NPC_TEXT_BLOCK_BYTES);
-    }
+    std::vector<char> inflated;
+    if (read == (size_t)lSize) length = InflateText((BYTE*)pPacked, (DWORD)lSize, NPC_TEXT_BLOCK_BYTES, &inflated);
     FreeBlock(&pPacked);
-    if (length < 0) {
-        FreeBlock(&g_pNpcClientText);
-        return 0;
-    }
+    if (length < 0) return 0;
+    // The block keeps the text and a NUL after it, as long as the run.
+    g_pNpcClientText = (char*)GlobalAlloc(GMEM_FIXED, (SIZE_T)length + 1);
+    if (g_pNpcClientText == NULL) return 0;
+    if (length > 0) memcpy(g_pNpcClientText, inflated.data(), (size_t)length);
+    g_pNpcClientText[length] = '\0';
 
     char* text = g_pNpcClientText;
     DWORD dwLength = (DWORD)length;
@@ -326,13 +337,11 @@ int LoadNpcClientData() {
 }
 
 DWORD LoadTextTables() {
-    // Both buffers are all zeros before each file. They are allocated zero-filled and only the
-    // bytes the previous file used are cleared again: touching the whole 4 MB for every file cost
-    // more than reading all the tables.
-    BYTE* pInput = (BYTE*)GlobalAlloc(GPTR, TEXT_TABLE_BUF_BYTES);
-    char* pText = (char*)GlobalAlloc(GPTR, TEXT_TABLE_BUF_BYTES);
-    DWORD dwInputUsed = 0, dwTextUsed = 0;
-    DWORD dwResult = pInput != NULL && pText != NULL;
+    // Each file is read into a buffer of its size and inflated into one grown as it fills, both
+    // all zeros to start with: the 2 MB either may fill are not allocated or cleared in full.
+    std::vector<BYTE> input;
+    std::vector<char> text;
+    DWORD dwResult = 1;
     for (size_t f = 0; dwResult && f < sizeof s_aTextTableFiles / sizeof s_aTextTableFiles[0]; ++f) {
         const TextTableFile& table = s_aTextTableFiles[f];
         char szPath[512];
@@ -342,9 +351,6 @@ DWORD LoadTextTables() {
             dwResult = 0;
             break;
         }
-        memset(pInput, 0, dwInputUsed);
-        memset(pText, 0, dwTextUsed);
-        dwInputUsed = dwTextUsed = 0;
         long lSize = FileSize(file);
         // An empty file cannot be mapped, so it stops the loading as an unreadable one does.
         if (lSize <= 0) {
@@ -360,26 +366,24 @@ DWORD LoadTextTables() {
             dwResult = 0;
             break;
         }
-        size_t read = fread(pInput, 1, (size_t)lSize, file);
+        input.assign((size_t)lSize, 0);
+        size_t read = fread(input.data(), 1, (size_t)lSize, file);
         fclose(file);
-        dwInputUsed = (DWORD)read;
         if (read != (size_t)lSize) {
             dwResult = 0;
             break;
         }
-        long length = InflateText(pInput, (DWORD)lSize, pText, TEXT_TABLE_BUF_BYTES, &dwTextUsed);
+        long length = InflateText(input.data(), (DWORD)lSize, TEXT_TABLE_BUF_BYTES, &text);
         if (length < 0) {
             dwResult = 0;
             break;
         }
         if (table.m_iKind == TEXT_FILE_RECORDS) {
-            ParseTextRecords(table, pText, (DWORD)length);
+            ParseTextRecords(table, text.data(), (DWORD)length);
         } else {
-            ParseTableRows(table.m_iKind, pText, (DWORD)length);
+            ParseTableRows(table.m_iKind, text.data(), (DWORD)length);
         }
     }
-    if (pInput != NULL) GlobalFree((HGLOBAL)pInput);
-    if (pText != NULL) GlobalFree((HGLOBAL)pText);
     return dwResult;
 }
 

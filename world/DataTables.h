@@ -44,7 +44,7 @@ static_assert(sizeof(SkillData) == SKILL_DATA_BYTES, "a skill record is 324 byte
 // "NPCServerData.ctn" rows name an NPC only when their second field is this.
 #define NPC_NAME_MARK 9999
 
-// Each text file is read into one work buffer and inflated into another of this size.
+// A text file is read and inflated into at most this many bytes.
 #define TEXT_TABLE_BUF_BYTES 2097152
 // The inflated "NPCClientData.cat", kept for the whole run.
 #define NPC_TEXT_BLOCK_BYTES 4194304

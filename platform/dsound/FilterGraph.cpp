@@ -93,6 +93,8 @@ std::string WideToCodePage(LPCWSTR wide) {
 // The MP3 decoder: the whole file in memory, read by libmpg123 through our reader.
 
 std::once_flag g_mpg123Once;
+// How far past damage the decoder looks for the next frame (libmpg123's own default).
+constexpr long kResyncBytes = 1024;
 
 class Mp3Source : public StreamSource {
 public:
@@ -115,7 +117,12 @@ public:
         int error = MPG123_OK;
         m_handle = mpg123_new(nullptr, &error);
         if (!m_handle) return E_OUTOFMEMORY;
-        mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        // What opening a file may cost is bounded by its own bytes, not by what they claim: the
+        // tags at the start are stepped over unread (a tag's header gives its length, up to
+        // 256 MB, and reading it would take a block of that length), and a search for the next
+        // frame after damage stops after kResyncBytes.
+        mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
+        mpg123_param(m_handle, MPG123_RESYNC_LIMIT, kResyncBytes, 0);
         // Signed 16-bit output at the file's own rate and channels; the mixer resamples.
         mpg123_format_none(m_handle);
         const long* rates = nullptr;
@@ -175,6 +182,18 @@ public:
     }
 
     int64_t Length() override { return m_length; }
+
+    dsound::Mp3DecoderBounds Bounds() const {
+        dsound::Mp3DecoderBounds bounds;
+        long flags = 0, resync = 0;
+        double unused = 0;
+        if (m_handle && mpg123_getparam(m_handle, MPG123_FLAGS, &flags, &unused) == MPG123_OK &&
+            mpg123_getparam(m_handle, MPG123_RESYNC_LIMIT, &resync, &unused) == MPG123_OK) {
+            bounds.skipsTags = (flags & MPG123_SKIP_ID3V2) != 0;
+            bounds.resyncBytes = resync;
+        }
+        return bounds;
+    }
 
 private:
     static mpg123_ssize_t ReadFile(void* handle, void* buffer, size_t bytes) {
@@ -272,6 +291,13 @@ std::unique_ptr<StreamSource> dsound::OpenMp3Source(const std::string& path, HRE
     if (result) *result = hr;
     if (FAILED(hr)) return nullptr;
     return source;
+}
+
+dsound::Mp3DecoderBounds dsound::Mp3DecoderBoundsForTesting(const std::string& path, HRESULT* result) {
+    Mp3Source source;
+    const HRESULT hr = source.Open(path);
+    if (result) *result = hr;
+    return source.Bounds();
 }
 
 int MultiByteToWideChar(UINT, DWORD, LPCSTR text, int length, LPWSTR wide, int wideLength) {

@@ -147,6 +147,14 @@ void SetDevicelessForTesting(bool deviceless);
 void MixForTesting(float* out, int count);
 // Replaces the MP3 decoder of RenderFile (null: back to libmpg123).
 void SetStreamSourceOpenerForTesting(StreamSourceOpener opener);
+// What the MP3 decoder was held to while it opened a file: whether the tags at the file's start
+// were stepped over unread, and how many bytes past damage it looked for the next frame (-1: the
+// decoder was not made). *result gets what RenderFile would have returned.
+struct Mp3DecoderBounds {
+    bool skipsTags = false;
+    long resyncBytes = -1;
+};
+Mp3DecoderBounds Mp3DecoderBoundsForTesting(const std::string& path, HRESULT* result);
 // Whether the audio output is open now.
 bool OutputOpenForTesting();
 

@@ -700,6 +700,45 @@ TEST_F(MusicGraphTest, RealDecoderPlaysAnMp3ToItsEndAndAgainAfterTheRewind) {
     }
 }
 
+// An ID3v2.3 tag at the start of a file: its header claims `claimed` bytes after it, `present`
+// of which follow (zeros, no frames).
+std::string Id3Tag(uint32_t claimed, size_t present) {
+    std::string tag = "ID3";
+    tag += '\x03';
+    tag += '\x00';
+    tag += '\x00';
+    for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((claimed >> shift) & 0x7F);
+    return tag + std::string(present, '\0');
+}
+
+// A file's header says how long its tag is and how long its frames are; opening the file must
+// cost what its bytes cost, whatever the header claims: the decoder steps over tags without
+// reading them into a block of their claimed size, and looks only so far for a frame after
+// damage. A tag that claims more than the file holds leaves nothing to play.
+TEST(Mp3Decoder, OpensHeldToItsBoundsWhateverTheFileClaims) {
+    testenv::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        HRESULT opened;
+    } cases[] = {
+        {"plain.mp3", SilentMp3(3), S_OK},
+        {"tagged.mp3", Id3Tag(40, 40) + SilentMp3(3), S_OK},
+        // A few hundred bytes whose tag claims 256 MB: once a block of that size on opening.
+        {"tag_past_end.mp3", Id3Tag(0x0FFFFFFF, 100) + SilentMp3(1), VFW_E_UNSUPPORTED_STREAM},
+        {"junk.mp3", std::string(5000, '\x55') + SilentMp3(3), S_OK},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        HRESULT result = E_FAIL;
+        const dsound::Mp3DecoderBounds bounds = dsound::Mp3DecoderBoundsForTesting(dir / c.name, &result);
+        EXPECT_EQ(result, c.opened) << c.name;
+        EXPECT_TRUE(bounds.skipsTags) << c.name;
+        EXPECT_GT(bounds.resyncBytes, 0) << c.name;
+        EXPECT_LE(bounds.resyncBytes, 1024) << c.name;
+    }
+}
+
 TEST(MusicGraphCreation, OffersOnlyTheFilterGraphAndItsInterfaces) {
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(CoCreateInstance(IID_IBasicAudio, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object),
