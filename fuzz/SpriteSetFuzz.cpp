@@ -45,12 +45,12 @@ struct Family {
     void (*load)();
     int** index;
     SpriteFrame** frames;
-    const int* skinSlot;  // the skin slot the loader checked the rectangles against; null: none
+    const int* skinSlot;  // the family's skin slot; null: none
     const float* skinW;
     const float* skinH;
 };
 
-// The first kind of each family that has a set (and a skin where the family checks one).
+// The first kind of each family that has a set (and a skin where the family has one).
 const int kBody = 1, kHead = 0, kTailHead = 4, kWeapon = 1, kRider = 1, kMonsterKind = 0, kEffectKind = 2;
 const int kEffectSet = 20;  // g_EffectKinds[kEffectKind].m_iSpriteSet
 
@@ -144,19 +144,13 @@ std::vector<uint8_t> Widen(const uint8_t* body, size_t size, int entries) {
 
 volatile float g_sink;
 
-// A frame the lookups returned: it lies inside the set's frame array and, when the skin was
-// loaded for the check, its rectangle inside the skin; its fields are read.
+// A frame the lookups returned: it lies inside the set's frame array; its fields are read (its
+// rectangle may reach past the skin: drawing only samples the skin's edge there).
 void ReadFrame(const Family& family, const SpriteFrame* frame) {
     const int* index = *family.index;
     const SpriteFrame* frames = *family.frames;
     const uint32_t count = static_cast<uint32_t>(index[0]);
     if (frame < frames || frame >= frames + count) __builtin_trap();
-    if (family.skinSlot && *family.skinSlot >= 0 && frame->m_wDuration != 0) {
-        const float w = *family.skinW, h = *family.skinH;
-        if (!(frame->m_fLeft >= 0 && frame->m_fLeft <= w && frame->m_fRight >= 0 && frame->m_fRight <= w &&
-              frame->m_fTop >= 0 && frame->m_fTop <= h && frame->m_fBottom >= 0 && frame->m_fBottom <= h))
-            __builtin_trap();
-    }
     float sum = 0;
     const float* fields = &frame->m_fX;
     for (size_t i = 0; i < offsetof(SpriteFrame, m_wFlags) / sizeof(float); ++i) sum += fields[i];

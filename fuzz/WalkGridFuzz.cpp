@@ -1,8 +1,9 @@
 // The walk grid as the map load reads it: the input is the file "Map\Fuzz.blk" below the
 // harness's folder (the client's folder stand-in), read by LoadWalkGrid. A refused file must
-// leave no grid; a loaded one is looked up as the ground cursor and the walking do: cells at the
-// corners, along the edges, just outside, far outside and at coordinates that are no numbers,
-// and walk lines across the grid and out of it. The grid is freed after each input.
+// leave no grid; a loaded one holds the cells the file holds, up to its size, and is looked up as
+// the ground cursor and the walking do: cells at the corners, along the edges, just outside, far
+// outside and at coordinates that are no numbers, and walk lines across the grid and out of it;
+// a cell the file does not hold is blocked. The grid is freed after each input.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -30,7 +31,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const uint64_t cells = (uint64_t)g_iWalkGridWidth * g_iWalkGridHeight;
-    if (g_pWalkGrid == nullptr || cells == 0 || cells > size - 8) __builtin_trap();
+    const uint64_t inFile = size - 8;
+    if (g_pWalkGrid == nullptr || cells > 0xFFFFFFFFull - 8) __builtin_trap();
+    const uint64_t held = cells - g_dwWalkGridCellsLacking;
+    if (held != (cells < inFile ? cells : inFile)) __builtin_trap();
+    // The last cell the file holds, and the first it does not, where the grid has them.
+    if (held > 0 && g_iWalkGridWidth > 0) {
+        const DWORD last = held - 1;
+        const float x = (float)(last % g_iWalkGridWidth) + 0.5f, y = (float)(last / g_iWalkGridWidth) + 0.5f;
+        if ((last % g_iWalkGridWidth) < (1u << 22) && (last / g_iWalkGridWidth) < (1u << 22) &&
+            IsWalkGridOpen(x, y) != (data[8 + last] == 1))
+            __builtin_trap();
+    }
+    if (held < cells && g_iWalkGridWidth > 0) {
+        const DWORD next = held;
+        const DWORD cx = next % g_iWalkGridWidth, cy = next / g_iWalkGridWidth;
+        if (cx < (1u << 22) && cy < (1u << 22) && IsWalkGridOpen((float)cx + 0.5f, (float)cy + 0.5f)) __builtin_trap();
+    }
 
     const float w = (float)g_iWalkGridWidth, h = (float)g_iWalkGridHeight;
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -70,6 +70,10 @@
 
 static const COLORREF kNoticeColour = 0xFFF600;
 
+// A summon on the ground is named in the colours its name has in the summon windows.
+const COLORREF g_acrGradeText[GRADE_TEXT_COLOURS] = {0xFAFAFA, 0xFA9696, 0x6464FA, 0x64FA64, 0x64FAFA,
+                                                     0xC832C8, 0xFAFAFA, 0xFAFAFA, 0xFAFAFA, 0xFAFAFA};
+
 DWORD AlphaByte(int iAlpha) { return iAlpha < 0 ? 0u : iAlpha > 255 ? 255u : static_cast<DWORD>(iAlpha); }
 
 DWORD AlphaByte(float fAlpha) {
@@ -679,6 +683,14 @@ void DrawItemLabel(const GroundItem* pItem, int iX, int iY) {
     DrawCentredLabel(iX, iY, g_acrItemClassText[wNumber / 2500], szLabel, sizeof szLabel);
 }
 
+// The name of an item of the second list, in the colour of its grade.
+void DrawItem2Label(const GroundItem* pItem, int iX, int iY) {
+    const BYTE byGrade = pItem->m_abyItemData[GROUND_ITEM2_GRADE_OFFSET];
+    const COLORREF crName = g_acrGradeText[byGrade < GRADE_TEXT_COLOURS ? byGrade : 0];
+    DrawCentredLabel(iX, iY, crName, reinterpret_cast<const char*>(pItem->m_abyItemData + GROUND_ITEM2_NAME_OFFSET),
+                     GROUND_ITEM2_NAME_BYTES);
+}
+
 void SetLabelStates() {
     TSS(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     TSS(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -705,7 +717,13 @@ void DrawItemNames() {
         const ScreenPoint p = Project(pItem->m_vPos);
         DrawItemLabel(pItem, p.x, p.y + 24);
     }
-    // The names and grades of the second list's items come with the messages that fill it.
+    const int n2 = ListedCount(g_nVisibleGroundItems2, MAX_GROUND_ITEMS2);
+    for (int i = 0; i < n2; ++i) {
+        const GroundItem* pItem = ListedItem(g_pGroundItems2, MAX_GROUND_ITEMS2, g_VisibleGroundItems2[i].m_dwSlot);
+        if (pItem == nullptr) continue;
+        const ScreenPoint p = Project(pItem->m_vPos);
+        DrawItem2Label(pItem, p.x, p.y + 24);
+    }
 }
 
 COLORREF ActorNameColour(const Actor* pActor) {
@@ -800,7 +818,13 @@ void DrawCursorTargetLabel() {
         DrawItemLabel(pItem, p.x, p.y - 48);
         return;
     }
-    // An item of the second list is named with its list's data, which comes with its messages.
+    if (iKind == CURSOR_TARGET_GROUND_ITEM2) {
+        const GroundItem* pItem = ListedItem(g_pGroundItems2, MAX_GROUND_ITEMS2, wSlot);
+        if (pItem == nullptr) return;
+        const ScreenPoint p = Project(pItem->m_vPos);
+        DrawItem2Label(pItem, p.x, p.y - 48);
+        return;
+    }
     if (iKind != CURSOR_TARGET_MONSTER && iKind != CURSOR_TARGET_PLAYER && iKind != CURSOR_TARGET_NPC) return;
     const Actor* pActor = ActorInSlot(wSlot);
     if (pActor == nullptr) return;

@@ -13,6 +13,11 @@ void DrawScene();
 // The interface pass of the scene on its own (the benchmarks time it); inside BeginScene.
 void DrawInterface();
 
+// The name colours of the second ground list's items by their grade (COLORREF); a grade past
+// the table is named in its first colour.
+#define GRADE_TEXT_COLOURS 10
+extern const COLORREF g_acrGradeText[GRADE_TEXT_COLOURS];
+
 // The pieces of the scene that decide something on their own, open to the tests.
 
 // An alpha value held to 0..255 before it is packed into the top byte of a colour, so that a

@@ -186,9 +186,19 @@ static void ResetWindowSelections() {
     g_iSellMinusRow = -1;
 }
 
-// What belongs to one stay on a map and is cleared on every map: the gates, the selections, the
-// two list requests and the day.
+// The raise hints of the State and Skill windows: none lit until the new stay's values come and
+// recompute them, so that no raise is offered (or asked for) on the last stay's points.
+static void ClearLevelUpHints() {
+    g_bStatUpHint = 0;
+    memset(g_awStatUpCost, 0, sizeof g_awStatUpCost);
+    g_bSkillUpHint = 0;
+    memset(g_awSkillUpCost, 0, sizeof g_awSkillUpCost);
+}
+
+// What belongs to one stay on a map and is cleared on every map: the raise hints, the gates, the
+// selections, the two list requests and the day.
 static void ResetMapStay() {
+    ClearLevelUpHints();
     g_nMoonGates = 0;
     ResetWindowSelections();
     g_bBankListWanted = 0;
@@ -247,9 +257,15 @@ static void ClearOwnCharacterValues() {
     memset(g_aiStat, 0, sizeof g_aiStat);
     memset(g_aiCombatValue, 0, sizeof g_aiCombatValue);
     memset(g_aiCombatPercent, 0, sizeof g_aiCombatPercent);
+    // The worn items and the own summon too: the next character's lists name only the slots it
+    // fills, and what it does not wear must not stay in the windows, nor be dragged.
+    memset(g_aEquipSlots, 0, sizeof g_aEquipSlots);
     memset(g_aInventory, 0, sizeof g_aInventory);
+    g_iInvCapacity = 15;
     g_iInvTab = 0;
     memset(g_aSkillList, 0, sizeof g_aSkillList);
+    g_nSkillList = 0;
+    memset(&g_OwnSummon, 0, sizeof g_OwnSummon);
     memset(g_aSummonSlots, 0, sizeof g_aSummonSlots);
     g_bInParty = 0;
     g_iPartyCount = 0;

@@ -13,6 +13,12 @@
 // Wherever a ground-item slot is returned: no item.
 #define NO_GROUND_ITEM 9999
 #define GROUND_ITEM_DATA_BYTES 20
+// The second list's items are summons lying on the ground. Their block: u16 summon number, the
+// icon's cell of the summon icons (the low byte of the icon word), the summon's grade (its high
+// byte, the row of the grade colours) and the name, 16 bytes, ended by a zero or filling them.
+#define GROUND_ITEM2_GRADE_OFFSET 3
+#define GROUND_ITEM2_NAME_OFFSET 4
+#define GROUND_ITEM2_NAME_BYTES 16
 
 struct GroundItem {
     BYTE m_bUsed;

@@ -55,8 +55,14 @@ DWORD ReadLittleDword(const BYTE* p) {
 
 }  // namespace
 
-// The size is checked against the file's length before anything is allocated, so a damaged
-// header can neither wrap the product nor leave cells that the file does not hold.
+// The largest grid a file of the format can describe: its cells and the 8-byte header within a
+// 32-bit file length. A larger size (or one whose product wraps in 32 bits, as the format's
+// readers count it) is no grid.
+constexpr uint64_t kWalkGridMaxCells = 0xFFFFFFFFull - 8;
+
+// Only the cells the file holds are stored: a file that ends early is read up to its end and
+// the rest of the grid is blocked without being allocated, so a damaged size never costs more
+// memory than the file itself.
 int LoadWalkGrid(const char* szStem) {
     char szPath[kPathBytes];
     snprintf(szPath, sizeof szPath, "Map\\%s.blk", szStem);
@@ -77,29 +83,27 @@ int LoadWalkGrid(const char* szStem) {
     const DWORD dwWidth = ReadLittleDword(abyHeader);
     const DWORD dwHeight = ReadLittleDword(abyHeader + 4);
     const uint64_t qwCells = (uint64_t)dwWidth * (uint64_t)dwHeight;
-    if (qwCells == 0 || qwCells > (uint64_t)(lLength - (long)sizeof abyHeader)) {
+    if (qwCells > kWalkGridMaxCells) {
         fclose(f);
         char szLine[160];
-        snprintf(szLine, sizeof szLine, "LoadMap: %s.blk grid %u x %u does not fit the file !", szStem,
-                 (unsigned)dwWidth, (unsigned)dwHeight);
+        snprintf(szLine, sizeof szLine, "LoadMap: %s.blk grid %u x %u is larger than a walk grid file holds !",
+                 szStem, (unsigned)dwWidth, (unsigned)dwHeight);
         WriteErrorLog(szLine);
         return 0;
     }
-    BYTE* pGrid = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, (SIZE_T)qwCells));
+    const uint64_t qwInFile = (uint64_t)(lLength - (long)sizeof abyHeader);
+    const size_t nCells = (size_t)(qwCells < qwInFile ? qwCells : qwInFile);
+    BYTE* pGrid = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, (SIZE_T)nCells));
     if (pGrid == NULL) {
         fclose(f);
         WriteErrorLogLine(33);
         return 0;
     }
-    const size_t nRead = fread(pGrid, 1, (size_t)qwCells, f);
+    // A file that shrank since it was measured is read up to its new end as well.
+    const size_t nRead = nCells == 0 ? 0 : fread(pGrid, 1, nCells, f);
     fclose(f);
-    if (nRead != (size_t)qwCells) {
-        // The file shrank between the length check and the read.
-        GlobalFree(pGrid);
-        WriteErrorLogLine(32);
-        return 0;
-    }
     g_pWalkGrid = pGrid;
+    g_dwWalkGridCellsLacking = (DWORD)(qwCells - nRead);
     g_iWalkGridWidth = dwWidth;
     g_iWalkGridHeight = dwHeight;
     return 1;
@@ -133,6 +137,7 @@ void SetMapLoadScreen(MapLoadScreen* screen) { s_pLoadScreen = screen; }
 void FreeWalkGrid() {
     if (g_pWalkGrid != NULL) GlobalFree(g_pWalkGrid);
     g_pWalkGrid = NULL;
+    g_dwWalkGridCellsLacking = 0;
     g_iWalkGridWidth = 0;
     g_iWalkGridHeight = 0;
 }
@@ -144,7 +149,9 @@ int IsWalkGridOpen(float x, float y) {
     if (!(x < (float)g_iWalkGridWidth && y < (float)g_iWalkGridHeight)) return 0;
     const DWORD cx = (DWORD)x, cy = (DWORD)y;
     if (cx >= g_iWalkGridWidth || cy >= g_iWalkGridHeight) return 0;
-    return g_pWalkGrid[(size_t)cy * g_iWalkGridWidth + cx] == 1;
+    const uint64_t cell = (uint64_t)cy * g_iWalkGridWidth + cx;
+    const uint64_t held = (uint64_t)g_iWalkGridWidth * g_iWalkGridHeight - g_dwWalkGridCellsLacking;
+    return cell < held && g_pWalkGrid[cell] == 1;
 }
 
 DWORD LoadMap() {

@@ -33,8 +33,10 @@ int IsWalkGridOpen(float x, float y);
 // Frees the walk grid (null pointer, size 0); at the next map load and at shutdown.
 void FreeWalkGrid();
 // Reads the walk grid "Map\<stem>.blk" (below the current folder) into g_pWalkGrid and its size:
-// u32 width, u32 height, then width x height cells row by row. 1 loaded; 0 refused (logged),
-// the grid left as it was. Whatever grid was there is not freed: LoadMap frees it first.
+// u32 width, u32 height, then width x height cells row by row, read up to the file's end (the
+// cells it lacks are blocked). 1 loaded; 0 refused (logged): no file, a file too short to give
+// the size, a size whose cells and header do not fit a 32-bit file length, or no memory. The
+// grid is left as it was then. Whatever grid was there is not freed: LoadMap frees it first.
 int LoadWalkGrid(const char* szStem);
 
 // What the map load asks the interface: redraw the loading screen (entering the world) or the

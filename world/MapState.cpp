@@ -89,6 +89,7 @@ const MapInfo g_MapInfo[MAP_COUNT] = {
 
 int g_iMapNo;
 BYTE* g_pWalkGrid;
+DWORD g_dwWalkGridCellsLacking;
 int g_bMapLoaded;
 float g_fLoadProgress;
 float g_fLoadProgressTarget;

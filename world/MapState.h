@@ -25,8 +25,11 @@ inline int IsValidMapNo(long long n) { return n >= 0 && n < MAP_COUNT; }
 
 // The current map, 0 to 80.
 extern int g_iMapNo;
-// The walk grid of the current map (a GlobalAlloc block), null before the first map.
+// The walk grid of the current map (a GlobalAlloc block), null before the first map. A file that
+// ends early gives fewer cells than its width x height: the block holds the cells it gave, row by
+// row, and the last g_dwWalkGridCellsLacking cells of the grid, which it lacks, are blocked.
 extern BYTE* g_pWalkGrid;
+extern DWORD g_dwWalkGridCellsLacking;
 // 1 from a successful LoadMap until the next one starts: what the map's water, lighting and
 // ambient set-up look at before they use the map.
 extern int g_bMapLoaded;

@@ -75,7 +75,8 @@ int CellOpen(float x, float y) {
     const DWORD cx = (DWORD)x;
     const DWORD cy = (DWORD)y;
     if (cx >= w || cy >= h) return 0;
-    return g_pWalkGrid[(size_t)cy * w + cx] == 1;
+    const uint64_t cell = (uint64_t)cy * w + cx;
+    return cell < (uint64_t)w * h - g_dwWalkGridCellsLacking && g_pWalkGrid[cell] == 1;
 }
 
 // Signed distance from c to the next grid line toward the end e, no further than e.

@@ -871,19 +871,6 @@ static void LogRefusedSet(const char* szPath, const char* szWhy) {
     WriteErrorLog(szLine);
 }
 
-// A record's texture rectangle must lie inside its skin (either edge order: a mirrored frame
-// runs right to left). Records of duration 0 are never drawn and are not looked at.
-static int FramesFitSkin(const SpriteFrame* pFrames, DWORD nFrames, float fSkinW, float fSkinH) {
-    if (fSkinW <= 0.0f || fSkinH <= 0.0f) return 1;
-    for (DWORD i = 0; i < nFrames; ++i) {
-        const SpriteFrame& f = pFrames[i];
-        if (f.m_wDuration == 0) continue;
-        if (!(f.m_fLeft >= 0.0f && f.m_fLeft <= fSkinW && f.m_fRight >= 0.0f && f.m_fRight <= fSkinW)) return 0;
-        if (!(f.m_fTop >= 0.0f && f.m_fTop <= fSkinH && f.m_fBottom >= 0.0f && f.m_fBottom <= fSkinH)) return 0;
-    }
-    return 1;
-}
-
 // What reading a set file gave.
 #define SET_NOT_OPENED -1
 #define SET_NOT_LOADED 0
@@ -891,11 +878,11 @@ static int FramesFitSkin(const SpriteFrame* pFrames, DWORD nFrames, float fSkinW
 
 // Reads one set file into a slot's two blocks, freeing whatever the slot held. The file is
 // measured first: a frame count whose records would run past its end, an entry naming a record
-// beyond the count, a file shorter than its index block, or a rectangle outside the skin (when
-// the skin is loaded) refuses the whole set with a log line, and the slot stays empty. A frame
-// array that cannot be allocated leaves the index block alone in the slot.
-static int ReadSpriteSet(const char* szPath, int iEntries, int** ppIndex, SpriteFrame** ppFrames, float fSkinW,
-                         float fSkinH, int bLogMissing) {
+// beyond the count, or a file shorter than its index block refuses the whole set with a log
+// line, and the slot stays empty. A frame array that cannot be allocated leaves the index block
+// alone in the slot. What the records hold is not judged: a texture rectangle that reaches past
+// its skin only samples the skin's edge, as the sprites are drawn with clamped addressing.
+static int ReadSpriteSet(const char* szPath, int iEntries, int** ppIndex, SpriteFrame** ppFrames, int bLogMissing) {
     FreeBlock(ppIndex);
     FreeBlock(ppFrames);
     FILE* pFile = FileOpen(szPath, "rb");
@@ -959,11 +946,7 @@ static int ReadSpriteSet(const char* szPath, int iEntries, int** ppIndex, Sprite
         fclose(pFile);
         return SET_NOT_LOADED;
     }
-    if (fread(pFrames, 1, frameBytes, pFile) != frameBytes) {
-        szWhy = "cannot be read";
-    } else if (!FramesFitSkin(pFrames, nFrames, fSkinW, fSkinH)) {
-        szWhy = "rectangle outside its skin";
-    }
+    if (fread(pFrames, 1, frameBytes, pFile) != frameBytes) szWhy = "cannot be read";
     fclose(pFile);
     if (szWhy != NULL) {
         GlobalFree((HGLOBAL)pFrames);
@@ -977,23 +960,22 @@ static int ReadSpriteSet(const char* szPath, int iEntries, int** ppIndex, Sprite
 
 // One set of a numbered family from "<working dir>\Data\<name>.<ext>": nothing for an empty name
 // or a slot already loaded.
-static int LoadNumberedSet(const char* szName, const char* szExt, int iEntries, int** ppIndex, SpriteFrame** ppFrames,
-                           float fSkinW, float fSkinH) {
+static int LoadNumberedSet(const char* szName, const char* szExt, int iEntries, int** ppIndex,
+                           SpriteFrame** ppFrames) {
     if (szName[0] == '\0') return SET_NOT_LOADED;
     if (*ppIndex != NULL && *ppFrames != NULL) return SET_LOADED;
     char szPath[SPRITE_PATH_BYTES];
     snprintf(szPath, sizeof szPath, "%s\\Data\\%s.%s", g_szCurrentDir, szName, szExt);
-    return ReadSpriteSet(szPath, iEntries, ppIndex, ppFrames, fSkinW, fSkinH, 1);
+    return ReadSpriteSet(szPath, iEntries, ppIndex, ppFrames, 1);
 }
 
 // One of the single sets of start-up and world entry: read only while both blocks are missing,
 // and quietly skipped when the file does not open.
-static void LoadSingleSet(const char* szFile, int iEntries, int** ppIndex, SpriteFrame** ppFrames, float fSkinW,
-                          float fSkinH) {
+static void LoadSingleSet(const char* szFile, int iEntries, int** ppIndex, SpriteFrame** ppFrames) {
     if (*ppIndex != NULL || *ppFrames != NULL) return;
     char szPath[SPRITE_PATH_BYTES];
     snprintf(szPath, sizeof szPath, "%s\\Data\\%s", g_szCurrentDir, szFile);
-    ReadSpriteSet(szPath, iEntries, ppIndex, ppFrames, fSkinW, fSkinH, 0);
+    ReadSpriteSet(szPath, iEntries, ppIndex, ppFrames, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1055,9 +1037,6 @@ static void LoadMonsterSkin(int iKind, int bConvert) {
                     &g_afMonsterTexH[iKind]);
 }
 
-// The size a set's rectangles are checked against: its skin's while the skin is loaded.
-static float SkinSize(int iSlot, float fSize) { return iSlot >= 0 ? fSize : 0.0f; }
-
 // ---------------------------------------------------------------------------------------------
 // The loaders.
 
@@ -1068,8 +1047,7 @@ void LoadBodySpriteSet(int iClass) {
     LoadNamedSkin("Char", g_aszBodyColorName[iClass], D3DFMT_A8R8G8B8, 1, D3DFMT_DXT4, &g_aiBodyColorTex[iClass], NULL,
                   NULL);
     LoadNumberedSet(g_aszBodySetName[iClass], "cd1", SPRITE_ENTRIES_CHARACTER, &g_apBodyIndex[iClass],
-                    &g_apBodyFrames[iClass], SkinSize(g_aiBodyTex[iClass], g_afBodyTexW[iClass]),
-                    SkinSize(g_aiBodyTex[iClass], g_afBodyTexH[iClass]));
+                    &g_apBodyFrames[iClass]);
 }
 
 void LoadHeadSpriteSets(int iHead) {
@@ -1077,21 +1055,19 @@ void LoadHeadSpriteSets(int iHead) {
     LoadNamedSkin("Char", g_aszHeadName[iHead], D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_aiHeadTex[iHead],
                   &g_afHeadTexW[iHead], &g_afHeadTexH[iHead]);
     if (LoadNumberedSet(g_aszHeadName[iHead], "cd2", SPRITE_ENTRIES_CHARACTER, &g_apHeadIndex[iHead],
-                        &g_apHeadFrames[iHead], SkinSize(g_aiHeadTex[iHead], g_afHeadTexW[iHead]),
-                        SkinSize(g_aiHeadTex[iHead], g_afHeadTexH[iHead])) == SET_NOT_OPENED)
+                        &g_apHeadFrames[iHead]) == SET_NOT_OPENED)
         return;
     LoadNamedSkin("Char", g_aszTailName[iHead], D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_aiTailTex[iHead],
                   &g_afTailTexW[iHead], &g_afTailTexH[iHead]);
     LoadNumberedSet(g_aszTailName[iHead], "cd8", SPRITE_ENTRIES_CHARACTER, &g_apTailIndex[iHead],
-                    &g_apTailFrames[iHead], SkinSize(g_aiTailTex[iHead], g_afTailTexW[iHead]),
-                    SkinSize(g_aiTailTex[iHead], g_afTailTexH[iHead]));
+                    &g_apTailFrames[iHead]);
 }
 
 void LoadWeaponSpriteSet(int iClass) {
-    // The weapon skin goes by weapon type, not by class: its rectangles cannot be checked here.
+    // The weapon skin goes by weapon type, not by class: none is loaded here.
     if (iClass < 1 || iClass >= WEAPON_SETS) return;
     LoadNumberedSet(g_aszWeaponSetName[iClass], "cd3", SPRITE_ENTRIES_CHARACTER, &g_apWeaponIndex[iClass],
-                    &g_apWeaponFrames[iClass], 0.0f, 0.0f);
+                    &g_apWeaponFrames[iClass]);
 }
 
 void LoadRiderSpriteSet(int iRider) {
@@ -1099,24 +1075,21 @@ void LoadRiderSpriteSet(int iRider) {
     LoadNamedSkin("Char", g_aszRiderName[iRider], D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_aiRiderTex[iRider],
                   &g_afRiderTexW[iRider], &g_afRiderTexH[iRider]);
     LoadNumberedSet(g_aszRiderName[iRider], "cda", SPRITE_ENTRIES_CHARACTER, &g_apRiderIndex[iRider],
-                    &g_apRiderFrames[iRider], SkinSize(g_aiRiderTex[iRider], g_afRiderTexW[iRider]),
-                    SkinSize(g_aiRiderTex[iRider], g_afRiderTexH[iRider]));
+                    &g_apRiderFrames[iRider]);
 }
 
 void LoadMonsterSpriteSet(int iKind) {
     if (!InRange(iKind, MONSTER_KINDS)) return;
     LoadMonsterSkin(iKind, g_MonsterKinds[iKind].m_iCompress != 0);
     LoadNumberedSet(g_MonsterKinds[iKind].m_szSetName, "cd9", SPRITE_ENTRIES_MONSTER, &g_apMonsterIndex[iKind],
-                    &g_apMonsterFrames[iKind], SkinSize(g_aiMonsterTex[iKind], g_afMonsterTexW[iKind]),
-                    SkinSize(g_aiMonsterTex[iKind], g_afMonsterTexH[iKind]));
+                    &g_apMonsterFrames[iKind]);
 }
 
 void LoadSummonSpriteSet(int iKind) {
     if (!InRange(iKind, MONSTER_KINDS)) return;
     LoadMonsterSkin(iKind, 1);
     LoadNumberedSet(g_MonsterKinds[iKind].m_szSummonName, "cd6", SPRITE_ENTRIES_EFFECT, &g_apSummonIndex[iKind],
-                    &g_apSummonFrames[iKind], SkinSize(g_aiMonsterTex[iKind], g_afMonsterTexW[iKind]),
-                    SkinSize(g_aiMonsterTex[iKind], g_afMonsterTexH[iKind]));
+                    &g_apSummonFrames[iKind]);
 }
 
 void LoadEffectSpriteSet(int iKind) {
@@ -1126,15 +1099,12 @@ void LoadEffectSpriteSet(int iKind) {
     const char* szName = g_EffectKinds[iKind].m_szName;
     LoadNamedSkin("Effect", szName, D3DFMT_A8R8G8B8, 1, D3DFMT_DXT4, &g_aiEffectSetTex[s], &g_afEffectSetTexW[s],
                   &g_afEffectSetTexH[s]);
-    LoadNumberedSet(szName, "cd6", SPRITE_ENTRIES_EFFECT, &g_apEffectSetIndex[s], &g_apEffectSetFrames[s],
-                    SkinSize(g_aiEffectSetTex[s], g_afEffectSetTexW[s]),
-                    SkinSize(g_aiEffectSetTex[s], g_afEffectSetTexH[s]));
+    LoadNumberedSet(szName, "cd6", SPRITE_ENTRIES_EFFECT, &g_apEffectSetIndex[s], &g_apEffectSetFrames[s]);
 }
 
 void LoadHelmetSprites() {
     LoadNamedSkin("Char", "Helmet", D3DFMT_A1R5G5B5, 0, D3DFMT_DXT1, &g_iHelmetTex, &g_fHelmetTexW, &g_fHelmetTexH);
-    LoadSingleSet("Helmet.cd4", SPRITE_ENTRIES_HELMET, &g_pHelmetIndex, &g_pHelmetFrames,
-                  SkinSize(g_iHelmetTex, g_fHelmetTexW), SkinSize(g_iHelmetTex, g_fHelmetTexH));
+    LoadSingleSet("Helmet.cd4", SPRITE_ENTRIES_HELMET, &g_pHelmetIndex, &g_pHelmetFrames);
 }
 
 void LoadEffectTexture() { LoadSheet("Effect", D3DFMT_A8R8G8B8, D3DFMT_UNKNOWN, &g_iEffectAtlasTex); }
@@ -1148,15 +1118,13 @@ void LoadGameSprites() {
         LoadNamedSkin("Char", g_aszWeaponSkinName[i], D3DFMT_A8R8G8B8, 1, D3DFMT_DXT4, &g_aiWeaponTex[i],
                       &g_afWeaponTexW[i], &g_afWeaponTexH[i]);
     }
-    LoadSingleSet("WeaponMale1.cd3", SPRITE_ENTRIES_CHARACTER, &g_apWeaponIndex[0], &g_apWeaponFrames[0], 0.0f, 0.0f);
+    LoadSingleSet("WeaponMale1.cd3", SPRITE_ENTRIES_CHARACTER, &g_apWeaponIndex[0], &g_apWeaponFrames[0]);
     LoadNamedSkin("Char", "NPC", D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_iNpcTex, &g_fNpcTexW, &g_fNpcTexH);
-    LoadSingleSet("Npc.cd5", SPRITE_ENTRIES_NPC, &g_pNpcIndex, &g_pNpcFrames, SkinSize(g_iNpcTex, g_fNpcTexW),
-                  SkinSize(g_iNpcTex, g_fNpcTexH));
+    LoadSingleSet("Npc.cd5", SPRITE_ENTRIES_NPC, &g_pNpcIndex, &g_pNpcFrames);
     LoadNamedSkin("Texture", "npcpic01", D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_iNpcPicTex, NULL, NULL);
     LoadNamedSkin("Char", "Emotion", D3DFMT_A1R5G5B5, 1, D3DFMT_DXT1, &g_iEmotionTex, &g_fEmotionTexW,
                   &g_fEmotionTexH);
-    LoadSingleSet("Emotion.cd7", SPRITE_ENTRIES_EMOTION, &g_pEmotionIndex, &g_pEmotionFrames,
-                  SkinSize(g_iEmotionTex, g_fEmotionTexW), SkinSize(g_iEmotionTex, g_fEmotionTexH));
+    LoadSingleSet("Emotion.cd7", SPRITE_ENTRIES_EMOTION, &g_pEmotionIndex, &g_pEmotionFrames);
 }
 
 // ---------------------------------------------------------------------------------------------

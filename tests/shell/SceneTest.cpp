@@ -6,20 +6,24 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "common/AppWindow.h"
 #include "common/Settings.h"
 #include "effects/Missiles.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/D3DWrapper.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/SpriteVertex.h"
+#include "engine/graphics/TextRenderer.h"
 #include "engine/graphics/UITextures.h"
 #include "net/SocialMessages.h"
 #include "platform/d3d8/Recorder.h"
 #include "shell/Scene.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/ScreenQuads.h"
 #include "ui/Chat.h"
 #include "ui/GameMouse.h"
 #include "ui/Input.h"
@@ -29,6 +33,7 @@
 #include "ui/UISprites.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
+#include "world/DataTables.h"
 #include "world/DrawLists.h"
 #include "world/GroundItems.h"
 #include "world/Motion.h"
@@ -489,6 +494,117 @@ TEST_F(SceneTest, TheCursorIsItsShadowThenItsPictureAtItsPlacement) {
     EXPECT_TRUE(RecordedImageCorners().empty());
     g_iCursorTargetKind = 0;
     g_iMouseTex = -1;
+}
+
+// The second ground list holds summons: in name mode 2 each listed one is named like the items
+// of the first list (centred, 24 pixels below its point), and under the cursor 48 pixels above
+// it, in the colour of its grade; a name that fills its 16 bytes is shown whole and no further,
+// and a grade past the colours is named in the first.
+TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoAndUnderTheCursor) {
+    delete g_pUITextures;
+    g_pUITextures = nullptr;
+    screenquads::PaintTools tools(device(), {});
+    ASSERT_TRUE(tools.Ready());
+    // A camera of plain matrices: a point (x, y) of -1 to 1 stands at ((1 + x) 512, (1 - y) 384).
+    CCamera* const savedCamera = g_pCamera;
+    const int savedSize[4] = {g_iDisplayWidth, g_iDisplayHeight, g_iFont12Width, g_iFont12Height};
+    g_iDisplayWidth = 1024;
+    g_iDisplayHeight = 768;
+    g_iFont12Width = 6;
+    g_iFont12Height = 12;
+    CCamera camera(device());
+    g_pCamera = &camera;
+
+    snprintf(g_aszItemName[7600], ITEM_NAME_BYTES, "Axe");
+    GroundItem& axe = m_items[4];
+    axe.m_bUsed = 1;
+    axe.m_abyItemData[0] = 7600 & 0xFF;
+    axe.m_abyItemData[1] = 7600 >> 8;
+    axe.m_abyItemData[6] = 2;
+    g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{4, 0.0f};
+    auto summon = [&](int slot, BYTE grade, const char* name, float x, float y) {
+        GroundItem& s = m_items2[slot];
+        s.m_bUsed = 1;
+        s.m_abyItemData[2] = 1;  // its icon cell
+        s.m_abyItemData[GROUND_ITEM2_GRADE_OFFSET] = grade;
+        memcpy(s.m_abyItemData + GROUND_ITEM2_NAME_OFFSET, name, strnlen(name, GROUND_ITEM2_NAME_BYTES));
+        s.m_vPos[0] = x;
+        s.m_vPos[1] = y;
+        g_VisibleGroundItems2[g_nVisibleGroundItems2++] = DrawListEntry{(DWORD)slot, 0.0f};
+        return &s;
+    };
+    const GroundItem* wolfy = summon(1, 2, "Wolfy", 0.5f, 0.5f);
+    // The block's last byte is the name's last letter, and the record's next byte is a letter.
+    GroundItem* sixteen = summon(3, 200, "Sixteen-Letters!", 0.0f, -0.5f);
+    const uint32_t letterFirst = 0xBF000058u;  // about -0.5, its lowest byte 'X'
+    memcpy(&sixteen->m_vPos[0], &letterFirst, sizeof letterFirst);
+    const GroundItem* bat = summon(5, 9, "Bat", -0.25f, 0.25f);
+
+    struct Label {
+        const char* text;
+        const float* point;
+        int below;  // pixels below the projected point
+        COLORREF colour;
+    };
+    struct Case {
+        const char* label;
+        int mode;
+        int cursorKind;
+        WORD cursorSlot;
+        std::vector<Label> shown;
+    };
+    const Case cases[] = {
+        {"name mode 2",
+         2,
+         CURSOR_TARGET_NONE,
+         0xFFFF,
+         {{"Axex2", axe.m_vPos, 24, g_acrItemClassText[3]},
+          {"Wolfy", wolfy->m_vPos, 24, 0x6464FA},
+          {"Sixteen-Letters!", sixteen->m_vPos, 24, g_acrGradeText[0]},
+          {"Bat", bat->m_vPos, 24, 0xFAFAFA}}},
+        {"name mode 1", 1, CURSOR_TARGET_NONE, 0xFFFF, {}},
+        {"a summon under the cursor", 0, CURSOR_TARGET_GROUND_ITEM2, 1, {{"Wolfy", wolfy->m_vPos, -48, 0x6464FA}}},
+        {"the long name under the cursor, in name mode 1",
+         1,
+         CURSOR_TARGET_GROUND_ITEM2,
+         3,
+         {{"Sixteen-Letters!", sixteen->m_vPos, -48, g_acrGradeText[0]}}},
+        {"no slot of the list under the cursor", 0, CURSOR_TARGET_GROUND_ITEM2, MAX_GROUND_ITEMS2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_iNameDisplayMode = c.mode;
+        g_iCursorTargetKind = c.cursorKind;
+        g_wCursorTargetSlot = c.cursorSlot;
+        d3d8::ClearRecording();
+        DrawScene();
+        const std::vector<screenquads::Drawn> all =
+            screenquads::Recorded([](float, float, UINT) { return std::string("quad"); });
+        for (const char* text : {"Axex2", "Wolfy", "Sixteen-Letters!", "Bat"}) {
+            SCOPED_TRACE(text);
+            const Label* want = nullptr;
+            for (const Label& l : c.shown)
+                if (strcmp(l.text, text) == 0) want = &l;
+            const std::vector<screenquads::Drawn> named = screenquads::Named(all, std::string("text:") + text);
+            ASSERT_EQ(named.size(), want ? 1u : 0u);
+            if (want == nullptr) continue;
+            float x = 0.0f, y = 0.0f;
+            camera.WorldToScreen(want->point, &x, &y);
+            EXPECT_FLOAT_EQ(named[0].x, (float)((int)x - (int)(strlen(text) / 2) * 6));
+            EXPECT_FLOAT_EQ(named[0].y, (float)((int)y + want->below));
+            EXPECT_EQ(named[0].textColour, want->colour);
+        }
+        for (const screenquads::Drawn& d : screenquads::Texts(all))
+            EXPECT_EQ(d.what.find("Sixteen-Letters!X"), std::string::npos) << d.what;
+    }
+    g_iNameDisplayMode = 0;
+    g_iCursorTargetKind = CURSOR_TARGET_NONE;
+    snprintf(g_aszItemName[7600], ITEM_NAME_BYTES, "%s", "");
+    g_pCamera = savedCamera;
+    g_iDisplayWidth = savedSize[0];
+    g_iDisplayHeight = savedSize[1];
+    g_iFont12Width = savedSize[2];
+    g_iFont12Height = savedSize[3];
 }
 
 TEST_F(SceneTest, GaugesShowInTheLabelModesOrForATargetOrTheOwnSkillMotion) {

@@ -19,6 +19,7 @@
 #include "engine/graphics/TextureFile.h"
 #include "engine/graphics/UITextures.h"
 #include "net/CompositionMessages.h"
+#include "net/ItemMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/SocialMessages.h"
@@ -32,7 +33,10 @@
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
+#include "ui/CharacterWindows.h"
+#include "ui/GameMouse.h"
 #include "ui/Hud.h"
+#include "ui/Input.h"
 #include "ui/PreGame.h"
 #include "ui/WindowManager.h"
 #include "world/Actors.h"
@@ -459,6 +463,91 @@ TEST_F(WorldEntryTest, AReenteredCharacterWithAMapBytePastTheTableIsAskedForAgai
     g_aiWorldEntryPart[0] = 3;
     Frames(1);
     EXPECT_EQ(g_iGameState, 60);
+}
+
+// What a character wears, its own summon and its raise hints belong to it: a map change keeps the
+// first two and forgets the hints (the re-entered character's values light them again); entering
+// with another character forgets all three, so its windows offer nothing of the first one's and
+// no drag or raise sends a request about it.
+TEST_F(WorldEntryTest, ASecondCharacterEntersWithNothingOfTheFirstOnesWornItemsSummonOrHints) {
+    // Play as the first character, who wears a helmet, has a summon out and points to raise with.
+    auto play = [&](int loadState, WORD id, WORD slot) {
+        LoadAndWait(loadState);
+        for (int& part : g_aiWorldEntryPart) part = 3;
+        Actor& own = m_actors[slot];
+        own.m_bUsed = own.m_bActive = 1;
+        own.m_byKind = ACTOR_KIND_PLAYER;
+        own.m_wServerId = id;
+        own.m_fX = own.m_fY = 5.0f;
+        g_wMyServerId = id;
+        g_wMyActor = slot;
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 60);
+    };
+    // What the player's hand does with what the windows show: the helmet dropped on the ground,
+    // the own summon put away, the first attribute raised; the number of requests it queued.
+    auto reach = [&]() {
+        g_iSendQueueLen = 0;
+        g_iDropWindow = CnltNone;
+        g_wDropSlot = 0xFFFF;
+        for (int source : {(int)CnltEQ, (int)CnltEQSummon}) {
+            g_bDragIcon = 1;
+            g_iDragSrcWindow = source;
+            g_iDragSrcSlot = 2;
+            DoGameLButtonUp();
+        }
+        g_bDragIcon = 0;
+        g_aWindowState[CnltState].m_iX = 100;
+        g_aWindowState[CnltState].m_iY = 100;
+        g_iMouseX = 100 + 95;
+        g_iMouseY = 100 + 109 + 5;
+        ClickWndState();
+        int requests = 0;
+        for (int at = 0; at + 8 <= g_iSendQueueLen; ++requests) {
+            DWORD header[2];
+            memcpy(header, &m_queue[at], sizeof header);
+            EXPECT_EQ(header[0], 50u);
+            at += header[1] == 114 ? 10 : 20;  // a raise carries one word, a move five
+        }
+        return requests;
+    };
+
+    std::vector<BYTE> requestBuffer(REQUEST_BUF_BYTES, 0);
+    BYTE* const savedRequestBuffer = g_pRequestBuf;
+    g_pRequestBuf = requestBuffer.data();
+
+    play(50, kOwnId, kOwnSlot);
+    g_aEquipSlots[2] = InvSlot{3000, 9, 5, 0, 1};
+    g_OwnSummon.m_bPresent = 1;
+    g_OwnSummon.m_byIcon = 1;
+    g_iStatPoints = 5;
+    g_aiStatBase[0] = 20;
+    UpdateLevelUpHints();
+    ASSERT_EQ(g_bStatUpHint, 1);
+    EXPECT_EQ(reach(), 3);
+
+    g_bWorldEntered = 1;
+    play(52, kOwnId, kOwnSlot);
+    EXPECT_EQ(g_bStatUpHint, 0);
+    EXPECT_EQ(g_awStatUpCost[0], 0);
+    EXPECT_EQ(g_aEquipSlots[2].m_wItemId, 3000);
+    EXPECT_EQ(reach(), 2);
+
+    // Back at the character list, another character enters; its lists bring no equipment and
+    // no summon, and its points have not come yet.
+    g_bSkillUpHint = 1;
+    g_awSkillUpCost[3] = 4;
+    play(50, kOwnId + 1, kOwnSlot + 1);
+    for (const InvSlot& worn : g_aEquipSlots) EXPECT_EQ(worn.m_wCount, 0);
+    EXPECT_EQ(g_aEquipSlots[2].m_wItemId, 0);
+    EXPECT_EQ(g_OwnSummon.m_bPresent, 0);
+    EXPECT_EQ(g_OwnSummon.m_byIcon, 0);
+    EXPECT_EQ(g_bStatUpHint, 0);
+    EXPECT_EQ(g_bSkillUpHint, 0);
+    EXPECT_EQ(g_awSkillUpCost[3], 0);
+    EXPECT_EQ(g_iInvCapacity, 15);
+    EXPECT_EQ(reach(), 0);
+    g_pRequestBuf = savedRequestBuffer;
 }
 
 // The quit gives up the frame lock while it waits for the receive thread, which may be waiting

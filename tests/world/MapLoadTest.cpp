@@ -1,6 +1,7 @@
 // The map load: a small map written here (walk grid, minimap pictures, terrain) loads with its
-// progress steps; damaged walk grids and missing files fail it and leave no grid and no loaded
-// map behind; the minimap layout places the pictures for each zoom and never divides by a
+// progress steps; a walk grid that ends early loads with the cells it lacks blocked; walk grids
+// without a size a file can hold and missing files fail it and leave no grid and no loaded map
+// behind; the minimap layout places the pictures for each zoom and never divides by a
 // missing grid; the walk-grid lookup stays inside the grid.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
 #include "world/MapLoad.h"
+#include "world/MapState.h"
+#include "world/Movement.h"
 
 namespace {
 
@@ -211,43 +214,84 @@ TEST_F(MapLoadTest, MinimapAlphaFollowsTheDisplaySetting) {
     }
 }
 
-TEST_F(MapLoadTest, WalkGridFilesAreCheckedAgainstTheirLength) {
+// A walk grid is read up to its file's end: the cells the file lacks are blocked, for the cursor
+// and for the walking alike, and the map loads. Only a file that cannot give its size, or a size
+// whose cells no file of the format can hold (its product wrapping 32 bits among them), is
+// refused, leaving no grid behind.
+TEST_F(MapLoadTest, AWalkGridThatEndsEarlyLoadsWithTheCellsItLacksBlocked) {
+    const std::vector<uint8_t> all = Cells(4, 3);
     const struct {
         const char* what;
         std::string file;
         bool loads;
+        DWORD w, h;
+        size_t held;  // how many of the cells, row by row, come from the file
     } cases[] = {
-        {"exact", datawriters::WalkGridFile(4, 3, Cells(4, 3)), true},
-        {"longer than the grid", datawriters::WalkGridFile(4, 3, Cells(4, 4)), true},
-        {"one cell short", datawriters::WalkGridFile(4, 3, std::vector<uint8_t>(11, 1)), false},
+        {"exact", datawriters::WalkGridFile(4, 3, all), true, 4, 3, 12},
+        {"longer than the grid", datawriters::WalkGridFile(4, 3, Cells(4, 4)), true, 4, 3, 12},
+        {"one cell short", datawriters::WalkGridFile(4, 3, std::vector<uint8_t>(all.begin(), all.end() - 1)), true, 4,
+         3, 11},
+        {"ending in the second row", datawriters::WalkGridFile(4, 3, std::vector<uint8_t>(all.begin(), all.begin() + 5)),
+         true, 4, 3, 5},
+        {"no cells at all", datawriters::WalkGridFile(4, 3, {}), true, 4, 3, 0},
+        {"width 0", datawriters::WalkGridFile(0, 3, {}), true, 0, 3, 0},
+        {"height 0", datawriters::WalkGridFile(4, 0, all), true, 4, 0, 0},
+        // The most cells a file of the format can describe, with its header, in 32 bits.
+        {"the largest size", datawriters::WalkGridFile(0xFFFFFFF7u, 1, all), true, 0xFFFFFFF7u, 1, 12},
+        {"one cell more", datawriters::WalkGridFile(0xFFFFFFF8u, 1, all), false, 0, 0, 0},
         // 65,536 x 65,537 wraps to 65,536 in 32 bits, which the file holds.
         {"product wrapping to the file's length", datawriters::WalkGridFile(0x10000, 0x10001, Cells(0x10000, 1)),
-         false},
-        {"width 0", datawriters::WalkGridFile(0, 3, {}), false},
-        {"height 0", datawriters::WalkGridFile(4, 0, {}), false},
-        {"header cut", std::string("\x04\x00\x00\x00\x03", 5), false},
-        {"empty", std::string(), false},
+         false, 0, 0, 0},
+        {"both sides at their largest", datawriters::WalkGridFile(0xFFFFFFFFu, 0xFFFFFFFFu, all), false, 0, 0, 0},
+        {"header cut", std::string("\x04\x00\x00\x00\x03", 5), false, 0, 0, 0},
+        {"empty", std::string(), false, 0, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         // A good map first, so a failure is seen to leave none of its grid behind.
         Write("Map/" + kStem + ".blk", datawriters::WalkGridFile(300, 200, Cells(300, 200)));
-        ASSERT_EQ(LoadMap(), 1u) << c.what;
+        ASSERT_EQ(LoadMap(), 1u);
         Write("Map/" + kStem + ".blk", c.file);
         m_logStart = testenv::ReadFile(m_logPath).size();
-        EXPECT_EQ(LoadMap(), c.loads ? 1u : 0u) << c.what;
+        EXPECT_EQ(LoadMap(), c.loads ? 1u : 0u);
         if (c.loads) {
-            EXPECT_EQ(g_iWalkGridWidth, 4u) << c.what;
-            EXPECT_EQ(g_iWalkGridHeight, 3u) << c.what;
-            EXPECT_EQ(std::vector<uint8_t>(g_pWalkGrid, g_pWalkGrid + 12), Cells(4, 3)) << c.what;
-            EXPECT_EQ(g_fMiniMapCellPixels, 149.0f / 4.0f) << c.what;
+            EXPECT_EQ(g_bMapLoaded, 1);
+            EXPECT_EQ(NewLog(), "");
+            EXPECT_EQ(g_iWalkGridWidth, c.w);
+            EXPECT_EQ(g_iWalkGridHeight, c.h);
+            EXPECT_EQ(g_fMiniMapCellPixels, c.w > c.h ? 149.0f / (float)c.w : c.h > 0 ? 149.0f / (float)c.h : 0.0f);
+            // Each cell of the first three rows and four columns, inside the grid or not: open
+            // only where the grid has it, the file holds it and it is 1.
+            for (uint32_t y = 0; y < 3; ++y)
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const size_t i = (size_t)y * c.w + x;
+                    const int open = x < c.w && y < c.h && i < c.held && all[i] == 1;
+                    EXPECT_EQ(IsWalkGridOpen(x + 0.5f, y + 0.5f), open) << x << ", " << y;
+                }
         } else {
-            EXPECT_EQ(g_pWalkGrid, nullptr) << c.what;
-            EXPECT_EQ(g_iWalkGridWidth, 0u) << c.what;
-            EXPECT_EQ(g_iWalkGridHeight, 0u) << c.what;
-            EXPECT_EQ(g_bMapLoaded, 0) << c.what;
-            EXPECT_NE(NewLog(), "") << c.what;
+            EXPECT_EQ(g_pWalkGrid, nullptr);
+            EXPECT_EQ(g_iWalkGridWidth, 0u);
+            EXPECT_EQ(g_iWalkGridHeight, 0u);
+            EXPECT_EQ(g_bMapLoaded, 0);
+            EXPECT_NE(NewLog(), "");
         }
     }
+}
+
+// The walking sees the same grid: an open grid whose file ends after six cells lets the own
+// character walk the first row and stops it at the second row's third cell, which the file lacks.
+TEST_F(MapLoadTest, TheWalkingStopsWhereTheWalkGridFileEnded) {
+    Write("Map/" + kStem + ".blk", datawriters::WalkGridFile(4, 3, std::vector<uint8_t>(6, 1)));
+    ASSERT_EQ(LoadMap(), 1u);
+    float length = -1.0f;
+    EXPECT_EQ(CheckWalkLine(0.5f, 0.5f, 3.5f, 0.5f, &length), 1u);
+    EXPECT_NEAR(length, 3.0f, 1e-5f);
+    EXPECT_EQ(CheckWalkLine(0.5f, 1.5f, 1.5f, 1.5f, &length), 1u);
+    // The walk goes up to the last grid line before the cell it may not enter.
+    EXPECT_EQ(CheckWalkLine(0.5f, 1.5f, 3.5f, 1.5f, &length), 0u);
+    EXPECT_NEAR(length, 0.5f, 1e-5f);
+    EXPECT_EQ(CheckWalkLine(2.5f, 0.5f, 2.5f, 2.5f, &length), 0u);
+    EXPECT_NEAR(length, 0.0f, 1e-5f);
 }
 
 TEST_F(MapLoadTest, FailuresLogTheirLineAndLeaveNoLoadedMap) {

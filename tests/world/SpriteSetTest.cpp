@@ -529,8 +529,10 @@ TEST_F(SpriteSetTest, FreeingReleasesEveryFamilyAndResetForgetsEverySkin) {
     EXPECT_EQ(g_iEffectAtlasTex, -1);
 }
 
-// Every way a file can disagree with itself or its skin: the set is refused with a log line and
-// the slot stays empty, and a good file loads at the next call.
+// Every way a file can disagree with itself: the set is refused with a log line and the slot
+// stays empty, and a good file loads at the next call. What the records say is not judged: a
+// rectangle reaching past the skin (drawing samples the skin's edge there) or of no number
+// loads as it stands.
 TEST_F(SpriteSetTest, MalformedFilesAreRefusedAndAGoodFileLoadsAfterwards) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -560,16 +562,16 @@ TEST_F(SpriteSetTest, MalformedFilesAreRefusedAndAGoodFileLoadsAfterwards) {
         {"last record cut short", good.substr(0, good.size() - 70), true},
         {"entry naming the record after the last", with([](SetFile& s) { s.entry[4000] = 2; }), true},
         {"entry far past the frames", with([](SetFile& s) { s.entry[10] = 0x7FFFFFFF; }), true},
-        {"rectangle right of the skin", with([](SetFile& s) { s.records[1].right = 16.5f; }), true},
-        {"rectangle above the skin", with([](SetFile& s) { s.records[0].top = -1.0f; }), true},
-        {"rectangle below the skin", with([](SetFile& s) { s.records[0].bottom = 17.0f; }), true},
-        {"rectangle of no number", with([nan](SetFile& s) { s.records[1].left = nan; }), true},
+        {"rectangle right of the skin", with([](SetFile& s) { s.records[1].right = 16.5f; }), false},
+        {"rectangle above the skin", with([](SetFile& s) { s.records[0].top = -1.0f; }), false},
+        {"rectangle below the skin", with([](SetFile& s) { s.records[0].bottom = 17.0f; }), false},
+        {"rectangle of no number", with([nan](SetFile& s) { s.records[1].left = nan; }), false},
         {"a good file", good, false},
         {"mirrored rectangle inside the skin", with([](SetFile& s) { std::swap(s.records[0].left, s.records[0].right); }),
          false},
         {"rectangle edges on the skin's edges", with([](SetFile& s) { s.records[0].right = 16; s.records[0].bottom = 16; }),
          false},
-        {"bad rectangle on a record never drawn",
+        {"rectangle far past the skin on a record never drawn",
          with([](SetFile& s) {
              s.records[1].right = 999;
              s.records[1].duration = 0;
@@ -607,16 +609,20 @@ TEST_F(SpriteSetTest, MalformedFilesAreRefusedAndAGoodFileLoadsAfterwards) {
             EXPECT_TRUE(added.empty()) << added;
             ASSERT_NE(g_apHeadIndex[0], nullptr);
             ASSERT_NE(g_apHeadFrames[0], nullptr);
-            // Every entry the loader kept names a record inside the frame array.
+            // Every entry the loader kept names a record inside the frame array, and the records
+            // are the file's, byte for byte.
             const int n = g_apHeadIndex[0][0];
             for (int e = 0; e < SPRITE_ENTRIES_CHARACTER; ++e) EXPECT_LT(g_apHeadIndex[0][1 + e], n);
+            const size_t frameBytes = (size_t)n * sizeof(SpriteFrame);
+            ASSERT_GE(c.bytes.size(), indexEnd + frameBytes);
+            EXPECT_EQ(memcmp(g_apHeadFrames[0], c.bytes.data() + indexEnd, frameBytes), 0);
         }
     }
 }
 
-// A skin that is not loaded leaves nothing to check the rectangles against: the set loads and
-// the layers that need the skin draw nothing.
-TEST_F(SpriteSetTest, SetWithoutItsSkinLoadsWithoutARectangleCheck) {
+// A set loads without its skin, whatever its rectangles say; the layers that need the skin draw
+// nothing.
+TEST_F(SpriteSetTest, SetWithoutItsSkinLoads) {
     WriteSet("HeadClass12.cd2", [] {
         SetFile set = DistinctSet(SPRITE_ENTRIES_CHARACTER, 1);
         set.records[0].right = 5000;
