@@ -207,7 +207,7 @@ void SetColour(float* c, float r, float g, float b, float a) {
 }
 
 // The slash of kinds 2 and 89 at level 11 and above: two crossed bands that open 8 units ahead
-// of the caster and sweep forward, and four glints, two of them flying along.
+// of the caster and sweep forward, and two pairs of glints, the second pair flying along.
 void SpawnSlashBurst(const EffectSlot& e) {
     if (g_pEffectManager == nullptr) return;
     D3DXMATRIX r;
@@ -239,7 +239,9 @@ void SpawnSlashBurst(const EffectSlot& e) {
         }
         AddDesc();
     }
-    for (int g = 0; g < 4; ++g) {
+    // Each pair of glints is one description handed over twice: one spin draw a pair, the first
+    // pair standing at p, the second flying along.
+    for (int iPair = 0; iPair < 2; ++iPair) {
         ClearDesc();
         g_EmitterDesc.m_bFaceCamera = 1;
         g_EmitterDesc.m_bAdditive = 1;
@@ -247,7 +249,7 @@ void SpawnSlashBurst(const EffectSlot& e) {
         g_EmitterDesc.m_byFrame = 11;
         g_EmitterDesc.m_wCount = 1;
         g_EmitterDesc.m_vPos = p;
-        if (g >= 2) g_EmitterDesc.m_vVelocity = Turned(r, 3.0f, 0.0f, 0.0f);
+        if (iPair == 1) g_EmitterDesc.m_vVelocity = Turned(r, 3.0f, 0.0f, 0.0f);
         g_EmitterDesc.m_iLifeMin = g_EmitterDesc.m_iLifeMax = 60;
         g_EmitterDesc.m_fSizeMin = g_EmitterDesc.m_fSizeMax = 0.25f;
         g_EmitterDesc.m_fSizeStep = 0.15f;
@@ -256,6 +258,7 @@ void SpawnSlashBurst(const EffectSlot& e) {
         g_EmitterDesc.m_iFadeOut = 10;
         SetColour(g_EmitterDesc.m_afColorStart, 1.0f, 1.0f, 0.6f, 1.0f);
         SetColour(g_EmitterDesc.m_afColorEnd, 1.0f, 1.0f, 0.6f, 1.0f);
+        AddDesc();
         AddDesc();
     }
 }

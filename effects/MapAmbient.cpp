@@ -171,7 +171,9 @@ const float kSteadyLampAlpha = 0.7f;
 typedef void (*CountPreset)(const float* pos, WORD count);
 typedef void (*FlowPreset)(const float* pos, const float* vel, WORD count);
 
-bool ParticlesOn() { return g_bEnableParticle != 0; }
+// The options gate on exactly 1: any other value a settings file brings counts as off.
+bool ParticlesOn() { return g_bEnableParticle == 1; }
+bool WavesOn() { return g_bEnableWave == 1; }
 bool Night() { return g_iDayPhase == 4 || g_iDayPhase == 5; }
 
 // The own actor's point on the ground, round which the weather falls; null while there is none.
@@ -467,7 +469,7 @@ void Map42() {
 
 // Map 80's fireflies follow the wave option; the preset itself still keeps to the particle one.
 void Map80() {
-    if (g_bEnableWave && g_iFrameCounter % 10 == 0) Fireflies(kFireflyGreen);
+    if (WavesOn() && g_iFrameCounter % 10 == 0) Fireflies(kFireflyGreen);
 }
 
 // The maps whose ambient update animates the water; 10 and 19 have none of their own and animate
@@ -517,5 +519,5 @@ void UpdateMapAmbientEffects() {
     default: break;
     }
     // A water object that no map has set up yet has nothing to animate.
-    if (MapAnimatesWater(g_iMapNo) && g_bEnableWave && g_bWaterCreated && g_pWater != NULL) g_pWater->Update();
+    if (MapAnimatesWater(g_iMapNo) && WavesOn() && g_bWaterCreated && g_pWater != NULL) g_pWater->Update();
 }

@@ -42,13 +42,14 @@ WORD ReadWord(const BYTE* p) {
     return w;
 }
 
-// The actor of a target is still the one the launch found: its slot in use, present and carrying
-// the same server id. A target that has left is not hit (its slot may hold someone else by now).
-const Actor* PresentTarget(const Missile& m, int k) {
+// The record a target's hits go to: its slot, as long as the slot still holds the actor the
+// launch found. One that has left since (fading out, or held back by the missile) is hit all the
+// same; a newcomer that took the slot under another id is not, nor a slot the table has emptied.
+const Actor* TargetRecord(const Missile& m, int k) {
     const WORD wSlot = m.m_awTarget[k];
     if (g_pActors == nullptr || wSlot == 0 || wSlot >= MAX_ACTORS) return nullptr;
     const Actor& a = g_pActors[wSlot];
-    if (!a.m_bUsed || !a.m_bActive || a.m_wServerId != m.m_awTargetId[k]) return nullptr;
+    if (!a.m_bUsed || a.m_wServerId != m.m_awTargetId[k]) return nullptr;
     return &a;
 }
 
@@ -206,7 +207,7 @@ void Land(Missile& m) {
     if (m.m_bHits) {
         const int n = m.m_wTargetCount < MISSILE_TARGETS ? m.m_wTargetCount : MISSILE_TARGETS;
         for (int k = 0; k < n; ++k) {
-            if (const Actor* pActor = PresentTarget(m, k)) HitTarget(m, k, *pActor, p);
+            if (const Actor* pActor = TargetRecord(m, k)) HitTarget(m, k, *pActor, p);
         }
     }
     if (g_bEnableParticle == 1) ImpactBursts(m, p);
@@ -220,8 +221,9 @@ void Fly(Missile& m) {
         const float afBack[3] = {-m.m_vStep[0] / 15.0f, -m.m_vStep[1] / 15.0f, -m.m_vStep[2] / 15.0f};
         SpawnMissileTrail(m.m_vPos, afBack, 5);
     }
-    if ((fNow - m.m_fStartTime) * 0.01f < m.m_fSteps) {
-        const float dt = (fNow - m.m_fLastTime) * 0.01f;
+    // The clock in 10 ms units, the unit of the flight time: 5 world units each, 500 a second.
+    if ((fNow - m.m_fStartTime) * 0.1f < m.m_fSteps) {
+        const float dt = (fNow - m.m_fLastTime) * 0.1f;
         m.m_fLastTime = fNow;
         for (int c = 0; c < 3; ++c) m.m_vPos[c] += dt * m.m_vStep[c];
     } else {
@@ -336,12 +338,6 @@ void UpdateMissiles() {
     for (Missile& m : g_Missiles) {
         if (!m.m_bUsed) continue;
         g_bMissilesLive = 1;
-
-        // The first target has left: the missile ends where it is, whatever it was doing.
-        if (m.m_wTargetCount > 0 && PresentTarget(m, 0) == nullptr) {
-            m.m_iDelay = 0;
-            m.m_fSteps = 0.0f;
-        }
 
         if (m.m_iDelay > 0) {
             if (m.m_iDelay > g_iFrameSteps) {

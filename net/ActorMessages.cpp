@@ -13,6 +13,7 @@
 #include "net/LinkListener.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/WireRead.h"
 #include "platform/win32/Timer.h"
 #include "world/Actors.h"
 #include "world/CameraControl.h"
@@ -45,11 +46,9 @@ const float kFloorProbeHeight = 600.0f;
 const float kFloorProbeTop = 600.05f;
 const float kLookAtRise = 50.0f;
 
-WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD U32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-
-// The whole payload lies inside the block.
-bool Fits(DWORD len, DWORD pos, DWORD bytes) { return pos <= len && len - pos >= bytes; }
+using wire::Fits;
+using wire::U16;
+using wire::U32;
 
 // The slot of an actor a value message names, or NO_ACTOR to skip it.
 WORD FoundActor(WORD id) {

@@ -20,6 +20,7 @@
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
 #include "net/Requests.h"
+#include "net/WireRead.h"
 #include "platform/win32/Timer.h"
 #include "world/Actors.h"
 #include "world/DataTables.h"
@@ -64,9 +65,8 @@ constexpr float kProbeHeight = 500.0f;
 constexpr float kCircleLift = 0.5f;
 constexpr float kMissileLift = 2.0f;
 
-WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-
-bool Fits(DWORD len, const DWORD* pPos, DWORD bytes) { return *pPos <= len && len - *pPos >= bytes; }
+using wire::Fits;
+using wire::U16;
 
 bool InPlay() { return g_iGameState == STATE_PLAY; }
 
@@ -225,19 +225,19 @@ void ReviveCarrier(WORD slot, WORD) { Revive(slot); }
 
 int GameMsgSkillEffect(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, kSkillEffectHeader)) return 0;
+    if (!Fits(len, *pPos, kSkillEffectHeader)) return 0;
     const BYTE* p = data + *pPos;
     const DWORD n = p[11];
     const DWORD bytes = kSkillEffectHeader + kTargetBytes * n;
-    if (!Fits(len, pPos, bytes)) return 0;
+    if (!Fits(len, *pPos, bytes)) return 0;
     *pPos += bytes;
     if (n > kMaxTargets) return 1;
     SkillEffectTarget targets[kMaxTargets] = {};
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kSkillEffectHeader + kTargetBytes * i;
-        targets[i] = {ReadU16(e), ReadU16(e + 2), ReadU16(e + 4), ReadU16(e + 6)};
+        targets[i] = {U16(e), U16(e + 2), U16(e + 4), U16(e + 6)};
     }
-    CreateSkillEffect(ReadU16(p + 2), ReadU16(p), p[10], ReadU16(p + 8), ReadU16(p + 4), ReadU16(p + 6), (BYTE)n,
+    CreateSkillEffect(U16(p + 2), U16(p), p[10], U16(p + 8), U16(p + 4), U16(p + 6), (BYTE)n,
                       targets);
     for (DWORD i = 0; i < n; ++i) {
         const SkillEffectTarget& t = targets[i];
@@ -255,33 +255,33 @@ int GameMsgSkillEffect(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgEffectBurst(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 12)) return 0;
+    if (!Fits(len, *pPos, 12)) return 0;
     const BYTE* p = data + *pPos;
     *pPos += 12;
-    const WORD slot = FindSlot(ReadU16(p + 4));
+    const WORD slot = FindSlot(U16(p + 4));
     if (slot == 0) return 1;
     Actor& a = g_pActors[slot];
-    const WORD amount = ReadU16(p + 10);
-    if (ReadU16(p + 6) == g_wMyServerId) a.m_bShowGauge = 1;
+    const WORD amount = U16(p + 10);
+    if (U16(p + 6) == g_wMyServerId) a.m_bShowGauge = 1;
     const DWORD hp = (DWORD)a.m_wHp + amount;
     a.m_wHp = (WORD)(hp < a.m_wMaxHp ? hp : a.m_wMaxHp);
     float direction[3] = {0.0f, 0.0f, 0.0f};
-    SpawnHitEffect(slot, direction, ReadU16(p), amount);
-    SpawnHealBursts(a, ReadU16(p + 2));
+    SpawnHitEffect(slot, direction, U16(p), amount);
+    SpawnHealBursts(a, U16(p + 2));
     return 1;
 }
 
 int GameMsgActorAttack(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 12)) return 0;
+    if (!Fits(len, *pPos, 12)) return 0;
     const BYTE* p = data + *pPos;
     *pPos += 12;
-    const WORD attackerSlot = FindSlot(ReadU16(p));
-    const WORD targetSlot = FindSlot(ReadU16(p + 2));
+    const WORD attackerSlot = FindSlot(U16(p));
+    const WORD targetSlot = FindSlot(U16(p + 2));
     if (attackerSlot == 0 || targetSlot == 0) return 1;
     Actor& attacker = g_pActors[attackerSlot];
     Actor& target = g_pActors[targetSlot];
-    const WORD kind = ReadU16(p + 4);
+    const WORD kind = U16(p + 4);
     if (kind == 0 || kind == 1) {
         attacker.m_fMoveTime2 = 0.0f;
         attacker.m_fTargetX = target.m_fX;
@@ -299,9 +299,9 @@ int GameMsgActorAttack(const BYTE* data, DWORD len, DWORD* pPos) {
         h->m_wAttacker = attackerSlot;
         h->m_byAttackKind = (BYTE)kind;
         h->m_byGrade = p[6];
-        h->m_iDamage = (short)ReadU16(p + 10);
-        h->m_wEffectFlags = ReadU16(p + 8);
-        const WORD damage = ReadU16(p + 10);
+        h->m_iDamage = (short)U16(p + 10);
+        h->m_wEffectFlags = U16(p + 8);
+        const WORD damage = U16(p + 10);
         if (target.m_wHp > damage) target.m_wHp = (WORD)(target.m_wHp - damage);
     }
     // The attack's flare is the attacker's: it shows whether or not the hit found room.
@@ -316,11 +316,11 @@ int GameMsgActorMotionList(const BYTE* data, DWORD len, DWORD* pPos) {
     if (bytes == 0) return 0;
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* e = data + *pPos + 4 + 4 * i;
-        const WORD slot = FindSlot(ReadU16(e));
+        const WORD slot = FindSlot(U16(e));
         if (slot == 0) continue;
         // Only the own actor's own entry puts the walk sign out, never an unknown id.
         if (IsOwn(slot)) g_iMoveMarkerTime = 0;
-        const WORD motion = ReadU16(e + 2);
+        const WORD motion = U16(e + 2);
         if (motion == MOTION_DEATH)
             ChangeActorMotion(slot, MOTION_DEATH);
         else
@@ -339,27 +339,27 @@ int GameMsgClearTarget(const BYTE*, DWORD, DWORD*) {
 
 int GameMsgActorCastStart(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 16)) return 0;
+    if (!Fits(len, *pPos, 16)) return 0;
     const BYTE* p = data + *pPos;
     const BYTE skill = p[4];
     if (skill >= SKILL_COUNT) return 0;
     *pPos += 16;
-    const WORD slot = FindSlot(ReadU16(p));
+    const WORD slot = FindSlot(U16(p));
     if (slot == 0) return 1;
     Actor& a = g_pActors[slot];
     const BYTE level = p[5] < kMaxSkillLevel ? p[5] : kMaxSkillLevel;
     const BYTE targetKind = p[6];
     const BYTE* record = SkillRecord(skill);
-    const WORD flags = record ? ReadU16(record + SKILL_FLAGS_OFFSET) : 0;
+    const WORD flags = record ? U16(record + SKILL_FLAGS_OFFSET) : 0;
     const BYTE colour = record ? record[SKILL_CIRCLE_COLOUR_OFFSET] : 0;
-    const float levelSize = record ? (float)ReadU16(record + SKILL_CIRCLE_SIZE_OFFSET + 2 * level) : 0.0f;
+    const float levelSize = record ? (float)U16(record + SKILL_CIRCLE_SIZE_OFFSET + 2 * level) : 0.0f;
 
     a.m_vCircleCentre[0] = a.m_vCircleCentre[1] = a.m_vCircleCentre[2] = 0.0f;
     a.m_fCircleTargetSize = 0.0f;
     a.m_byCircleColour = 0;
     WORD linked = NO_ACTOR;
     if (flags & kSkillGroundPoint) {
-        const float x = (float)ReadU16(p + 8), y = (float)ReadU16(p + 10);
+        const float x = (float)U16(p + 8), y = (float)U16(p + 10);
         a.m_vCircleCentre[0] = x;
         a.m_vCircleCentre[1] = y;
         a.m_vCircleCentre[2] = kProbeHeight + kCircleLift - FloorDistance(x, y);
@@ -380,7 +380,7 @@ int GameMsgActorCastStart(const BYTE* data, DWORD len, DWORD* pPos) {
         a.m_fCircleSize = 0.0f;
         a.m_fCircleTargetSize = 5.0f;
     } else if (targetKind == kTargetMonster || targetKind == kTargetPlayer) {
-        const WORD found = FindSlot(ReadU16(p + 2));
+        const WORD found = FindSlot(U16(p + 2));
         a.m_byCircleColour = colour;
         a.m_fCircleSize = 0.0f;
         a.m_fCircleTargetSize = 5.0f;
@@ -389,8 +389,8 @@ int GameMsgActorCastStart(const BYTE* data, DWORD len, DWORD* pPos) {
             FaceToward(a, g_pActors[found].m_fX, g_pActors[found].m_fY);
         }
     }
-    const float progress = (float)ReadU16(p + 12);
-    const float total = (float)ReadU16(p + 14);
+    const float progress = (float)U16(p + 12);
+    const float total = (float)U16(p + 14);
     if (progress < total) {
         const float now = Clock();
         a.m_fCircleStart = a.m_fCircleLast = now;
@@ -407,8 +407,8 @@ int GameMsgActorCastStart(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgActorCircleEnd(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 4)) return 0;
-    const WORD slot = FindSlot(ReadU16(data + *pPos));
+    if (!Fits(len, *pPos, 4)) return 0;
+    const WORD slot = FindSlot(U16(data + *pPos));
     *pPos += 4;
     if (slot == 0) return 1;
     Actor& a = g_pActors[slot];
@@ -421,12 +421,12 @@ int GameMsgActorCircleEnd(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgActorEmotion(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 4)) return 0;
+    if (!Fits(len, *pPos, 4)) return 0;
     const BYTE* p = data + *pPos;
     // The emotion picks a row of the emotion sprites: 1 to 24, 0 none.
     if (p[2] > kEmotions) return 0;
     *pPos += 4;
-    const WORD slot = FindSlot(ReadU16(p));
+    const WORD slot = FindSlot(U16(p));
     if (slot == 0) return 1;
     Actor& a = g_pActors[slot];
     a.m_iEmotion = p[2];
@@ -436,12 +436,12 @@ int GameMsgActorEmotion(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgActorEquipment(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 12)) return 0;
+    if (!Fits(len, *pPos, 12)) return 0;
     const BYTE* p = data + *pPos;
     const BYTE* look = p + 2;
     if (!ActorLookInTables(look)) return 0;
     *pPos += 12;
-    const WORD slot = FindSlot(ReadU16(p));
+    const WORD slot = FindSlot(U16(p));
     if (slot == 0) return 1;
     Actor& a = g_pActors[slot];
     memcpy(a.m_abyLook, look, sizeof a.m_abyLook);
@@ -463,12 +463,12 @@ int GameMsgActorEquipment(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgActorDeath(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 4)) return 0;
+    if (!Fits(len, *pPos, 4)) return 0;
     const BYTE* p = data + *pPos;
     *pPos += 4;
-    const WORD id = ReadU16(p);
+    const WORD id = U16(p);
     if (id >= MAX_ACTORS || g_pActors == nullptr) return 1;
-    const bool dies = ReadU16(p + 2) == 1;
+    const bool dies = U16(p + 2) == 1;
     const WORD slot = FindSlot(id);
     if (slot != 0) {
         (dies ? Die : Revive)(slot);
@@ -481,18 +481,18 @@ int GameMsgActorDeath(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgRangedAttack(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, kRangedHeader)) return 0;
+    if (!Fits(len, *pPos, kRangedHeader)) return 0;
     const BYTE* p = data + *pPos;
-    const WORD n = ReadU16(p + 2);
+    const WORD n = U16(p + 2);
     if (n == 0 || n > kMaxTargets) return 0;
     const DWORD bytes = kRangedHeader + kTargetBytes * n;
-    if (!Fits(len, pPos, bytes)) return 0;
+    if (!Fits(len, *pPos, bytes)) return 0;
     *pPos += bytes;
-    const WORD attackerSlot = FindSlot(ReadU16(p));
+    const WORD attackerSlot = FindSlot(U16(p));
     if (attackerSlot == 0) return 1;
     Actor& attacker = g_pActors[attackerSlot];
     const BYTE* targets = p + kRangedHeader;
-    const WORD targetSlot = FindSlot(ReadU16(targets));
+    const WORD targetSlot = FindSlot(U16(targets));
     SetActorAttackMotion(attackerSlot);
     const int delay = attacker.m_byKind == ACTOR_KIND_PLAYER
                           ? GetPlayerMotionHitFrames(attackerSlot, attacker.m_byMotion)

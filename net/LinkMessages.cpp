@@ -37,12 +37,17 @@ static void AnswerPing() {
     SendQueueAppend(g_pLoginRequestBuf, sizeof pong);
 }
 
+// The server has been heard from: the idle count starts again and no keep-alive is awaited.
+static void ServerHeard() {
+    g_iNetIdleFrames = 0;
+    g_bPingPending = 0;
+}
+
 // The ping and its answer, the same on both links; 1 when the code was one of them.
 static int KeepAliveMessage(DWORD code) {
     if (code != CODE_PING && code != CODE_PONG) return 0;
     if (code == CODE_PING) AnswerPing();
-    g_iNetIdleFrames = 0;
-    g_bPingPending = 0;
+    ServerHeard();
     return 1;
 }
 
@@ -165,8 +170,10 @@ int LoginLinkMessage(DWORD code, const BYTE* data, int available) {
         CloseLoginSocket();
         return END_PASS;
     case CODE_GREETING:
+        ServerHeard();
         return OnGreeting(data, available, g_szLoginGreeting, LOGIN_GREETING_BYTES, CloseLoginSocket);
     case CODE_CHALLENGE:
+        ServerHeard();
         return OnChallenge(data, available, CloseLoginSocket);
     case CODE_ACCEPTED:
         return OnServerList(data, available);
@@ -190,14 +197,17 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
         CloseGameSocket();
         return END_PASS;
     case CODE_GREETING:
+        ServerHeard();
         return OnGreeting(data, available, g_szGameGreeting, GAME_GREETING_BYTES, CloseGameSocket);
     case CODE_CHALLENGE:
+        ServerHeard();
         return OnChallenge(data, available, CloseGameSocket);
     case CODE_ACCEPTED:
+        ServerHeard();
         g_iNetResult = 99;
-        g_iNetIdleFrames = 0;
         return 0;
     case CODE_CHARACTER_LIST: {
+        ServerHeard();
         if (available < (int)sizeof g_aCharSlots) return BrokenMessage(CODE_CHARACTER_LIST, CloseGameSocket);
         memcpy(g_aCharSlots, data, sizeof g_aCharSlots);
         for (CharSlot& slot : g_aCharSlots) {
@@ -205,7 +215,6 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
             slot.m_szTitle[sizeof slot.m_szTitle - 1] = '\0';
         }
         g_iNetResult = 2;
-        g_iNetIdleFrames = 0;
         return (int)sizeof g_aCharSlots;
     }
     case CODE_CREATE_RESULT:

@@ -13,6 +13,7 @@
 #include "net/GameMessages.h"
 #include "net/Net.h"
 #include "net/OwnCharacter.h"
+#include "net/WireRead.h"
 #include "platform/win32/Timer.h"
 #include "world/Actors.h"
 #include "world/CameraControl.h"
@@ -31,13 +32,9 @@ constexpr BYTE kMonsterSpeechKind = 10;
 constexpr DWORD kChatTextBytes = 512;
 constexpr DWORD kChatHeaderBytes = 24;
 
-WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD ReadU32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-// 1 when `bytes` more bytes from *pPos lie inside the block.
-bool Fits(DWORD len, const DWORD* pPos, DWORD bytes) { return *pPos <= len && len - *pPos >= bytes; }
+using wire::Fits;
+using wire::U16;
+using wire::U32;
 
 bool InPlay() { return g_iGameState == STATE_PLAY; }
 
@@ -52,10 +49,7 @@ Actor* FindActor(WORD serverId) {
 }
 
 // The own actor's slot, 0 when there is none.
-WORD OwnSlot() {
-    if (g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS || g_pActors == nullptr) return 0;
-    return g_wMyActor;
-}
+WORD OwnSlot() { return OwnActor() != nullptr ? g_wMyActor : 0; }
 
 void StopWhereItStands(Actor* a) {
     a->m_fMoveTime2 = 0.0f;
@@ -76,11 +70,11 @@ void SetChatListener(ChatListener* listener) { s_pChatListener = listener; }
 ChatListener* GetChatListener() { return s_pChatListener; }
 
 int GameMsgChat(const BYTE* data, DWORD len, DWORD* pPos) {
-    if (!Fits(len, pPos, kChatHeaderBytes)) return 0;
+    if (!Fits(len, *pPos, kChatHeaderBytes)) return 0;
     const BYTE* p = data + *pPos;
     const BYTE kind = p[0];
-    const WORD n = ReadU16(p + 22);
-    if (!Fits(len, pPos, kChatHeaderBytes + n)) return 0;
+    const WORD n = U16(p + 22);
+    if (!Fits(len, *pPos, kChatHeaderBytes + n)) return 0;
     // The text must leave room for its terminator; the kind picks a colour of an 11-row table.
     if (n >= kChatTextBytes || kind >= kChatKinds) return 0;
     // The sender's name may fill all 16 bytes without a terminator.
@@ -90,22 +84,22 @@ int GameMsgChat(const BYTE* data, DWORD len, DWORD* pPos) {
     char text[kChatTextBytes];
     memset(text, 0, sizeof text);
     memcpy(text, p + kChatHeaderBytes, n);
-    Chat(kind, ReadU16(p + 20), name, text);
+    Chat(kind, U16(p + 20), name, text);
     *pPos += kChatHeaderBytes + n;
     return 1;
 }
 
 int GameMsgMonsterChat(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 4)) return 0;
+    if (!Fits(len, *pPos, 4)) return 0;
     const BYTE* p = data + *pPos;
-    const WORD line = ReadU16(p + 2);
+    const WORD line = U16(p + 2);
     if (line >= MONSTER_CHAT_ROWS) return 0;
     // A line of the table that fills its 256 bytes still ends here.
     char text[MONSTER_CHAT_BYTES + 1];
     memcpy(text, g_aszMonsterChat[line], MONSTER_CHAT_BYTES);
     text[MONSTER_CHAT_BYTES] = '\0';
-    Chat(kMonsterSpeechKind, ReadU16(p), nullptr, text);
+    Chat(kMonsterSpeechKind, U16(p), nullptr, text);
     *pPos += 4;
     return 1;
 }
@@ -118,11 +112,11 @@ int GameMsgActorMoveList(const BYTE* data, DWORD len, DWORD* pPos) {
     const float now = Clock();
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* e = data + *pPos + 4 + 8 * i;
-        Actor* a = FindActor(ReadU16(e));
+        Actor* a = FindActor(U16(e));
         if (a == nullptr) continue;
-        const float duration = (float)ReadU16(e + 2);
-        const float x = (float)ReadU16(e + 4);
-        const float y = (float)ReadU16(e + 6);
+        const float duration = (float)U16(e + 2);
+        const float x = (float)U16(e + 4);
+        const float y = (float)U16(e + 6);
         a->m_fMoveStart = a->m_fMoveLast = now;
         a->m_fMoveTime2 = duration;
         a->m_fTargetX = x;
@@ -150,12 +144,12 @@ int GameMsgActorMoveList2(const BYTE* data, DWORD len, DWORD* pPos) {
     const float now = Clock();
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* e = data + *pPos + 4 + 12 * i;
-        Actor* a = FindActor(ReadU16(e));
+        Actor* a = FindActor(U16(e));
         if (a == nullptr) continue;
-        const float x = (float)ReadU16(e + 2);
-        const float y = (float)ReadU16(e + 4);
-        const float facing = (float)ReadU16(e + 6) / 100.0f;
-        if (ReadU32(e + 8) != 1) {
+        const float x = (float)U16(e + 2);
+        const float y = (float)U16(e + 4);
+        const float facing = (float)U16(e + 6) / 100.0f;
+        if (U32(e + 8) != 1) {
             StopWhereItStands(a);
             a->m_fFacing = facing;
             continue;
@@ -186,13 +180,13 @@ int GameMsgActorMoveList2(const BYTE* data, DWORD len, DWORD* pPos) {
 
 int GameMsgActorPosition(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 8)) return 0;
+    if (!Fits(len, *pPos, 8)) return 0;
     const BYTE* p = data + *pPos;
     *pPos += 8;
-    Actor* a = FindActor(ReadU16(p));
+    Actor* a = FindActor(U16(p));
     if (a == nullptr) return 1;
-    const float x = (float)ReadU16(p + 2);
-    const float y = (float)ReadU16(p + 4);
+    const float x = (float)U16(p + 2);
+    const float y = (float)U16(p + 4);
     const BYTE mode = p[7];
     if (mode == 1) {
         a->m_fX = a->m_fTargetX = x;
@@ -243,8 +237,8 @@ int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos) {
     // Only play has a map to leave and an own actor to hand over; in the loading states a map
     // change would wipe the record the next entry needs.
     if (!InPlay()) return 0;
-    if (!Fits(len, pPos, 4)) return 0;
-    const DWORD map = ReadU32(data + *pPos);
+    if (!Fits(len, *pPos, 4)) return 0;
+    const DWORD map = U32(data + *pPos);
     // The map table has MAP_COUNT rows; a number past it names no map to load.
     if (!IsValidMapNo(map)) return 0;
     *pPos += 4;
@@ -277,8 +271,8 @@ int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos) {
 }
 
 int GameMsgDayNight(const BYTE* data, DWORD len, DWORD* pPos) {
-    if (!Fits(len, pPos, 4)) return 0;
-    const DWORD phase = ReadU32(data + *pPos);
+    if (!Fits(len, *pPos, 4)) return 0;
+    const DWORD phase = U32(data + *pPos);
     *pPos += 4;
     // The server names the steady phase to reach; the client runs the transition toward it.
     g_iDayPhase = NextDayPhase(g_iDayPhase, phase);

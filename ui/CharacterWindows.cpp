@@ -107,12 +107,6 @@ Pointer PointerIn(int id) { return {g_iMouseX - Window(id).m_iX, g_iMouseY - Win
 
 void Click() { PlaySoundEffect(0, 0); }
 
-// The own record while its slot is in use.
-const Actor* OwnUsedActor() {
-    const Actor* a = OwnActor();
-    return a != nullptr && a->m_bUsed ? a : nullptr;
-}
-
 // A row of the skill list that holds a skill the tables know at a level of 1 to 15; null for any
 // other row.
 const SkillEntry* UsableSkill(int row) {

@@ -44,8 +44,8 @@ bool IsSaveChatCommand(const char* line) {
 }
 
 bool IsOwnCharacterMuted() {
-    if (g_pActors == nullptr || g_wMyActor == 0 || g_wMyActor >= MAX_ACTORS) return false;
-    return (g_pActors[g_wMyActor].m_wStatus & kStatusMuted) != 0;
+    const Actor* me = OwnActor();
+    return me != nullptr && (me->m_wStatus & kStatusMuted) != 0;
 }
 
 }  // namespace

@@ -97,12 +97,6 @@ void DrawPlain(int style, int x, int y, COLORREF text, COLORREF second, const ch
     g_pTextRenderer->DrawTextPlain(style, x, y, 255, text, second, s);
 }
 
-// The own record while its slot is in use.
-const Actor* OwnUsedActor() {
-    const Actor* a = OwnActor();
-    return a != nullptr && a->m_bUsed ? a : nullptr;
-}
-
 int ChatLogX() { return g_aWindowState[CnltChatLog].m_iX; }
 int ChatLogY() { return g_aWindowState[CnltChatLog].m_iY; }
 

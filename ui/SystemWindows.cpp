@@ -163,8 +163,8 @@ void ClickQuit() {
 
 void ClickOptionActions(int x, int y) {
     if (MouseIn(x + 20, x + 120, y + 38, y + 49)) {
-        const Actor* me = OwnActor();
-        if (me != nullptr && me->m_bUsed && me->m_bDead) RequestRevive();
+        const Actor* me = OwnUsedActor();
+        if (me != nullptr && me->m_bDead) RequestRevive();
     } else if (MouseIn(x + 22, x + 85, y + 57, y + 66)) {
         ClickQuit();
     } else {

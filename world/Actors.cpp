@@ -27,6 +27,11 @@ Actor* ActorInSlot(WORD slot) {
 
 Actor* OwnActor() { return ActorInSlot(g_wMyActor); }
 
+Actor* OwnUsedActor() {
+    Actor* a = OwnActor();
+    return a != NULL && a->m_bUsed ? a : NULL;
+}
+
 static ActorAimQuery* s_pAimQuery = nullptr;
 
 void SetActorAimQuery(ActorAimQuery* query) { s_pAimQuery = query; }

@@ -161,6 +161,8 @@ WORD FindActorByServerId(WORD id);
 Actor* ActorInSlot(WORD slot);
 // The own character's record (slot g_wMyActor); null while there is none.
 Actor* OwnActor();
+// The own character's record while its slot is in use; null otherwise.
+Actor* OwnUsedActor();
 // 1 while something still has to happen to the actor on screen: a pending hit popup, a live
 // missile whose first target it is with a first value above 0, or a live skill-effect slot that
 // lists it among its targets. 0 otherwise, and for a slot outside the table.

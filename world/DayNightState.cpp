@@ -68,7 +68,7 @@ void TakeDayNightTargets() {
     }
 }
 
-void StepDayNightTransition(int bTerrainMaterial) {
+void StepDayNightTransition() {
     if (g_iPhaseSteps <= 0) return;
     --g_iPhaseSteps;
     if (g_iPhaseSteps == 0) {
@@ -86,7 +86,7 @@ void StepDayNightTransition(int bTerrainMaterial) {
         g_vFogColor[i] += g_vFogColorStep[i];
         g_vAmbientColor[i] += g_vAmbientColorStep[i];
     }
-    if (bTerrainMaterial && g_pTerrain != NULL) {
+    if (g_pTerrain != NULL) {
         g_pTerrain->SetMaterial(&g_CurrentMaterial);
         g_pTerrain->SetObjectMaterial(&g_CurrentMaterial);
     }

@@ -57,9 +57,9 @@ void ColourBackdrop(DWORD dwColor);
 
 // One world update of a running transition (while g_iPhaseSteps > 0): counts down; at 0 the
 // drawn colours take their targets, otherwise every step is added, the terrain is handed the
-// current material (when bTerrainMaterial is 1; the world update passes 0 while the scene is
-// dimmed), the fog colour is packed, set on the device and given to the backdrop, and the
-// ambient colour is packed. Does nothing when no transition runs.
-void StepDayNightTransition(int bTerrainMaterial);
+// current material (whether or not the scene is dimmed), the fog colour is packed, set on the
+// device and given to the backdrop, and the ambient colour is packed. Does nothing when no
+// transition runs.
+void StepDayNightTransition();
 // The material, the lights, the fog and the ambient colour set to the phase's targets at once.
 void TakeDayNightTargets();

@@ -539,7 +539,6 @@ void UpdateWorld() {
     CountPlayFrames();
     if (s_pListener != NULL) s_pListener->KeepLinkAlive(g_iPlayFrames);
     CheckPlayerInfo();
-    // While the scene is dimmed the dimming below hands the terrain its material.
-    StepDayNightTransition(g_bSceneDimmed ? 0 : 1);
+    StepDayNightTransition();
     StepDimming();
 }

@@ -121,7 +121,7 @@ protected:
         SetupDayNightLighting();
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) StepDayNightTransition(1);
+        for (int i = 0; i < n; ++i) StepDayNightTransition();
     }
     void ExpectBackdrop(DWORD color) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(m_backdrop->m_aVertex[i].color, color) << "backdrop vertex " << i;
@@ -289,13 +289,14 @@ TEST_F(DayNightTest, ATransitionBlendsEveryColourOverItsWorldUpdates) {
     EXPECT_TRUE(StateValues(D3DRS_FOGCOLOR).empty());
 }
 
-TEST_F(DayNightTest, ADimmedSceneKeepsTheTerrainMaterialWhileTheLightMoves) {
+TEST_F(DayNightTest, EachTransitionStepHandsTheTerrainTheMaterialOnScreen) {
     Apply(1, 1);
     const D3DMATERIAL8 day = m_terrain->m_mtrlFloor;
     Apply(1, 4);  // towards night
-    StepDayNightTransition(0);
-    EXPECT_EQ(memcmp(&m_terrain->m_mtrlFloor, &day, sizeof day), 0);
+    StepDayNightTransition();
     EXPECT_NE(memcmp(&g_CurrentMaterial, &day, sizeof day), 0);
+    EXPECT_EQ(memcmp(&m_terrain->m_mtrlFloor, &g_CurrentMaterial, sizeof day), 0);
+    EXPECT_EQ(memcmp(&m_terrain->m_mtrlObject, &g_CurrentMaterial, sizeof day), 0);
     EXPECT_EQ(g_dwFogColor, PackLightColor(g_vFogColor));
 }
 

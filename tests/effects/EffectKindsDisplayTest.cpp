@@ -490,7 +490,7 @@ TEST_F(EffectKindsDisplayTest, AMissileTravelsFromItsSourceToItsTarget) {
     std::vector<float> along;
     int frames = 0;
     while (g_Missiles[0].m_bUsed && frames < 200) {
-        s_clock += 20;  // a unit of the flight a frame: 16 units take 16 frames
+        s_clock += 2;  // a fifth of a flight unit a frame: 16 units (32 ms) take 16 frames
         Step();
         ++frames;
         if (!IsMissileDrawn(g_Missiles[0])) continue;

@@ -3,7 +3,9 @@
 // hits, hops, motion and end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/AppWindow.h"
@@ -14,6 +16,8 @@
 #include "effects/EffectSlots.h"
 #include "effects/ViewCulling.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Particles.h"
+#include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/SpritePass.h"
 #include "world/SpriteSets.h"
@@ -411,6 +415,60 @@ TEST_F(EffectSlotsTest, AThrownBladeFliesAndHitsWhenItsAnimationEnds) {
     EXPECT_EQ(g_EffectSlots[0].m_bUsed, 0);
     EXPECT_EQ(IsEffectAimedAt(5), 0);
     EXPECT_EQ(g_nEffectDrawList, 0);
+}
+
+// The slash of a blade at level 11 and above, on the frame its counter reaches 1: four band
+// quads, then two pairs of glints 8 units ahead of the caster. Each pair is one glint twice: one
+// spin range drawn for the pair, the first pair at rest, the second flying along the facing.
+TEST_F(EffectSlotsTest, TheSlashBurstsGlintsComeInPairsThatShareOneSpinDraw) {
+    std::unique_ptr<CEffectManager> fx = particlefixture::MakeManager();
+    particlefixture::PresetScope scope(*fx, 4242);
+    Present(9);
+    Present(5);
+    EffectSlot& e = Skill(0, 2, 9, {{5, 70, 0, 1}});
+    e.m_wLevel = 11;
+    e.m_wLife = 30;
+    e.m_fAngle = 0.5f;
+    e.m_vPos[0] = 10.0f;
+    e.m_vPos[1] = 20.0f;
+    e.m_vPos[2] = 3.0f;
+    DWORD ring[250];
+    memcpy(ring, g_adwR250, sizeof ring);
+    const int index = g_iR250Index;
+    UpdateEffects();
+
+    std::vector<const ParticleSlot*> bands, glints;
+    for (const ParticleSlot* p : particlefixture::Used(*fx)) (p->m_byFrame == 11 ? glints : bands).push_back(p);
+    ASSERT_EQ(bands.size(), 4u);
+    ASSERT_EQ(glints.size(), 4u);
+    for (const ParticleSlot* b : bands) EXPECT_EQ(b->m_byFrame, 32);
+    const float px = 10.0f + 8.0f * std::cos(0.5f), py = 20.0f + 8.0f * std::sin(0.5f);
+    for (size_t g = 0; g < glints.size(); ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_NEAR(glints[g]->m_vPos.x, px, 1e-4f);
+        EXPECT_NEAR(glints[g]->m_vPos.y, py, 1e-4f);
+        EXPECT_FLOAT_EQ(glints[g]->m_vPos.z, 3.0f);
+        const bool flying = g >= 2;
+        EXPECT_NEAR(glints[g]->m_vVelocity.x, flying ? 3.0f * std::cos(0.5f) : 0.0f, 1e-5f);
+        EXPECT_NEAR(glints[g]->m_vVelocity.y, flying ? 3.0f * std::sin(0.5f) : 0.0f, 1e-5f);
+        EXPECT_EQ(glints[g]->m_iLife, 60);
+        EXPECT_FLOAT_EQ(glints[g]->m_fSize, 0.25f);
+    }
+
+    // The draws the burst made, replayed from the generator as it stood: the bands draw nothing;
+    // each pair draws its spin range, then each of its two glints its start angle and its spin
+    // within that range.
+    memcpy(g_adwR250, ring, sizeof ring);
+    g_iR250Index = index;
+    for (int pair = 0; pair < 2; ++pair) {
+        const float range = (1.0f + GetRandomFloat()) * 0.01745f;
+        for (int twice = 0; twice < 2; ++twice) {
+            const ParticleSlot* glint = glints[2 * pair + twice];
+            SCOPED_TRACE(testing::Message() << "pair " << pair << " glint " << twice);
+            EXPECT_FLOAT_EQ(glint->m_fAngle, 6.28319f * GetRandomFloat());
+            EXPECT_FLOAT_EQ(glint->m_fSpin, GetRandomFloat() * 2.0f * range - range);
+        }
+    }
 }
 
 TEST_F(EffectSlotsTest, ABoltWhoseCasterLeftEndsAtOnceWithoutItsHits) {

@@ -470,6 +470,35 @@ TEST_F(MapAmbientTest, ParticlesOffFireNothing) {
     EXPECT_TRUE(m_water->m_iFrameStep != step || m_water->m_iFrame != frame) << "the water still moves";
 }
 
+// The particle and wave options switch the sites and the water on only at exactly 1: a settings
+// file that brings another value leaves them off (map 80's fireflies are asked for by the wave
+// option alone, and their preset keeps only to particles being 0).
+TEST_F(MapAmbientTest, OnlyAnOptionOfExactlyOneSwitchesTheSitesAndTheWaterOn) {
+    for (BOOL option : {2, -1}) {
+        SCOPED_TRACE(testing::Message() << "option " << option);
+        g_bEnableParticle = option;
+        for (int map = 0; map < 80; ++map) {
+            SCOPED_TRACE(map);
+            Enter(map);
+            g_iDayPhase = map % 2 == 0 ? 5 : 1;  // the night lamps too
+            g_fLampAlpha = 0.5f;
+            EXPECT_EQ(Run(60), 0);
+        }
+        g_bEnableParticle = 1;
+        g_bEnableWave = option;
+        Enter(80);
+        EXPECT_EQ(Run(60), 0);
+        Enter(2);
+        const int step = m_water->m_iFrameStep, frame = m_water->m_iFrame;
+        Frame();
+        EXPECT_EQ(m_water->m_iFrameStep, step) << "the water stands";
+        EXPECT_EQ(m_water->m_iFrame, frame);
+        m_fx->Clear();
+        g_bEnableWave = 1;
+    }
+    g_bEnableParticle = 1;
+}
+
 // The water moves on the maps that animate it, only with the wave option on and only once a map
 // has built the water object; maps 10 and 19, which build none of their own, move one that an
 // earlier map left, and leave alone one that was never made.

@@ -117,6 +117,12 @@ protected:
         return a;
     }
 
+    // The server removes an actor: out of the id map, and fading out from its slot.
+    static void Leave(WORD slot, WORD id) {
+        g_pActorSlotById[id] = 0;
+        DespawnActor(slot);
+    }
+
     // Launches a shot; the index of the record it took, or -1 when none changed to used.
     static int Launch(const Shot& s) {
         BYTE block[MISSILE_BLOCK_BYTES];
@@ -275,9 +281,9 @@ TEST_F(MissileTest, OnlyTheFirstTwentyFourTargetEntriesAreRead) {
 // ---------------------------------------------------------------------------------------------
 // Flight.
 
-// The flight runs on the clock in 100 ms units, 5 units to a unit, as the actors' moves do.
-TEST_F(MissileTest, AHundredUnitsFlyTwoSecondsAfterTheDelayWhateverTheFrameRate) {
-    for (DWORD ms : {1u, 7u, 16u, 33u, 1999u, 2500u}) {
+// The flight runs on the clock in 10 ms units, 5 world units to a unit: 500 units a second.
+TEST_F(MissileTest, AHundredUnitsFlyTwoHundredMillisecondsAfterTheDelayWhateverTheFrameRate) {
+    for (DWORD ms : {1u, 7u, 16u, 33u, 199u, 250u}) {
         SCOPED_TRACE(testing::Message() << ms << " ms a frame");
         InitMissiles();
         s_hits.clear();
@@ -297,7 +303,7 @@ TEST_F(MissileTest, AHundredUnitsFlyTwoSecondsAfterTheDelayWhateverTheFrameRate)
 
         float last = 0.0f;
         DWORD overAt = 0;
-        while (g_Missiles[r].m_bUsed && s_now - start < 10000) {
+        while (g_Missiles[r].m_bUsed && s_now - start < 1000) {
             Tick(ms);
             const Missile& m = g_Missiles[r];
             if (!m.m_bUsed) break;
@@ -305,9 +311,9 @@ TEST_F(MissileTest, AHundredUnitsFlyTwoSecondsAfterTheDelayWhateverTheFrameRate)
             EXPECT_GE(m.m_vPos[0], last);
             EXPECT_LE(m.m_vPos[0], 100.0f);
             EXPECT_EQ(0.0f, m.m_vPos[1]);
-            if (s_now - start < 2000) {
-                // 2,000 float sums of a millisecond each drift by about 0.001.
-                EXPECT_NEAR(0.05f * static_cast<float>(s_now - start), m.m_vPos[0], 0.01f);
+            if (s_now - start < 200) {
+                // 200 float sums of a millisecond each drift by far less than 0.01.
+                EXPECT_NEAR(0.5f * static_cast<float>(s_now - start), m.m_vPos[0], 0.01f);
                 EXPECT_GT(m.m_fSteps, 0.0f);
             } else if (overAt == 0) {
                 overAt = s_now;
@@ -317,8 +323,8 @@ TEST_F(MissileTest, AHundredUnitsFlyTwoSecondsAfterTheDelayWhateverTheFrameRate)
             last = m.m_vPos[0];
         }
         EXPECT_FALSE(g_Missiles[r].m_bUsed);
-        EXPECT_GE(overAt - start, 2000u);
-        EXPECT_LT(overAt - start, 2000u + ms);
+        EXPECT_GE(overAt - start, 200u);
+        EXPECT_LT(overAt - start, 200u + ms);
         EXPECT_EQ(overAt + ms, s_now) << "landed one update after the flight time ran out";
         EXPECT_EQ(1u, s_hits.size());
     }
@@ -333,11 +339,11 @@ TEST_F(MissileTest, TheQuadSpinsAboutItsAxisAndStandsAtThePosition) {
     float expected = spin + 0.349f;
     if (expected > 6.28319f) expected -= 6.28319f;
     EXPECT_FLOAT_EQ(expected, m.m_fSpin);
-    EXPECT_FLOAT_EQ(2.0f, m.m_vPos[0]);
+    EXPECT_FLOAT_EQ(20.0f, m.m_vPos[0]);
     // With the billboard turn the identity, each corner is turned about x by the spin and moved.
     for (int v = 0; v < 4; ++v) {
         const float y = g_avMissileCorner[v][1], z = g_avMissileCorner[v][2];
-        EXPECT_FLOAT_EQ(4.5f, m.m_aVertex[v].x) << v;
+        EXPECT_FLOAT_EQ(22.5f, m.m_aVertex[v].x) << v;
         EXPECT_NEAR(y * cosf(m.m_fSpin) - z * sinf(m.m_fSpin), m.m_aVertex[v].y, 1e-5f) << v;
         EXPECT_NEAR(y * sinf(m.m_fSpin) + z * cosf(m.m_fSpin) + 2.0f, m.m_aVertex[v].z, 1e-5f) << v;
         EXPECT_EQ(1.0f, m.m_aVertex[v].nx);
@@ -468,9 +474,9 @@ TEST_F(MissileTest, WithoutTheHitFlagOrWithoutTargetsThereIsAFlightButNoHit) {
         s_hits.clear();
         const int r = Launch(s);
         Tick(100);
-        EXPECT_FLOAT_EQ(5.0f, g_Missiles[r].m_vPos[0]) << "it flies";
-        // Its 2,000 ms are up 38 updates later; it lands at the next.
-        EXPECT_EQ(39, UpdatesUntilFree(r, 50));
+        EXPECT_FLOAT_EQ(50.0f, g_Missiles[r].m_vPos[0]) << "it flies";
+        // Its 200 ms are up 2 updates later; it lands at the next.
+        EXPECT_EQ(3, UpdatesUntilFree(r, 50));
         EXPECT_TRUE(s_hits.empty());
         EXPECT_EQ(0, Used());
     }
@@ -497,55 +503,81 @@ TEST_F(MissileTest, AMissileIsAimedAtItsFirstTargetWhileItLivesWithAValueAboveZe
 // ---------------------------------------------------------------------------------------------
 // Targets that leave.
 
-TEST_F(MissileTest, AMissileWhoseFirstTargetHasLeftEndsWhereItIs) {
+// A target that leaves while the missile is under way still gets its hits through its slot; the
+// flight goes on to its end whoever has left.
+TEST_F(MissileTest, ATargetThatLeftStillGetsItsHitsAndTheFlightRunsItsWholeWay) {
     Shot s;
     s.flags = 0x1;
     s.targets = {{kMonsterId, 0}, {kOtherId, 6}};
     const int r = Launch(s);
     Tick(60);
-    const float x = g_Missiles[r].m_vPos[0];
-    ASSERT_GT(x, 0.0f);
-    ASSERT_LT(x, 100.0f);
+    ASSERT_FLOAT_EQ(30.0f, g_Missiles[r].m_vPos[0]);
 
-    DespawnActor(kMonster);
+    Leave(kMonster, kMonsterId);  // the first target: fading out from now on
     Tick(60);
-    EXPECT_FALSE(g_Missiles[r].m_bUsed) << "it ends in the update that finds its target gone";
-    EXPECT_EQ(x, g_Missiles[r].m_vPos[0]) << "and does not fly on";
-    // The one that left gets nothing; the other target is hit from where the missile stopped.
-    ASSERT_EQ(1u, s_hits.size());
-    EXPECT_EQ(kOther, s_hits[0].slot);
-    EXPECT_FLOAT_EQ(90.0f - x, s_hits[0].direction[0]);
+    EXPECT_TRUE(g_Missiles[r].m_bUsed) << "the first target's leaving does not end the flight";
+    EXPECT_FLOAT_EQ(60.0f, g_Missiles[r].m_vPos[0]);
+    EXPECT_GT(g_Missiles[r].m_fSteps, 0.0f);
+    // At 180 ms it stands at 90; at 240 its time is up and it stays; the update after lands it.
+    EXPECT_EQ(3, UpdatesUntilFree(r, 60)) << "it lands when its 200 ms are up";
+    EXPECT_FLOAT_EQ(90.0f, g_Missiles[r].m_vPos[0]);
+
+    ASSERT_EQ(2u, s_hits.size());
+    EXPECT_EQ(kMonster, s_hits[0].slot);
+    EXPECT_EQ(1, s_hits[0].kind) << "the miss on the monster that left";
+    EXPECT_FLOAT_EQ(100.0f - 90.0f, s_hits[0].direction[0]) << "from the impact point to where it stood";
+    EXPECT_EQ(kOther, s_hits[1].slot);
+    EXPECT_EQ(6, s_hits[1].value);
+    EXPECT_FLOAT_EQ(0.0f, s_hits[1].direction[0]);
+    EXPECT_FLOAT_EQ(-10.0f, s_hits[1].direction[1]);
 }
 
-TEST_F(MissileTest, AMissileWaitingForItsHitFrameEndsAtItsStartWhenItsTargetLeaves) {
+TEST_F(MissileTest, AWaitingMissileWhoseTargetLeftFliesAfterItsDelayAndLandsItsHit) {
     Shot s;
-    s.delay = 50;
+    s.delay = 3;
     s.targets = {{kPlayerId, 4}};
     const int r = Launch(s);
     Tick(16);
-    EXPECT_TRUE(g_Missiles[r].m_bUsed);
-    // The slot is emptied and taken by someone else under another id.
-    memset(&g_pActors[kPlayer], 0, sizeof(Actor));
-    Stand(kPlayer, 777, ACTOR_KIND_PLAYER, 0.0f, 0.0f);
-    EXPECT_EQ(0, IsMissileAimedAt(kPlayer)) << "the newcomer in the slot is not the one aimed at";
+    Leave(kPlayer, kPlayerId);
     Tick(16);
-    EXPECT_FALSE(g_Missiles[r].m_bUsed);
+    EXPECT_EQ(1, g_Missiles[r].m_iDelay) << "it keeps waiting for the hit frame";
+    Tick(16);
+    EXPECT_EQ(0, g_Missiles[r].m_iDelay);
     EXPECT_EQ(0.0f, g_Missiles[r].m_vPos[0]);
-    EXPECT_TRUE(s_hits.empty()) << "the newcomer in the slot is not hit";
+    Tick(100);
+    EXPECT_FLOAT_EQ(50.0f, g_Missiles[r].m_vPos[0]) << "and then flies";
+    UpdatesUntilFree(r, 50);
+    ASSERT_EQ(1u, s_hits.size());
+    EXPECT_EQ(kPlayer, s_hits[0].slot);
+    EXPECT_EQ(2, s_hits[0].kind);
+    EXPECT_EQ(4, s_hits[0].value);
 }
 
-TEST_F(MissileTest, ALaterTargetThatLeftIsSkippedAndItsSlotsNewcomerIsNotHit) {
+// What a target's slot holds at the landing decides whether the hit goes to it: the actor the
+// launch found, present or leaving, is hit; a newcomer under another id is not, nor a slot that
+// has been emptied since.
+TEST_F(MissileTest, AtTheLandingOnlyTheActorTheLaunchFoundInTheSlotIsHit) {
+    const WORD kFading = 23, kFadingId = 303, kGone = 24, kGoneId = 304;
+    Stand(kFading, kFadingId, ACTOR_KIND_MONSTER, 95.0f, 5.0f);
+    Stand(kGone, kGoneId, ACTOR_KIND_MONSTER, 95.0f, -5.0f);
     Shot s;
-    s.targets = {{kMonsterId, 3}, {kPlayerId, 4}, {kOtherId, 5}};
+    s.targets = {{kMonsterId, 3}, {kPlayerId, 4}, {kOtherId, 5}, {kFadingId, 6}, {kGoneId, 7}};
     const int r = Launch(s);
     Tick(50);
     memset(&g_pActors[kPlayer], 0, sizeof(Actor));
     Stand(kPlayer, 888, ACTOR_KIND_PLAYER, 100.0f, 10.0f);  // the slot taken again
+    EXPECT_EQ(0, IsMissileAimedAt(kPlayer)) << "the newcomer in the slot is not the one aimed at";
     DespawnActor(kOther);                                   // fading out
+    Leave(kFading, kFadingId);                              // out of the id map and fading
+    memset(&g_pActors[kGone], 0, sizeof(Actor));            // faded out and emptied
     UpdatesUntilFree(r, 50);
-    ASSERT_EQ(1u, s_hits.size());
-    EXPECT_EQ(kMonster, s_hits[0].slot);
-    EXPECT_EQ(3, s_hits[0].value);
+    std::vector<WORD> slots, values;
+    for (const HitCall& h : s_hits) {
+        slots.push_back(h.slot);
+        values.push_back(static_cast<WORD>(h.value));
+    }
+    EXPECT_EQ((std::vector<WORD>{kMonster, kOther, kFading}), slots);
+    EXPECT_EQ((std::vector<WORD>{3, 5, 6}), values);
 }
 
 TEST_F(MissileTest, AMonsterWhoseLeaveWaitsForTheMissileStillGetsItsHit) {

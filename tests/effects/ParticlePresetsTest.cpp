@@ -763,7 +763,7 @@ TEST_F(Type9MissileTest, FlightShedsTheTrailAndArrivalBursts) {
     while (m.m_bUsed && m.m_fSteps > 0.0f) {
         SCOPED_TRACE(frames);
         const float before[3] = {m.m_vPos[0], m.m_vPos[1], m.m_vPos[2]};
-        s_now += 50;
+        s_now += 5;
         UpdateMissiles();
         ++frames;
         EXPECT_EQ(Cell(1), 5 * frames);
@@ -776,11 +776,11 @@ TEST_F(Type9MissileTest, FlightShedsTheTrailAndArrivalBursts) {
         }
         ASSERT_LT(frames, 100);
     }
-    EXPECT_GT(frames, 30);  // a long flight, frame by frame
+    EXPECT_GT(frames, 30);  // a long flight, frame by frame: 200 ms in steps of 5
     EXPECT_EQ(Cell(0), 0);
     EXPECT_TRUE(s_hits.empty());
 
-    s_now += 50;
+    s_now += 5;
     UpdateMissiles();
     EXPECT_FALSE(m.m_bUsed);
     EXPECT_EQ(Cell(1), 5 * frames) << "no trail on the landing";

@@ -410,4 +410,46 @@ TEST_F(LinkMessagesTest, PingAndPongKeepEitherLinkAlive) {
     }
 }
 
+// Every message of the handshake and of the character screens shows the server is there: the
+// idle count starts again and a keep-alive still awaited is no longer, so no further ping leaves
+// and the link is not dropped as silent.
+TEST_F(LinkMessagesTest, TheHandshakeAndCharacterMessagesKeepTheLinkAlive) {
+    std::vector<uint8_t> slots(3 * sizeof(CharSlot), 0);
+    struct Case {
+        int peer;
+        DWORD code;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {0, 5, Bytes(kLoginGreeting, LOGIN_GREETING_BYTES)},
+        {0, 6, Bytes(kTag, 4)},
+        {1, 5, Bytes(kGameGreeting, GAME_GREETING_BYTES)},
+        {1, 6, Bytes(kTag, 4)},
+        {1, 16, {}},
+        {1, 30, slots},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "peer " << c.peer << " code " << c.code);
+        Connect(c.peer);
+        g_iNetPeer = c.peer;
+        g_iNetIdleFrames = 420;
+        g_bPingPending = 1;
+        EXPECT_GE(Feed(c.peer, c.code, c.payload), 0);
+        EXPECT_EQ(g_iNetIdleFrames, 0);
+        EXPECT_EQ(g_bPingPending, 0);
+        EXPECT_TRUE(LinkOpen());
+
+        // The keep-alive counts from there: the first ping of a silent link after 300 frames.
+        g_iSendQueueLen = 0;
+        for (int i = 0; i < 300; ++i) UpdateKeepAlive();
+        EXPECT_EQ(g_iSendQueueLen, 0);
+        UpdateKeepAlive();
+        EXPECT_EQ(Queued(), U32(0));
+        if (c.peer == 0) {
+            CloseLoginSocket();
+        } else {
+            CloseGameSocket();
+        }
+    }
+}
+
 }  // namespace

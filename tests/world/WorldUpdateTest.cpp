@@ -819,7 +819,9 @@ TEST_F(WorldUpdateTest, DimmingLowersTheWorldMaterialAndRestoresIt) {
     EXPECT_EQ(g_WorldMaterial.Diffuse.r, 0.5f);
     EXPECT_EQ(g_WorldMaterial.Ambient.g, 0.4f);
 
-    // While a light transition runs its material is the one scaled.
+    // While a light transition runs its material is the one scaled; the transition's step still
+    // hands the terrain the material on screen while the scene is dimmed.
+    ASSERT_EQ(m_terrain.m_mtrlFloor.Diffuse.r, 0.5f);
     g_iPhaseSteps = 100;
     g_CurrentMaterial = g_Material;
     g_CurrentMaterial.Diffuse.r = 0.25f;
@@ -829,6 +831,8 @@ TEST_F(WorldUpdateTest, DimmingLowersTheWorldMaterialAndRestoresIt) {
     Frame();
     EXPECT_EQ(g_iPhaseSteps, 99);
     EXPECT_NEAR(g_WorldMaterial.Diffuse.r, 0.25f * 0.98f, 1e-6f);
+    EXPECT_EQ(m_terrain.m_mtrlFloor.Diffuse.r, 0.25f);
+    EXPECT_EQ(m_terrain.m_mtrlObject.Diffuse.r, 0.25f);
 }
 
 TEST_F(WorldUpdateTest, WalkIsInterpolatedFrameByFrameOnTheGround) {
