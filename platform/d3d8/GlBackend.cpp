@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 namespace d3d8 {
 
 namespace {
@@ -22,6 +24,8 @@ const int kMaxFramesInFlight = 2;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
+class GlBackend;
+GlBackend* g_newest = nullptr;  // the newest open GL device, under g_nameLock
 
 struct ReadJob {
     bool front = false;
@@ -29,6 +33,7 @@ struct ReadJob {
     std::vector<DWORD>* pixels = nullptr;
     bool result = false;
     bool done = false;
+    GlFigures* figures = nullptr;  // a read of the render thread's figures instead
 };
 
 struct Item {
@@ -40,6 +45,12 @@ struct Item {
 class GlBackend : public Backend {
 public:
     ~GlBackend() override { Close(); }
+
+    bool ReadFigures(GlFigures* figures) {
+        ReadJob job;
+        job.figures = figures;
+        return Wait(&job);
+    }
 
     bool Open(const BackendSetup& setup) override {
         SDL_Window* window = setup.window ? GetSdlWindow(setup.window) : nullptr;
@@ -58,8 +69,12 @@ public:
             thread.join();
             return false;
         }
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_thread = std::move(thread);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_thread = std::move(thread);
+        }
+        std::lock_guard<std::mutex> guard(g_nameLock);
+        g_newest = this;
         return true;
     }
 
@@ -85,6 +100,11 @@ public:
 
     void Close() override {
         {
+            std::lock_guard<std::mutex> guard(g_nameLock);
+            if (g_newest == this)
+                g_newest = nullptr;
+        }
+        {
             std::lock_guard<std::mutex> lock(m_lock);
             if (!m_thread.joinable())
                 return;
@@ -104,6 +124,12 @@ private:
         job.front = front;
         job.rect = rect;
         job.pixels = pixels;
+        return Wait(&job);
+    }
+
+    // Queues a read and waits for the render thread to answer it.
+    bool Wait(ReadJob* read) {
+        ReadJob& job = *read;
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_thread.joinable())
             return false;
@@ -145,7 +171,16 @@ private:
             if (item.kind == Item::Stop)
                 break;
             if (item.kind == Item::Read) {
-                bool ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
+                bool ok = true;
+                if (item.read->figures) {
+                    timespec cpu;
+                    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                    item.read->figures->draws = t_glTally.draws;
+                    item.read->figures->stateChanges = t_glTally.stateChanges;
+                    item.read->figures->cpuMs = (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6;
+                } else {
+                    ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
+                }
                 std::lock_guard<std::mutex> lock(m_lock);
                 item.read->result = ok;
                 item.read->done = true;
@@ -175,6 +210,16 @@ private:
 
 std::unique_ptr<Backend> CreateGlBackend() {
     return std::make_unique<GlBackend>();
+}
+
+bool ReadGlFigures(GlFigures* figures) {
+    // The caller keeps the device open while its figures are read.
+    GlBackend* newest;
+    {
+        std::lock_guard<std::mutex> guard(g_nameLock);
+        newest = g_newest;
+    }
+    return figures && newest && newest->ReadFigures(figures);
 }
 
 std::string LastGlRendererName() {

@@ -16,6 +16,66 @@
 #include <cstring>
 
 namespace d3d8 {
+// The GL calls of this thread's renderer, for the device's figures: every call that sets a state
+// and every draw, counted where it is made.
+thread_local GlTally t_glTally;
+}  // namespace d3d8
+#define glDisable(...) (++t_glTally.stateChanges, ::glDisable(__VA_ARGS__))
+#define glTexEnvi(...) (++t_glTally.stateChanges, ::glTexEnvi(__VA_ARGS__))
+#define glEnable(...) (++t_glTally.stateChanges, ::glEnable(__VA_ARGS__))
+#define glLightf(...) (++t_glTally.stateChanges, ::glLightf(__VA_ARGS__))
+#define glTexParameteri(...) (++t_glTally.stateChanges, ::glTexParameteri(__VA_ARGS__))
+#define glPixelStorei(...) (++t_glTally.stateChanges, ::glPixelStorei(__VA_ARGS__))
+#define glLightfv(...) (++t_glTally.stateChanges, ::glLightfv(__VA_ARGS__))
+#define glEnableClientState(...) (++t_glTally.stateChanges, ::glEnableClientState(__VA_ARGS__))
+#define glFogi(...) (++t_glTally.stateChanges, ::glFogi(__VA_ARGS__))
+#define glFogf(...) (++t_glTally.stateChanges, ::glFogf(__VA_ARGS__))
+#define glDisableClientState(...) (++t_glTally.stateChanges, ::glDisableClientState(__VA_ARGS__))
+#define glBindTexture(...) (++t_glTally.stateChanges, ::glBindTexture(__VA_ARGS__))
+#define glMaterialfv(...) (++t_glTally.stateChanges, ::glMaterialfv(__VA_ARGS__))
+#define glViewport(...) (++t_glTally.stateChanges, ::glViewport(__VA_ARGS__))
+#define glMatrixMode(...) (++t_glTally.stateChanges, ::glMatrixMode(__VA_ARGS__))
+#define glLoadMatrixf(...) (++t_glTally.stateChanges, ::glLoadMatrixf(__VA_ARGS__))
+#define glLightModeli(...) (++t_glTally.stateChanges, ::glLightModeli(__VA_ARGS__))
+#define glColorMask(...) (++t_glTally.stateChanges, ::glColorMask(__VA_ARGS__))
+#define glClearColor(...) (++t_glTally.stateChanges, ::glClearColor(__VA_ARGS__))
+#define glVertexPointer(...) (++t_glTally.stateChanges, ::glVertexPointer(__VA_ARGS__))
+#define glScissor(...) (++t_glTally.stateChanges, ::glScissor(__VA_ARGS__))
+#define glMultMatrixf(...) (++t_glTally.stateChanges, ::glMultMatrixf(__VA_ARGS__))
+#define glHint(...) (++t_glTally.stateChanges, ::glHint(__VA_ARGS__))
+#define glFrontFace(...) (++t_glTally.stateChanges, ::glFrontFace(__VA_ARGS__))
+#define glDepthRange(...) (++t_glTally.stateChanges, ::glDepthRange(__VA_ARGS__))
+#define glDepthMask(...) (++t_glTally.stateChanges, ::glDepthMask(__VA_ARGS__))
+#define glCullFace(...) (++t_glTally.stateChanges, ::glCullFace(__VA_ARGS__))
+#define glClearStencil(...) (++t_glTally.stateChanges, ::glClearStencil(__VA_ARGS__))
+#define glClearDepth(...) (++t_glTally.stateChanges, ::glClearDepth(__VA_ARGS__))
+#define glTexParameterfv(...) (++t_glTally.stateChanges, ::glTexParameterfv(__VA_ARGS__))
+#define glTexParameterf(...) (++t_glTally.stateChanges, ::glTexParameterf(__VA_ARGS__))
+#define glTexEnvfv(...) (++t_glTally.stateChanges, ::glTexEnvfv(__VA_ARGS__))
+#define glTexEnvf(...) (++t_glTally.stateChanges, ::glTexEnvf(__VA_ARGS__))
+#define glTexCoordPointer(...) (++t_glTally.stateChanges, ::glTexCoordPointer(__VA_ARGS__))
+#define glStencilMask(...) (++t_glTally.stateChanges, ::glStencilMask(__VA_ARGS__))
+#define glShadeModel(...) (++t_glTally.stateChanges, ::glShadeModel(__VA_ARGS__))
+#define glPolygonOffset(...) (++t_glTally.stateChanges, ::glPolygonOffset(__VA_ARGS__))
+#define glPolygonMode(...) (++t_glTally.stateChanges, ::glPolygonMode(__VA_ARGS__))
+#define glNormalPointer(...) (++t_glTally.stateChanges, ::glNormalPointer(__VA_ARGS__))
+#define glNormal3f(...) (++t_glTally.stateChanges, ::glNormal3f(__VA_ARGS__))
+#define glMaterialf(...) (++t_glTally.stateChanges, ::glMaterialf(__VA_ARGS__))
+#define glLoadIdentity(...) (++t_glTally.stateChanges, ::glLoadIdentity(__VA_ARGS__))
+#define glLightModelfv(...) (++t_glTally.stateChanges, ::glLightModelfv(__VA_ARGS__))
+#define glFogfv(...) (++t_glTally.stateChanges, ::glFogfv(__VA_ARGS__))
+#define glDrawBuffer(...) (++t_glTally.stateChanges, ::glDrawBuffer(__VA_ARGS__))
+#define glDepthFunc(...) (++t_glTally.stateChanges, ::glDepthFunc(__VA_ARGS__))
+#define glColorPointer(...) (++t_glTally.stateChanges, ::glColorPointer(__VA_ARGS__))
+#define glColorMaterial(...) (++t_glTally.stateChanges, ::glColorMaterial(__VA_ARGS__))
+#define glColor4f(...) (++t_glTally.stateChanges, ::glColor4f(__VA_ARGS__))
+#define glClipPlane(...) (++t_glTally.stateChanges, ::glClipPlane(__VA_ARGS__))
+#define glBlendFunc(...) (++t_glTally.stateChanges, ::glBlendFunc(__VA_ARGS__))
+#define glAlphaFunc(...) (++t_glTally.stateChanges, ::glAlphaFunc(__VA_ARGS__))
+#define glDrawArrays(...) (++t_glTally.draws, ::glDrawArrays(__VA_ARGS__))
+#define glDrawElements(...) (++t_glTally.draws, ::glDrawElements(__VA_ARGS__))
+
+namespace d3d8 {
 
 namespace {
 
@@ -1025,7 +1085,7 @@ int GlRenderer::ApplyStages() {
         const DWORD* t = m_tss[s];
         if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE || t[D3DTSS_COLOROP] == 0)
             break;
-        m_gl.ActiveTexture(GL_TEXTURE0 + s);
+        (++t_glTally.stateChanges, m_gl.ActiveTexture)(GL_TEXTURE0 + s);
         glEnable(GL_TEXTURE_2D);
         auto it = m_textures.find(m_stageTexture[s]);
         if (m_stageTexture[s] != 0 && it != m_textures.end()) {
@@ -1042,10 +1102,10 @@ int GlRenderer::ApplyStages() {
         active = s + 1;
     }
     for (int s = active; s < m_units; ++s) {
-        m_gl.ActiveTexture(GL_TEXTURE0 + s);
+        (++t_glTally.stateChanges, m_gl.ActiveTexture)(GL_TEXTURE0 + s);
         glDisable(GL_TEXTURE_2D);
     }
-    m_gl.ActiveTexture(GL_TEXTURE0);
+    (++t_glTally.stateChanges, m_gl.ActiveTexture)(GL_TEXTURE0);
     return active;
 }
 
@@ -1193,7 +1253,7 @@ void GlRenderer::Draw(const Command& c) {
     if (addSpecular) {
         glEnable(GL_COLOR_SUM);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        m_gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, m_speculars.data());
+        (++t_glTally.stateChanges, m_gl.SecondaryColorPointer)(3, GL_UNSIGNED_BYTE, 4, m_speculars.data());
     } else {
         glDisable(GL_COLOR_SUM);
         if (m_gl.SecondaryColorPointer)
@@ -1204,7 +1264,7 @@ void GlRenderer::Draw(const Command& c) {
         for (size_t i = 0; i < n; ++i)
             m_fogCoords[i] = 1.0f - (float)m_speculars[i * 4 + 3] / 255.0f;
         glEnableClientState(GL_FOG_COORD_ARRAY);
-        m_gl.FogCoordPointer(GL_FLOAT, 0, m_fogCoords.data());
+        (++t_glTally.stateChanges, m_gl.FogCoordPointer)(GL_FLOAT, 0, m_fogCoords.data());
     } else if (m_gl.FogCoordPointer) {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
@@ -1215,7 +1275,7 @@ void GlRenderer::Draw(const Command& c) {
         const unsigned bit = 1u << s;
         if (!use && !(m_coordArrays & bit))
             continue;
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + s);
+        (++t_glTally.stateChanges, m_gl.ClientActiveTexture)(GL_TEXTURE0 + s);
         if (use) {
             if (!(m_coordArrays & bit))
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -1226,7 +1286,7 @@ void GlRenderer::Draw(const Command& c) {
             m_coordArrays &= ~bit;
         }
     }
-    m_gl.ClientActiveTexture(GL_TEXTURE0);
+    (++t_glTally.stateChanges, m_gl.ClientActiveTexture)(GL_TEXTURE0);
 
     if (indexed)
         glDrawElements(PrimitiveOf(c.primitive), (GLsizei)count, GL_UNSIGNED_INT, c.indices.data());

@@ -14,6 +14,13 @@ struct SDL_Window;
 
 namespace d3d8 {
 
+// The GL calls a render thread has made: draws, and calls that set a state.
+struct GlTally {
+    uint64_t draws = 0;
+    uint64_t stateChanges = 0;
+};
+extern thread_local GlTally t_glTally;
+
 class GlRenderer {
 public:
     // Makes the context on the calling thread and the framebuffers; false when either fails
