@@ -1,9 +1,10 @@
 // Whole frames on the OpenGL back end and on the record back end, in one run: the pre-game list
 // (the world-group list over the login screen, its sparks flying), the crowded play frame of
 // bench/PlayFrameBench.cpp (200 actors, 2,000 particles) and the interface with every window of
-// bench/InterfaceBench.cpp open (its pass alone, then the present). The program forks: the child
-// plays the three scenes on the record back end, then the parent on the OpenGL one, each in a
-// sample folder of its own.
+// bench/InterfaceBench.cpp open (its pass alone, then the present). The program plays the three
+// scenes on the record back end ("/record"), on the OpenGL one with its batching turned off
+// ("/gl_unbatched", BRIGHTMEADOW_GL_BATCH=0) and on the OpenGL one as it runs ("/gl"), one
+// after the other, the first two in forked children, each in a sample folder of its own.
 //
 // Counters, per frame: "wall_ms" from the frame's start until the render thread has run its
 // Present (on the record back end, until the frame function returns); "game_cpu_ms" the CPU time
@@ -14,7 +15,6 @@
 //
 // Needs an X server with OpenGL (Mesa), e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build-rel/bench/GlFrameBench
-// BRIGHTMEADOW_GL_BATCH=0 in the environment turns the GL back end's batching off.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -139,9 +139,9 @@ void BM_PreGameList(benchmark::State& state) { MeasureScene(state, Stage::PreGam
 void BM_CrowdedFrame(benchmark::State& state) { MeasureScene(state, Stage::Crowd, RunPlayPhase); }
 void BM_InterfaceWindows(benchmark::State& state) { MeasureScene(state, Stage::Windows, InterfaceFrame); }
 
-int RunOn(bool gl) {
+int RunOn(bool gl, const char* variant) {
     g_gl = gl;
-    const std::string suffix = gl ? "/gl" : "/record";
+    const std::string suffix = std::string("/") + variant;
     using Fn = void (*)(benchmark::State&);
     const std::pair<const char*, Fn> scenes[] = {
         {"PreGameList", BM_PreGameList}, {"CrowdedFrame", BM_CrowdedFrame}, {"InterfaceWindows", BM_InterfaceWindows}};
@@ -163,21 +163,28 @@ int RunOn(bool gl) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::cout.flush();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        perror("fork");
-        return 1;
+    // The record back end, then the OpenGL one without batching, each in a child of its own.
+    bool childrenOk = true;
+    for (const char* variant : {"record", "gl_unbatched"}) {
+        std::cout.flush();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            perror("fork");
+            return 1;
+        }
+        if (child == 0) {
+            const bool gl = std::string(variant) != "record";
+            if (gl) setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+            const int rc = RunOn(gl, variant);
+            benchmark::Shutdown();
+            return rc;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        childrenOk = childrenOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    if (child == 0) {
-        const int rc = RunOn(false);
-        benchmark::Shutdown();
-        return rc;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const int rc = RunOn(true);
+    const int rc = RunOn(true, "gl");
     benchmark::Shutdown();
-    return rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ? 1 : 0;
+    return rc != 0 || !childrenOk ? 1 : 0;
 }
