@@ -3,7 +3,8 @@
 // bench/PlayFrameBench.cpp (200 actors, 2,000 particles) and the interface with every window of
 // bench/InterfaceBench.cpp open (its pass alone, then the present). The program plays the three
 // scenes on the record back end ("/record"), on the OpenGL one with its batching turned off
-// ("/gl_unbatched", BRIGHTMEADOW_GL_BATCH=0) and on the OpenGL one as it runs ("/gl"), one
+// ("/gl_unbatched", BRIGHTMEADOW_GL_BATCH=0) and on the OpenGL one batching ("/gl",
+// BRIGHTMEADOW_GL_BATCH=1), one
 // after the other, the first two in forked children, each in a sample folder of its own.
 //
 // Counters, per frame: "wall_ms" from the frame's start until the render thread has run its
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
         waitpid(child, &status, 0);
         childrenOk = childrenOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    setenv("BRIGHTMEADOW_GL_BATCH", "1", 1);
     const int rc = RunOn(true, "gl");
     benchmark::Shutdown();
     return rc != 0 || !childrenOk ? 1 : 0;

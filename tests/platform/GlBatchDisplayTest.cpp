@@ -251,10 +251,7 @@ public:
 
 // The frame drawn on a device of its own with the gathering on or off.
 void DrawOnce(bool batching, Figures* out) {
-    if (batching)
-        unsetenv("BRIGHTMEADOW_GL_BATCH");
-    else
-        setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+    setenv("BRIGHTMEADOW_GL_BATCH", batching ? "1" : "0", 1);
     HWND window = nullptr;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
