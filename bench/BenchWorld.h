@@ -123,10 +123,9 @@ inline std::vector<BYTE> EnterWorld(const sampledata::SampleMapInfo& map, WORD o
 // The client started in its sample folder, then the world entry on the first sample map as the
 // server would complete it: the character chosen on the select screen, the loading frame, the own
 // character from the server, the other parts, the completion. False, with a line on standard
-// error, when a step fails; in play, with the frame timer stopped, otherwise.
-inline bool EnterFirstSampleMap(const char* program, WORD ownId, const char* ownName) {
-    if (!benchclient::StartSampleClient(program)) return false;
-
+// error, when a step fails; in play, with the frame timer stopped, otherwise. EnterStartedClient
+// is the same for a client already started.
+inline bool EnterStartedClient(const char* program, WORD ownId, const char* ownName) {
     const sampledata::SampleMapInfo& map = sampledata::kFirstSampleMap;
     g_iSelectedCharSlot = 0;
     memset(&g_aCharSlots[0], 0, sizeof g_aCharSlots[0]);
@@ -149,6 +148,10 @@ inline bool EnterFirstSampleMap(const char* program, WORD ownId, const char* own
     g_bFrameTimerOn = 0;
     StopFrameTimer();
     return true;
+}
+
+inline bool EnterFirstSampleMap(const char* program, WORD ownId, const char* ownName) {
+    return benchclient::StartSampleClient(program) && EnterStartedClient(program, ownId, ownName);
 }
 
 // Runs body once per iteration and returns the thread's CPU time of those frames in ms. The

@@ -37,8 +37,9 @@ inline bool Fail(const char* program, const char* what) {
 }
 
 // False, with a line on standard error, when any step fails. The frame timer is stopped again:
-// a benchmark drives the frames itself.
-inline bool StartSampleClient(const char* program) {
+// a benchmark drives the frames itself. gl: on the OpenGL back end in the display of the
+// environment (an X server) instead of the record back end without one.
+inline bool StartSampleClient(const char* program, bool gl = false) {
     char templ[] = "/tmp/bm-bench-XXXXXX";
     if (mkdtemp(templ) == nullptr) return Fail(program, "no temporary folder");
     Root() = templ;
@@ -46,9 +47,14 @@ inline bool StartSampleClient(const char* program) {
     std::error_code ec;
     std::filesystem::create_directories(Root() + "/config", ec);
     std::filesystem::create_directories(Root() + "/runtime", ec);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (gl) {
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
+    } else {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("BRIGHTMEADOW_DEVICE", "record", 1);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("BRIGHTMEADOW_DEVICE", "record", 1);
     setenv("BRIGHTMEADOW_NO_MESSAGEBOX", "1", 1);
     setenv("XDG_CONFIG_HOME", (Root() + "/config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (Root() + "/runtime").c_str(), 1);

@@ -11,6 +11,7 @@
 #pragma once
 #include "platform/d3d8/D3D8.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -129,5 +130,9 @@ DWORD DefaultTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
 // Bytes of one vertex of a D3DFVF_ code (position, normal, point size, diffuse, specular,
 // texture coordinate pairs); 0 for a code without a position.
 UINT VertexSize(DWORD fvf);
+
+// Draw calls the game has handed to any device since the process started (both kinds), for
+// the benchmarks.
+uint64_t DeviceDrawCount();
 
 }  // namespace d3d8

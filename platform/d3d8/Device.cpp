@@ -4,6 +4,7 @@
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Objects.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace d3d8 {
@@ -478,6 +479,14 @@ HRESULT IDirect3DDevice8::GetVertexShader(DWORD* handle) {
     return D3D_OK;
 }
 
+namespace {
+std::atomic<uint64_t> g_deviceDraws{0};
+}  // namespace
+
+uint64_t d3d8::DeviceDrawCount() {
+    return g_deviceDraws.load(std::memory_order_relaxed);
+}
+
 // Common checks of the two draws; fills the command's primitive fields.
 static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                            UINT stride, Command* c) {
@@ -506,6 +515,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     c.vertexCount = ElementsFor(type, primitiveCount);
     const BYTE* bytes = static_cast<const BYTE*>(vertices);
     c.vertices.assign(bytes, bytes + (size_t)c.vertexCount * stride);
+    g_deviceDraws.fetch_add(1, std::memory_order_relaxed);
     self->Submit(std::move(c));
     return D3D_OK;
 }
@@ -545,6 +555,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     c.vertexCount = end;
     const BYTE* bytes = static_cast<const BYTE*>(vertices);
     c.vertices.assign(bytes, bytes + (size_t)end * stride);
+    g_deviceDraws.fetch_add(1, std::memory_order_relaxed);
     self->Submit(std::move(c));
     return D3D_OK;
 }

@@ -7,9 +7,11 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
+#include <vector>
 #include <mutex>
 #include <thread>
+
+#include <time.h>
 
 namespace d3d8 {
 
@@ -22,6 +24,8 @@ const int kMaxFramesInFlight = 2;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
+class GlBackend;
+GlBackend* g_newest = nullptr;  // the newest open GL device, under g_nameLock
 
 struct ReadJob {
     bool front = false;
@@ -29,6 +33,7 @@ struct ReadJob {
     std::vector<DWORD>* pixels = nullptr;
     bool result = false;
     bool done = false;
+    GlFigures* figures = nullptr;  // a read of the render thread's figures instead
 };
 
 struct Item {
@@ -40,6 +45,12 @@ struct Item {
 class GlBackend : public Backend {
 public:
     ~GlBackend() override { Close(); }
+
+    bool ReadFigures(GlFigures* figures) {
+        ReadJob job;
+        job.figures = figures;
+        return Wait(&job);
+    }
 
     bool Open(const BackendSetup& setup) override {
         SDL_Window* window = setup.window ? GetSdlWindow(setup.window) : nullptr;
@@ -58,8 +69,12 @@ public:
             thread.join();
             return false;
         }
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_thread = std::move(thread);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_thread = std::move(thread);
+        }
+        std::lock_guard<std::mutex> guard(g_nameLock);
+        g_newest = this;
         return true;
     }
 
@@ -69,12 +84,14 @@ public:
         if (!m_thread.joinable())
             return;
         m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-        Item item;
-        item.command = std::move(command);
-        m_queue.push_back(std::move(item));
+        // Only a render thread that found the queue empty waits for it.
+        const bool wake = m_queue.empty();
+        m_queue.emplace_back();
+        m_queue.back().command = std::move(command);
         if (present)
             ++m_presentsQueued;
-        m_work.notify_one();
+        if (wake)
+            m_work.notify_one();
         if (present)
             m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
     }
@@ -84,6 +101,11 @@ public:
     bool ReadFrontBuffer(const RECT& rect, std::vector<DWORD>* pixels) override { return ReadBack(true, rect, pixels); }
 
     void Close() override {
+        {
+            std::lock_guard<std::mutex> guard(g_nameLock);
+            if (g_newest == this)
+                g_newest = nullptr;
+        }
         {
             std::lock_guard<std::mutex> lock(m_lock);
             if (!m_thread.joinable())
@@ -104,6 +126,12 @@ private:
         job.front = front;
         job.rect = rect;
         job.pixels = pixels;
+        return Wait(&job);
+    }
+
+    // Queues a read and waits for the render thread to answer it.
+    bool Wait(ReadJob* read) {
+        ReadJob& job = *read;
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_thread.joinable())
             return false;
@@ -133,40 +161,59 @@ private:
         }
         if (!ok)
             return;
-        for (;;) {
-            Item item;
+        // Everything queued is taken at once and run outside the lock.
+        std::vector<Item> work;
+        for (bool stop = false; !stop;) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_work.wait(lock, [this] { return !m_queue.empty(); });
-                item = std::move(m_queue.front());
-                m_queue.pop_front();
+                work.swap(m_queue);
                 m_changed.notify_all();  // room in the queue
             }
-            if (item.kind == Item::Stop)
-                break;
-            if (item.kind == Item::Read) {
-                bool ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
-                std::lock_guard<std::mutex> lock(m_lock);
-                item.read->result = ok;
-                item.read->done = true;
-                m_changed.notify_all();
-                continue;
+            for (Item& item : work) {
+                if (item.kind == Item::Stop) {
+                    stop = true;
+                    break;
+                }
+                RunItem(renderer, item);
             }
-            renderer.Execute(item.command);
-            if (item.command.type == CommandType::Present) {
-                std::lock_guard<std::mutex> lock(m_lock);
-                --m_presentsQueued;
-                m_changed.notify_all();
-            }
+            work.clear();
         }
         renderer.Close();
+    }
+
+    void RunItem(GlRenderer& renderer, Item& item) {
+        if (item.kind == Item::Read) {
+            bool ok = true;
+            if (item.read->figures) {
+                timespec cpu;
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                item.read->figures->draws = t_glTally.draws;
+                item.read->figures->stateChanges = t_glTally.stateChanges;
+                item.read->figures->cpuMs = (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6;
+            } else {
+                ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
+            }
+            std::lock_guard<std::mutex> lock(m_lock);
+            item.read->result = ok;
+            item.read->done = true;
+            m_changed.notify_all();
+            return;
+        }
+        renderer.Execute(item.command);
+        if (item.command.type == CommandType::Present) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            --m_presentsQueued;
+            m_changed.notify_all();
+        }
     }
 
     std::thread m_thread;
     std::mutex m_lock;
     std::condition_variable m_work;     // the render thread waits for items
     std::condition_variable m_changed;  // callers wait for room, presents and reads
-    std::deque<Item> m_queue;
+    // A vector each, swapped: both keep their room from frame to frame.
+    std::vector<Item> m_queue;
     int m_presentsQueued = 0;
     int m_openState = 0;  // 1 the context is up, -1 it could not be made
 };
@@ -175,6 +222,16 @@ private:
 
 std::unique_ptr<Backend> CreateGlBackend() {
     return std::make_unique<GlBackend>();
+}
+
+bool ReadGlFigures(GlFigures* figures) {
+    // The caller keeps the device open while its figures are read.
+    GlBackend* newest;
+    {
+        std::lock_guard<std::mutex> guard(g_nameLock);
+        newest = g_newest;
+    }
+    return figures && newest && newest->ReadFigures(figures);
 }
 
 std::string LastGlRendererName() {

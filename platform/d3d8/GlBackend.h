@@ -2,11 +2,23 @@
 #pragma once
 #include "platform/d3d8/Backend.h"
 
+#include <cstdint>
 #include <string>
 
 namespace d3d8 {
 
 // GL_RENDERER and GL_VERSION of the newest OpenGL device opened in this process; empty before.
 std::string LastGlRendererName();
+
+// What the render thread of the newest OpenGL device has done since it started, for the
+// benchmarks: its GL draw calls, its GL calls that set a state, and its CPU time.
+struct GlFigures {
+    uint64_t draws = 0;
+    uint64_t stateChanges = 0;
+    double cpuMs = 0.0;
+};
+// Waits until that render thread has run every command queued before the call, then reads its
+// figures. False when no OpenGL device is open.
+bool ReadGlFigures(GlFigures* figures);
 
 }  // namespace d3d8

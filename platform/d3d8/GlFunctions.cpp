@@ -37,6 +37,9 @@ bool GlFunctions::Load() {
     Find(&FogCoordPointer, "glFogCoordPointer");
     Find(&SecondaryColorPointer, "glSecondaryColorPointer");
     Find(&ProvokingVertex, "glProvokingVertex");
+    // Without these, draws gathered side by side are drawn one call each.
+    Find(&MultiDrawArrays, "glMultiDrawArrays");
+    Find(&MultiDrawElements, "glMultiDrawElements");
 
     anisotropy = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
     maxAnisotropy = 1.0f;

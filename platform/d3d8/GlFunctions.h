@@ -22,6 +22,8 @@ struct GlFunctions {
     PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
     PFNGLPROVOKINGVERTEXPROC ProvokingVertex = nullptr;
+    PFNGLMULTIDRAWARRAYSPROC MultiDrawArrays = nullptr;
+    PFNGLMULTIDRAWELEMENTSPROC MultiDrawElements = nullptr;
 
     bool anisotropy = false;  // GL_EXT_texture_filter_anisotropic
     float maxAnisotropy = 1.0f;

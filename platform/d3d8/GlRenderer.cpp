@@ -7,13 +7,80 @@
 #include "platform/d3d8/GlRenderer.h"
 
 #include "platform/d3d8/Formats.h"
+#include "platform/d3d8/GlStateCache.h"
 #include "platform/win32/WindowInternal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+namespace d3d8 {
+thread_local GlTally t_glTally;
+namespace {
+// The state cache of this thread's renderer, set when it opens.
+thread_local GlStateCache* t_cache = nullptr;
+}  // namespace
+}  // namespace d3d8
+
+// Every GL call of this file that sets a state goes through the cache, or is counted where the
+// cache cannot hold its value; draws are counted apart.
+#define glEnable(...) t_cache->Enable(__VA_ARGS__)
+#define glDisable(...) t_cache->Disable(__VA_ARGS__)
+#define glEnableClientState(...) t_cache->EnableClientState(__VA_ARGS__)
+#define glDisableClientState(...) t_cache->DisableClientState(__VA_ARGS__)
+#define glBindTexture(...) t_cache->BindTexture(__VA_ARGS__)
+#define glTexEnvi(...) t_cache->TexEnvi(__VA_ARGS__)
+#define glTexEnvf(...) t_cache->TexEnvf(__VA_ARGS__)
+#define glTexEnvfv(...) t_cache->TexEnvfv(__VA_ARGS__)
+#define glBlendFunc(...) t_cache->BlendFunc(__VA_ARGS__)
+#define glAlphaFunc(...) t_cache->AlphaFunc(__VA_ARGS__)
+#define glDepthFunc(...) t_cache->DepthFunc(__VA_ARGS__)
+#define glDepthMask(...) t_cache->DepthMask(__VA_ARGS__)
+#define glStencilMask(...) t_cache->StencilMask(__VA_ARGS__)
+#define glCullFace(...) t_cache->CullFace(__VA_ARGS__)
+#define glFrontFace(...) t_cache->FrontFace(__VA_ARGS__)
+#define glPolygonMode(...) t_cache->PolygonMode(__VA_ARGS__)
+#define glShadeModel(...) t_cache->ShadeModel(__VA_ARGS__)
+#define glColorMask(...) t_cache->ColorMask(__VA_ARGS__)
+#define glPolygonOffset(...) t_cache->PolygonOffset(__VA_ARGS__)
+#define glScissor(...) t_cache->Scissor(__VA_ARGS__)
+#define glViewport(...) t_cache->Viewport(__VA_ARGS__)
+#define glDepthRange(...) t_cache->DepthRange(__VA_ARGS__)
+#define glFogi(...) t_cache->Fogi(__VA_ARGS__)
+#define glFogf(...) t_cache->Fogf(__VA_ARGS__)
+#define glFogfv(...) t_cache->Fogfv(__VA_ARGS__)
+#define glLightModeli(...) t_cache->LightModeli(__VA_ARGS__)
+#define glLightModelfv(...) t_cache->LightModelfv(__VA_ARGS__)
+#define glHint(...) t_cache->Hint(__VA_ARGS__)
+#define glPixelStorei(...) t_cache->PixelStorei(__VA_ARGS__)
+#define glVertexPointer(...) t_cache->VertexPointer(__VA_ARGS__)
+#define glNormalPointer(...) t_cache->NormalPointer(__VA_ARGS__)
+#define glColorPointer(...) t_cache->ColorPointer(__VA_ARGS__)
+#define glTexCoordPointer(...) t_cache->TexCoordPointer(__VA_ARGS__)
+#define glLightf(...) (++t_glTally.stateChanges, ::glLightf(__VA_ARGS__))
+#define glLightfv(...) (++t_glTally.stateChanges, ::glLightfv(__VA_ARGS__))
+#define glMaterialfv(...) (++t_glTally.stateChanges, ::glMaterialfv(__VA_ARGS__))
+#define glMaterialf(...) (++t_glTally.stateChanges, ::glMaterialf(__VA_ARGS__))
+#define glColorMaterial(...) (++t_glTally.stateChanges, ::glColorMaterial(__VA_ARGS__))
+#define glMatrixMode(...) (++t_glTally.stateChanges, ::glMatrixMode(__VA_ARGS__))
+#define glLoadMatrixf(...) (++t_glTally.stateChanges, ::glLoadMatrixf(__VA_ARGS__))
+#define glMultMatrixf(...) (++t_glTally.stateChanges, ::glMultMatrixf(__VA_ARGS__))
+#define glLoadIdentity(...) (++t_glTally.stateChanges, ::glLoadIdentity(__VA_ARGS__))
+#define glNormal3f(...) (++t_glTally.stateChanges, ::glNormal3f(__VA_ARGS__))
+#define glColor4f(...) (++t_glTally.stateChanges, ::glColor4f(__VA_ARGS__))
+#define glClipPlane(...) (++t_glTally.stateChanges, ::glClipPlane(__VA_ARGS__))
+#define glTexParameteri(...) (++t_glTally.stateChanges, ::glTexParameteri(__VA_ARGS__))
+#define glTexParameterf(...) (++t_glTally.stateChanges, ::glTexParameterf(__VA_ARGS__))
+#define glTexParameterfv(...) (++t_glTally.stateChanges, ::glTexParameterfv(__VA_ARGS__))
+#define glClearColor(...) (++t_glTally.stateChanges, ::glClearColor(__VA_ARGS__))
+#define glClearDepth(...) (++t_glTally.stateChanges, ::glClearDepth(__VA_ARGS__))
+#define glClearStencil(...) (++t_glTally.stateChanges, ::glClearStencil(__VA_ARGS__))
+#define glDrawBuffer(...) (++t_glTally.stateChanges, ::glDrawBuffer(__VA_ARGS__))
+#define glDrawArrays(...) (++t_glTally.draws, ::glDrawArrays(__VA_ARGS__))
+#define glDrawElements(...) (++t_glTally.draws, ::glDrawElements(__VA_ARGS__))
 
 namespace d3d8 {
 
@@ -290,12 +357,17 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
         m_context = nullptr;
         return false;
     }
+    const char* batch = std::getenv("BRIGHTMEADOW_GL_BATCH");
+    m_batch = batch && std::strcmp(batch, "1") == 0;
+    m_cache.Reset(&m_gl, m_batch);
+    t_cache = &m_cache;
     SDL_GL_SetSwapInterval(0);
     const GLubyte* renderer = glGetString(GL_RENDERER);
     const GLubyte* version = glGetString(GL_VERSION);
     m_rendererName = std::string(renderer ? (const char*)renderer : "?") + ", OpenGL " +
                      (version ? (const char*)version : "?");
     m_units = std::min(m_gl.textureUnits, (int)BM_D3D_STAGE_COUNT);
+    m_wideFloats = 10 + 2 * (size_t)m_units;
 
     const GLsizei w = (GLsizei)setup.width, h = (GLsizei)setup.height;
     const GLenum colorFormat = HasAlpha(setup.backBufferFormat) ? GL_RGBA8 : GL_RGB8;
@@ -393,9 +465,14 @@ void GlRenderer::SetDefaultState() {
 // Commands.
 
 void GlRenderer::Execute(const Command& c) {
+    // A state command that changes nothing is dropped; one that does first draws what was
+    // gathered under the states before it.
     switch (c.type) {
     case CommandType::RenderState:
         if (c.state >= 1 && c.state < BM_D3DRS_COUNT) {
+            if (m_batch && m_rs[c.state] == c.value)
+                break;
+            Flush();
             m_rs[c.state] = c.value;
             m_rasterDirty = true;
             m_materialDirty = true;
@@ -407,17 +484,30 @@ void GlRenderer::Execute(const Command& c) {
         break;
     case CommandType::TextureStageState:
         if (c.stage < BM_D3D_STAGE_COUNT && c.state >= 1 && c.state < BM_D3DTSS_COUNT) {
+            if (m_batch && m_tss[c.stage][c.state] == c.value)
+                break;
+            Flush();
             m_tss[c.stage][c.state] = c.value;
             m_stagesDirty = true;
         }
         break;
     case CommandType::Texture:
         if (c.stage < BM_D3D_STAGE_COUNT) {
+            if (m_batch && m_stageTexture[c.stage] == c.texture)
+                break;
+            Flush();
             m_stageTexture[c.stage] = c.texture;
             m_stagesDirty = true;
         }
         break;
-    case CommandType::Transform:
+    case CommandType::Transform: {
+        D3DMATRIX* target = c.state == D3DTS_WORLD        ? &m_world
+                            : c.state == D3DTS_VIEW       ? &m_view
+                            : c.state == D3DTS_PROJECTION ? &m_projection
+                                                          : nullptr;
+        if (m_batch && (!target || std::memcmp(target, &c.matrix, sizeof c.matrix) == 0))
+            break;
+        Flush();
         if (c.state == D3DTS_WORLD)
             m_world = c.matrix;
         else if (c.state == D3DTS_VIEW) {
@@ -428,25 +518,45 @@ void GlRenderer::Execute(const Command& c) {
             m_projection = c.matrix;
         m_transformDirty = true;
         break;
+    }
     case CommandType::Material:
+        if (m_batch && std::memcmp(&m_material, &c.material, sizeof c.material) == 0)
+            break;
+        Flush();
         m_material = c.material;
         m_materialDirty = true;
         break;
-    case CommandType::Light:
+    case CommandType::Light: {
+        auto it = m_lights.find(c.state);
+        if (m_batch && it != m_lights.end() && std::memcmp(&it->second.light, &c.light, sizeof c.light) == 0)
+            break;
+        Flush();
         m_lights[c.state].light = c.light;
         m_lightsDirty = true;
         break;
-    case CommandType::LightEnable:
+    }
+    case CommandType::LightEnable: {
+        auto it = m_lights.find(c.state);
+        if (m_batch && it != m_lights.end() && it->second.enabled == (c.value != 0))
+            break;
+        Flush();
         m_lights[c.state].enabled = c.value != 0;
         m_lightsDirty = true;
         break;
+    }
     case CommandType::Viewport:
+        if (m_batch && std::memcmp(&m_viewport, &c.viewport, sizeof c.viewport) == 0)
+            break;
+        Flush();
         m_viewport = c.viewport;
         m_viewportDirty = true;
         m_transformDirty = true;  // the edge nudge is in viewport pixels
         break;
     case CommandType::ClipPlane:
         if (c.state < 6) {
+            if (m_batch && std::memcmp(m_clipPlanes[c.state], c.plane, sizeof c.plane) == 0)
+                break;
+            Flush();
             std::copy(c.plane, c.plane + 4, m_clipPlanes[c.state]);
             m_clipDirty = true;
         }
@@ -455,9 +565,11 @@ void GlRenderer::Execute(const Command& c) {
         m_fvf = c.value;
         break;
     case CommandType::Clear:
+        Flush();
         Clear(c);
         break;
     case CommandType::Present:
+        Flush();
         Present(c);
         break;
     case CommandType::DrawPrimitive:
@@ -465,12 +577,15 @@ void GlRenderer::Execute(const Command& c) {
         Draw(c);
         break;
     case CommandType::CreateTexture:
+        Flush();
         CreateTexture(c);
         break;
     case CommandType::UploadTextureLevel:
+        Flush();
         UploadLevel(c);
         break;
     case CommandType::ReleaseTexture:
+        Flush();
         ReleaseTexture(c.texture);
         break;
     case CommandType::BeginScene:
@@ -591,7 +706,7 @@ void GlRenderer::Present(const Command& c) {
     glDrawBuffer(GL_BACK);
     // Setting a viewport is what makes some drivers (Mesa's software ones) look at the
     // window's size again after it changed, as on going full screen.
-    glViewport(0, 0, surfaceW, surfaceH);
+    m_cache.ViewportAlways(0, 0, surfaceW, surfaceH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -610,6 +725,7 @@ void GlRenderer::Present(const Command& c) {
 }
 
 bool GlRenderer::Read(bool front, const RECT& rect, std::vector<DWORD>* pixels) {
+    Flush();
     const LONG w = (LONG)m_setup.width, h = (LONG)m_setup.height;
     if (!m_context || rect.left < 0 || rect.top < 0 || rect.right <= rect.left || rect.bottom <= rect.top ||
         rect.right > w || rect.bottom > h)
@@ -711,6 +827,7 @@ void GlRenderer::ReleaseTexture(UINT id) {
     if (it == m_textures.end())
         return;
     glDeleteTextures(1, &it->second.name);
+    m_cache.ForgetTexture(it->second.name);
     m_textures.erase(it);
     m_stagesDirty = true;
 }
@@ -1025,7 +1142,7 @@ int GlRenderer::ApplyStages() {
         const DWORD* t = m_tss[s];
         if (t[D3DTSS_COLOROP] == D3DTOP_DISABLE || t[D3DTSS_COLOROP] == 0)
             break;
-        m_gl.ActiveTexture(GL_TEXTURE0 + s);
+        t_cache->ActiveTexture(GL_TEXTURE0 + s);
         glEnable(GL_TEXTURE_2D);
         auto it = m_textures.find(m_stageTexture[s]);
         if (m_stageTexture[s] != 0 && it != m_textures.end()) {
@@ -1042,10 +1159,10 @@ int GlRenderer::ApplyStages() {
         active = s + 1;
     }
     for (int s = active; s < m_units; ++s) {
-        m_gl.ActiveTexture(GL_TEXTURE0 + s);
+        t_cache->ActiveTexture(GL_TEXTURE0 + s);
         glDisable(GL_TEXTURE_2D);
     }
-    m_gl.ActiveTexture(GL_TEXTURE0);
+    t_cache->ActiveTexture(GL_TEXTURE0);
     return active;
 }
 
@@ -1091,6 +1208,10 @@ static void ToRgba(const BYTE* src, BYTE* dst) {
     dst[3] = src[3];
 }
 
+bool IsList(D3DPRIMITIVETYPE type) {
+    return type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+}
+
 void GlRenderer::Draw(const Command& c) {
     const VertexLayout layout = LayoutOf(c.value);
     const uint64_t count = ElementCount(c.primitive, c.primitiveCount);
@@ -1108,6 +1229,98 @@ void GlRenderer::Draw(const Command& c) {
     } else if (count > n) {
         return;
     }
+    // Every state is the same as for the draws gathered (a change would have drawn them):
+    // only the format and the kind of primitive can still differ.
+    if (m_pendingDraws > 0 &&
+        (m_batchFvf != c.value || m_batchPrimitive != c.primitive || m_batchIndexed != indexed))
+        Flush();
+    if (m_pendingDraws == 0) {
+        m_batchFvf = c.value;
+        m_batchPrimitive = c.primitive;
+        m_batchIndexed = indexed;
+        m_batchLayout = layout;
+    }
+    const bool list = IsList(c.primitive);
+    if (indexed) {
+        const UINT first = AppendVertices(c, layout, n);
+        if (m_indices.size() < m_indexCount + count)
+            m_indices.resize(std::max(m_indices.size() * 2, (size_t)(m_indexCount + count)));
+        UINT* out = m_indices.data() + m_indexCount;
+        for (uint64_t i = 0; i < count; ++i)
+            out[i] = c.indices[i] + first;
+        if (!list) {
+            m_firsts.push_back((GLint)m_indexCount);
+            m_counts.push_back((GLsizei)count);
+        }
+        m_indexCount += count;
+    } else {
+        // Only the vertices drawn are kept.
+        const UINT first = AppendVertices(c, layout, count);
+        if (!list) {
+            m_firsts.push_back((GLint)first);
+            m_counts.push_back((GLsizei)count);
+        }
+    }
+    ++m_pendingDraws;
+    if (!m_batch)
+        Flush();
+}
+
+int GlRenderer::ActiveStageCount() const {
+    int active = 0;
+    while (active < m_units && m_tss[active][D3DTSS_COLOROP] != D3DTOP_DISABLE && m_tss[active][D3DTSS_COLOROP] != 0)
+        ++active;
+    return active;
+}
+
+UINT GlRenderer::AppendVertices(const Command& c, const VertexLayout& layout, size_t n) {
+    const size_t wide = m_wideFloats, stride = c.stride;
+    const UINT first = m_vertexCount;
+    if (m_vertices.size() < (first + n) * wide)
+        m_vertices.resize(std::max(m_vertices.size() * 2, (first + n) * wide));
+    // Where each unit's coordinate pair sits in the vertex (-1: the unit reads none).
+    int coord[BM_D3D_STAGE_COUNT];
+    const int active = ActiveStageCount();
+    for (int s = 0; s < m_units; ++s) {
+        const UINT set = m_tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        coord[s] = s < active && set < layout.texSets ? layout.texCoord + (int)set * 8 : -1;
+    }
+    const BYTE* base = c.vertices.data();
+    float* out = m_vertices.data() + first * wide;
+    for (size_t i = 0; i < n; ++i, out += wide) {
+        const BYTE* v = base + i * stride;
+        if (layout.transformed) {
+            float p[4];
+            std::memcpy(p, v, 16);
+            const float w = p[3] > 0.0f && std::isfinite(p[3]) ? 1.0f / p[3] : 1.0f;
+            out[0] = p[0] * w;
+            out[1] = p[1] * w;
+            out[2] = p[2] * w;
+            out[3] = w;
+        } else {
+            std::memcpy(out, v, 12);
+            out[3] = 1.0f;
+        }
+        if (layout.normal >= 0)
+            std::memcpy(out + 4, v + layout.normal, 12);
+        if (layout.diffuse >= 0)
+            ToRgba(v + layout.diffuse, reinterpret_cast<BYTE*>(out + 7));
+        if (layout.specular >= 0) {
+            ToRgba(v + layout.specular, reinterpret_cast<BYTE*>(out + 8));
+            out[9] = 1.0f - (float)v[layout.specular + 3] / 255.0f;
+        }
+        for (int s = 0; s < m_units; ++s)
+            if (coord[s] >= 0)
+                std::memcpy(out + 10 + 2 * s, v + coord[s], 8);
+    }
+    m_vertexCount += (UINT)n;
+    return first;
+}
+
+void GlRenderer::Flush() {
+    if (m_pendingDraws == 0)
+        return;
+    const VertexLayout& layout = m_batchLayout;
     const bool transformed = layout.transformed;
     const int mode = transformed ? 1 : 0;
     if (mode != m_lastMode) {
@@ -1136,47 +1349,30 @@ void GlRenderer::Draw(const Command& c) {
         ApplyTransforms(false);
         m_transformDirty = false;
     }
-    if (m_materialDirty || m_colorMaterialUsed || m_lastLayout != c.value) {
+    if (m_materialDirty || m_colorMaterialUsed || m_lastLayout != m_batchFvf) {
         ApplyLighting(transformed, layout);
         m_materialDirty = false;
     }
-    m_lastLayout = c.value;
+    m_lastLayout = m_batchFvf;
     const bool fogFromSpecular = ApplyFog(transformed, layout);
     if (m_stagesDirty) {
         m_activeStages = ApplyStages();
         m_stagesDirty = false;
     }
 
-    const BYTE* base = c.vertices.data();
-    if (transformed) {
-        m_positions.resize(n * 4);
-        for (size_t i = 0; i < n; ++i) {
-            float v[4];
-            std::memcpy(v, base + i * stride, 16);
-            const float w = v[3] > 0.0f && std::isfinite(v[3]) ? 1.0f / v[3] : 1.0f;
-            float* p = &m_positions[i * 4];
-            p[0] = v[0] * w;
-            p[1] = v[1] * w;
-            p[2] = v[2] * w;
-            p[3] = w;
-        }
-        glVertexPointer(4, GL_FLOAT, 0, m_positions.data());
-    } else {
-        glVertexPointer(3, GL_FLOAT, (GLsizei)stride, base);
-    }
+    const GLsizei stride = (GLsizei)(m_wideFloats * sizeof(float));
+    const float* base = m_vertices.data();
+    glVertexPointer(transformed ? 4 : 3, GL_FLOAT, stride, base);
     if (layout.normal >= 0 && !transformed) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, (GLsizei)stride, base + layout.normal);
+        glNormalPointer(GL_FLOAT, stride, base + 4);
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0.0f, 0.0f, 0.0f);
     }
     if (layout.diffuse >= 0) {
-        m_colors.resize(n * 4);
-        for (size_t i = 0; i < n; ++i)
-            ToRgba(base + i * stride + layout.diffuse, &m_colors[i * 4]);
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colors.data());
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + 7);
     } else {
         // Vertices without a colour are opaque white.
         glDisableClientState(GL_COLOR_ARRAY);
@@ -1185,26 +1381,18 @@ void GlRenderer::Draw(const Command& c) {
     // The vertices' specular colour is added after texturing where lighting does not make one.
     const bool addSpecular = layout.specular >= 0 && m_rs[D3DRS_SPECULARENABLE] && m_gl.SecondaryColorPointer &&
                              (transformed || !m_rs[D3DRS_LIGHTING]);
-    if (addSpecular || fogFromSpecular) {
-        m_speculars.resize(n * 4);
-        for (size_t i = 0; i < n; ++i)
-            ToRgba(base + i * stride + layout.specular, &m_speculars[i * 4]);
-    }
     if (addSpecular) {
         glEnable(GL_COLOR_SUM);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        m_gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, 4, m_speculars.data());
+        t_cache->SecondaryColorPointer(3, GL_UNSIGNED_BYTE, stride, base + 8);
     } else {
         glDisable(GL_COLOR_SUM);
         if (m_gl.SecondaryColorPointer)
             glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     }
     if (fogFromSpecular) {
-        m_fogCoords.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            m_fogCoords[i] = 1.0f - (float)m_speculars[i * 4 + 3] / 255.0f;
         glEnableClientState(GL_FOG_COORD_ARRAY);
-        m_gl.FogCoordPointer(GL_FLOAT, 0, m_fogCoords.data());
+        t_cache->FogCoordPointer(GL_FLOAT, stride, base + 9);
     } else if (m_gl.FogCoordPointer) {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
@@ -1215,23 +1403,53 @@ void GlRenderer::Draw(const Command& c) {
         const unsigned bit = 1u << s;
         if (!use && !(m_coordArrays & bit))
             continue;
-        m_gl.ClientActiveTexture(GL_TEXTURE0 + s);
+        t_cache->ClientActiveTexture(GL_TEXTURE0 + s);
         if (use) {
             if (!(m_coordArrays & bit))
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, (GLsizei)stride, base + layout.texCoord + set * 8);
+            glTexCoordPointer(2, GL_FLOAT, stride, base + 10 + 2 * s);
             m_coordArrays |= bit;
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             m_coordArrays &= ~bit;
         }
     }
-    m_gl.ClientActiveTexture(GL_TEXTURE0);
+    t_cache->ClientActiveTexture(GL_TEXTURE0);
 
-    if (indexed)
-        glDrawElements(PrimitiveOf(c.primitive), (GLsizei)count, GL_UNSIGNED_INT, c.indices.data());
-    else
-        glDrawArrays(PrimitiveOf(c.primitive), 0, (GLsizei)count);
+    // Lists gathered are one list; strips and fans are drawn side by side in one call.
+    const GLenum primitive = PrimitiveOf(m_batchPrimitive);
+    const bool list = IsList(m_batchPrimitive);
+    if (m_batchIndexed) {
+        if (list) {
+            glDrawElements(primitive, (GLsizei)m_indexCount, GL_UNSIGNED_INT, m_indices.data());
+        } else {
+            m_indexStarts.resize(m_firsts.size());
+            for (size_t i = 0; i < m_firsts.size(); ++i)
+                m_indexStarts[i] = m_indices.data() + m_firsts[i];
+            if (m_gl.MultiDrawElements) {
+                ++t_glTally.draws;
+                m_gl.MultiDrawElements(primitive, m_counts.data(), GL_UNSIGNED_INT, m_indexStarts.data(),
+                                       (GLsizei)m_counts.size());
+            } else {
+                for (size_t i = 0; i < m_counts.size(); ++i)
+                    glDrawElements(primitive, m_counts[i], GL_UNSIGNED_INT, m_indexStarts[i]);
+            }
+        }
+    } else if (list) {
+        glDrawArrays(primitive, 0, (GLsizei)m_vertexCount);
+    } else if (m_gl.MultiDrawArrays) {
+        ++t_glTally.draws;
+        m_gl.MultiDrawArrays(primitive, m_firsts.data(), m_counts.data(), (GLsizei)m_counts.size());
+    } else {
+        for (size_t i = 0; i < m_counts.size(); ++i)
+            glDrawArrays(primitive, m_firsts[i], m_counts[i]);
+    }
+    // The buffer is reused from its start: the GL has read the vertices by now.
+    m_pendingDraws = 0;
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_firsts.clear();
+    m_counts.clear();
 }
 
 }  // namespace d3d8

@@ -2,9 +2,18 @@
 // device's states as the game set them, turned into fixed-function OpenGL at each draw.
 //
 // The back buffer is an offscreen framebuffer and the last presented frame a second one.
+//
+// Consecutive draws that share every state (textures, render and stage states, transforms,
+// vertex format, primitive type) are gathered into one GL draw: a state command that changes
+// nothing is dropped, one that changes something first draws what is gathered. The vertices go
+// to the GL from one buffer that grows as needed and is reused from its start after every GL
+// draw, converted to one wide layout. All of it is on only with BRIGHTMEADOW_GL_BATCH=1 (read
+// when the device opens) for now; without, every draw is drawn at once and every state call
+// sent on.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"
+#include "platform/d3d8/GlStateCache.h"
 
 #include <map>
 #include <string>
@@ -65,6 +74,12 @@ private:
     void Present(const Command& command);
     void Clear(const Command& command);
     void Draw(const Command& command);
+    // Draws what is gathered, if anything.
+    void Flush();
+    // Converts n vertices of a draw to the wide layout at the end of the buffer; returns the
+    // first one's index there.
+    UINT AppendVertices(const Command& command, const VertexLayout& layout, size_t n);
+    int ActiveStageCount() const;
     void CreateTexture(const Command& command);
     void UploadLevel(const Command& command);
     void ReleaseTexture(UINT id);
@@ -121,11 +136,26 @@ private:
     int m_activeStages = 0;
     unsigned m_coordArrays = 0;  // units whose texture coordinate array is on
 
-    // Scratch arrays of a draw.
-    std::vector<float> m_positions;
-    std::vector<BYTE> m_colors;
-    std::vector<BYTE> m_speculars;
-    std::vector<float> m_fogCoords;
+    GlStateCache m_cache;
+    bool m_batch = true;
+
+    // The draws gathered, not yet given to the GL: their format and primitive type, their
+    // vertices in the wide layout (position x, y, z, w; normal; diffuse and specular as RGBA
+    // bytes; fog coordinate; one coordinate pair per texture unit) and, for strips and fans,
+    // where each begins. Indexed draws keep their indices, moved to the vertices' place.
+    int m_pendingDraws = 0;
+    DWORD m_batchFvf = 0;
+    D3DPRIMITIVETYPE m_batchPrimitive = D3DPT_TRIANGLELIST;
+    bool m_batchIndexed = false;
+    VertexLayout m_batchLayout;
+    size_t m_wideFloats = 10;
+    std::vector<float> m_vertices;
+    UINT m_vertexCount = 0;
+    std::vector<UINT> m_indices;
+    size_t m_indexCount = 0;
+    std::vector<GLint> m_firsts;     // strips and fans: first vertex or index of each
+    std::vector<GLsizei> m_counts;   // and its count
+    std::vector<const void*> m_indexStarts;
 };
 
 }  // namespace d3d8

@@ -3,7 +3,6 @@
 #include "platform/d3d8/Recorder.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 
 namespace d3d8 {
@@ -12,9 +11,36 @@ namespace {
 
 const size_t kMaxRecorded = 200000;
 
+// The commands in slots that are kept and reused: the store grows to the most commands it has
+// held at once and then only overwrites, the oldest first once it is full, so that recording a
+// command makes no allocation of the store's own.
 struct Store {
     std::mutex lock;
-    std::deque<Command> commands;
+    std::vector<Command> slots;
+    size_t oldest = 0;  // slot of the oldest command; not 0 only once the store is full
+    size_t count = 0;
+
+    void Push(Command&& command) {
+        if (count < slots.size()) {
+            slots[(oldest + count) % slots.size()] = std::move(command);
+            ++count;
+        } else if (slots.size() < kMaxRecorded) {
+            slots.push_back(std::move(command));  // oldest is 0 while the store grows
+            ++count;
+        } else {
+            slots[oldest] = std::move(command);
+            oldest = (oldest + 1) % slots.size();
+        }
+    }
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (size_t i = 0; i < count; ++i)
+            f(slots[(oldest + i) % slots.size()]);
+    }
+    void Clear() {
+        oldest = 0;
+        count = 0;
+    }
     bool haveTarget = false;
     UINT width = 0;
     UINT height = 0;
@@ -62,9 +88,7 @@ public:
             Fill(s, command);
         else if (command.type == CommandType::Present)
             s.front = s.back;
-        s.commands.push_back(std::move(command));
-        while (s.commands.size() > kMaxRecorded)
-            s.commands.pop_front();
+        s.Push(std::move(command));
     }
 
     bool ReadRenderTarget(const RECT& rect, std::vector<DWORD>* pixels) override {
@@ -111,23 +135,27 @@ std::unique_ptr<Backend> CreateRecordBackend() {
 std::vector<Command> RecordedCommands() {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
-    return std::vector<Command>(s.commands.begin(), s.commands.end());
+    std::vector<Command> out;
+    out.reserve(s.count);
+    s.ForEach([&out](const Command& c) { out.push_back(c); });
+    return out;
 }
 
 std::vector<Command> RecordedCommands(CommandType type) {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<Command> out;
-    for (const Command& c : s.commands)
+    s.ForEach([&out, type](const Command& c) {
         if (c.type == type)
             out.push_back(c);
+    });
     return out;
 }
 
 void ClearRecording() {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.commands.clear();
+    s.Clear();
 }
 
 bool RecordedRenderTarget(std::vector<DWORD>* pixels, UINT* width, UINT* height) {

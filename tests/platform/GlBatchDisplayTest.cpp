@@ -1,0 +1,308 @@
+// The OpenGL device's gathering of draws must not change the picture: a crowded frame modelled on
+// a play frame (lit, fogged two-texture ground in indexed chunks, a crowd of billboards with their
+// own transforms and textures, 2,000 particles whose blending and depth test change from one to
+// the next, screen-space panels in strips and indexed lists, states set again to the values they
+// have) is drawn once with the gathering off and once with it on, and the two pictures must be the
+// same pixel for pixel while the second took far fewer GL draws.
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/GlBackend.h"
+#include "platform/win32/Window.h"
+#include "tests/support/TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const UINT kSize = 256;
+
+struct TlVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+const DWORD kTlFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct SpriteVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR color;
+    float u, v;
+};
+const DWORD kSpriteFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct MeshVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float u0, v0, u1, v1;
+};
+const DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
+
+// A fixed sequence, so that both pictures are of the same frame.
+struct Lcg {
+    uint32_t state = 12345;
+    uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+    float Unit() { return (float)(Next() >> 8) / 16777216.0f; }
+    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
+};
+
+DWORD FloatBits(float f) {
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
+struct Figures {
+    std::vector<DWORD> picture;
+    uint64_t glDraws = 0;
+    uint64_t deviceDraws = 0;
+};
+
+class Frame {
+public:
+    explicit Frame(IDirect3DDevice8* device) : d(device) {}
+    ~Frame() {
+        for (IDirect3DTexture8* t : textures)
+            t->Release();
+    }
+
+    IDirect3DTexture8* Texture(uint32_t seed, bool alpha) {
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(d->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+        if (!t)
+            return nullptr;
+        D3DLOCKED_RECT locked = {};
+        EXPECT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        Lcg r{seed};
+        for (UINT y = 0; y < 8; ++y)
+            for (UINT x = 0; x < 8; ++x) {
+                DWORD texel = r.Next() | 0xFF000000u;
+                if (alpha)
+                    texel = (texel & 0xFFFFFFu) | (DWORD)(((x + y) * 18) & 0xFF) << 24;
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &texel, 4);
+            }
+        t->UnlockRect(0);
+        textures.push_back(t);
+        return t;
+    }
+
+    void Draw() {
+        IDirect3DTexture8* ground[2] = {Texture(1, false), Texture(2, false)};
+        IDirect3DTexture8* sprites[3] = {Texture(3, true), Texture(4, true), Texture(5, true)};
+        IDirect3DTexture8* spark = Texture(6, true);
+        IDirect3DTexture8* panel[2] = {Texture(7, false), Texture(8, true)};
+        Lcg r;
+
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+        d->BeginScene();
+        D3DXMATRIX identity, view, projection;
+        D3DXMatrixIdentity(&identity);
+        const D3DXVECTOR3 eye(0.0f, -14.0f, 12.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 0.0f, 1.0f);
+        D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovRH(&projection, 0.9f, 1.0f, 1.0f, 100.0f);
+        d->SetTransform(D3DTS_VIEW, &view);
+        d->SetTransform(D3DTS_PROJECTION, &projection);
+
+        // The ground: lit and fogged, two textures, 8 x 8 cells drawn as 16 chunks of 4 cells,
+        // every fourth chunk with a world transform of its own.
+        D3DLIGHT8 light = {};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = {0.9f, 0.8f, 0.7f, 1.0f};
+        light.Ambient = {0.2f, 0.2f, 0.3f, 1.0f};
+        light.Direction = {0.3f, 0.5f, -0.8f};
+        d->SetLight(0, &light);
+        d->LightEnable(0, TRUE);
+        D3DMATERIAL8 material = {};
+        material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+        d->SetMaterial(&material);
+        d->SetRenderState(D3DRS_LIGHTING, TRUE);
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        d->SetRenderState(D3DRS_FOGCOLOR, 0xFF8090A0);
+        d->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        d->SetRenderState(D3DRS_FOGSTART, FloatBits(10.0f));
+        d->SetRenderState(D3DRS_FOGEND, FloatBits(30.0f));
+        d->SetTexture(0, ground[0]);
+        d->SetTexture(1, ground[1]);
+        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+        d->SetVertexShader(kMeshFvf);
+        for (int chunk = 0; chunk < 16; ++chunk) {
+            D3DXMATRIX world = identity;
+            if (chunk % 4 == 3)
+                D3DXMatrixTranslation(&world, 0.0f, 0.0f, 0.25f);
+            d->SetTransform(D3DTS_WORLD, &world);
+            std::vector<MeshVertex> v;
+            std::vector<WORD> index;
+            for (int cell = 0; cell < 4; ++cell) {
+                const float x0 = -8.0f + (float)((chunk % 4) * 4 + cell) * 1.0f, y0 = -8.0f + (float)(chunk / 4) * 4.0f;
+                const WORD base = (WORD)v.size();
+                for (int k = 0; k < 4; ++k) {
+                    const float x = x0 + (float)(k & 1) * 1.0f, y = y0 + (float)(k >> 1) * 4.0f;
+                    v.push_back({x, y, r.Range(0.0f, 0.4f), 0.0f, 0.0f, 1.0f, x * 0.25f, y * 0.25f, x * 0.5f, y * 0.5f});
+                }
+                for (WORD i : {0, 1, 2, 1, 3, 2})
+                    index.push_back((WORD)(base + i));
+            }
+            d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)v.size(), (UINT)index.size() / 3, index.data(),
+                                      D3DFMT_INDEX16, v.data(), sizeof(MeshVertex));
+        }
+
+        // The crowd: 200 billboards in groups of four with one transform each, their textures
+        // changing every few, alpha-tested.
+        d->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d->SetTexture(1, nullptr);
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        d->SetRenderState(D3DRS_ALPHAREF, 0x40);
+        d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        d->SetVertexShader(kSpriteFvf);
+        for (int i = 0; i < 200; ++i) {
+            if (i % 4 == 0) {
+                D3DXMATRIX world;
+                D3DXMatrixTranslation(&world, r.Range(-6.0f, 6.0f), r.Range(-6.0f, 6.0f), 0.0f);
+                d->SetTransform(D3DTS_WORLD, &world);
+            }
+            d->SetTexture(0, sprites[(i / 3) % 3]);
+            d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);  // again, to the value it has
+            const float x = r.Range(-1.0f, 1.0f), y = r.Range(-1.0f, 1.0f), h = r.Range(0.8f, 1.6f);
+            const D3DCOLOR c = 0xFF000000u | (r.Next() & 0xFFFFFF);
+            const SpriteVertex quad[4] = {{x - 0.3f, y, h, 0, -1, 0, c, 0, 0},
+                                          {x + 0.3f, y, h, 0, -1, 0, c, 1, 0},
+                                          {x - 0.3f, y, 0, 0, -1, 0, c, 0, 1},
+                                          {x + 0.3f, y, 0, 0, -1, 0, c, 1, 1}};
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
+        }
+
+        // The particles: one quad each, additive in runs of random length, half without a depth
+        // test.
+        d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        d->SetTransform(D3DTS_WORLD, &identity);
+        d->SetTexture(0, spark);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        bool additive = false;
+        for (int i = 0; i < 2000; ++i) {
+            if (r.Unit() < 0.1f) {
+                additive = !additive;
+                d->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+            }
+            d->SetRenderState(D3DRS_ZENABLE, i < 1000 ? D3DZB_TRUE : D3DZB_FALSE);
+            const float x = r.Range(-7.0f, 7.0f), y = r.Range(-7.0f, 7.0f), z = r.Range(0.2f, 3.0f);
+            const float s = r.Range(0.1f, 0.4f);
+            const D3DCOLOR c = (DWORD)(r.Next() & 0xFF) << 24 | (r.Next() & 0xFFFFFF);
+            const SpriteVertex quad[4] = {{x - s, y, z + s, 0, -1, 0, c, 0, 0},
+                                          {x + s, y, z + s, 0, -1, 0, c, 1, 0},
+                                          {x - s, y, z - s, 0, -1, 0, c, 0, 1},
+                                          {x + s, y, z - s, 0, -1, 0, c, 1, 1}};
+            d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
+        }
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+
+        // The interface: screen-space panels, strips and indexed lists, two textures in turn.
+        d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        d->SetVertexShader(kTlFvf);
+        for (int i = 0; i < 60; ++i) {
+            d->SetTexture(0, panel[(i / 10) % 2]);
+            const float x = (float)(i % 10) * 25.0f + 2.0f, y = (float)(i / 10) * 12.0f + 170.0f;
+            const D3DCOLOR c = 0xC0000000u | (r.Next() & 0xFFFFFF);
+            const TlVertex quad[4] = {{x - 0.5f, y - 0.5f, 0, 1, c, 0, 0},
+                                      {x + 19.5f, y - 0.5f, 0, 1, c, 1, 0},
+                                      {x - 0.5f, y + 9.5f, 0, 1, c, 0, 1},
+                                      {x + 19.5f, y + 9.5f, 0, 1, c, 1, 1}};
+            if (i % 20 < 10) {
+                d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TlVertex));
+            } else {
+                const WORD index[6] = {0, 1, 2, 1, 3, 2};
+                d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, index, D3DFMT_INDEX16, quad,
+                                          sizeof(TlVertex));
+            }
+        }
+        // Indexed strips side by side.
+        for (int i = 0; i < 10; ++i) {
+            const float x = (float)i * 25.0f + 2.0f, y = 245.0f;
+            const TlVertex quad[4] = {{x, y, 0, 1, 0xFFFFFFFF, 0, 0},
+                                      {x + 20, y, 0, 1, 0xFF8080FF, 1, 0},
+                                      {x, y + 8, 0, 1, 0xFF80FF80, 0, 1},
+                                      {x + 20, y + 8, 0, 1, 0xFFFF8080, 1, 1}};
+            const WORD index[4] = {0, 1, 2, 3};
+            d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, index, D3DFMT_INDEX16, quad, sizeof(TlVertex));
+        }
+        d->EndScene();
+    }
+
+    IDirect3DDevice8* d;
+    std::vector<IDirect3DTexture8*> textures;
+};
+
+// The frame drawn on a device of its own with the gathering on or off.
+void DrawOnce(bool batching, Figures* out) {
+    setenv("BRIGHTMEADOW_GL_BATCH", batching ? "1" : "0", 1);
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
+    unsetenv("BRIGHTMEADOW_GL_BATCH");
+    if (device) {
+        d3d8::GlFigures before, after;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&before));
+        const uint64_t deviceDraws = d3d8::DeviceDrawCount();
+        {
+            Frame frame(device);
+            frame.Draw();
+            out->picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+        }
+        ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+        out->glDraws = after.draws - before.draws;
+        out->deviceDraws = d3d8::DeviceDrawCount() - deviceDraws;
+        device->Release();
+    }
+    if (d3d)
+        d3d->Release();
+    if (window)
+        DestroyWindow(window);
+}
+
+TEST(GlBatchDisplayTest, GatheringDrawsKeepsThePictureOfACrowdedFrame) {
+    Figures off, on;
+    ASSERT_NO_FATAL_FAILURE(DrawOnce(false, &off));
+    ASSERT_NO_FATAL_FAILURE(DrawOnce(true, &on));
+    ASSERT_EQ(off.picture.size(), (size_t)kSize * kSize);
+    ASSERT_EQ(on.picture.size(), off.picture.size());
+    int differ = 0, firstX = -1, firstY = -1;
+    for (UINT y = 0; y < kSize; ++y)
+        for (UINT x = 0; x < kSize; ++x)
+            if (on.picture[y * kSize + x] != off.picture[y * kSize + x] && differ++ == 0) {
+                firstX = (int)x;
+                firstY = (int)y;
+            }
+    EXPECT_EQ(differ, 0) << "pixels differ, first at " << firstX << "," << firstY;
+    // The frame is not empty: the ground, the crowd and the panels all left colours.
+    int distinct = 0;
+    for (size_t i = 1; i < off.picture.size(); ++i)
+        distinct += off.picture[i] != off.picture[i - 1];
+    EXPECT_GT(distinct, 1000);
+
+    // Without the gathering every device draw is a GL draw; with it, the ground, the crowd's
+    // groups, the particles' runs and the panels' runs are one each.
+    EXPECT_EQ(off.deviceDraws, 16u + 200u + 2000u + 60u + 10u);
+    EXPECT_EQ(on.deviceDraws, off.deviceDraws);
+    EXPECT_EQ(off.glDraws, off.deviceDraws);
+    EXPECT_LT(on.glDraws * 4, off.glDraws);
+}
+
+}  // namespace
