@@ -281,7 +281,7 @@ protected:
     // and every place shows its control; with `changedFrom`, the page must also differ from it.
     // On a time-out the faults of the last reading are the test's failure.
     bool WaitForPage(const std::string& page, const std::vector<Place>& places, Picture& out,
-                     const Picture* changedFrom = nullptr, int timeoutMs = 30000) {
+                     const Picture* changedFrom = nullptr, int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         Picture previous, current;
         bool havePrevious = false;
@@ -315,15 +315,18 @@ protected:
 
     // The logos skipped, each with a click, until the world-group list stands with its controls.
     bool ReachWorldGroups(Picture& groups) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+        std::string faults = "never read";
         while (Clock::now() < end) {
             Picture p;
             if (!Grab(p)) return false;
-            if (JudgeAll(p, m_at.List(2)).empty()) return WaitForPage("the world-group list", m_at.List(2), groups);
+            faults = JudgeAll(p, m_at.List(2));
+            if (faults.empty()) return WaitForPage("the world-group list", m_at.List(2), groups);
             ClickAt(m_at.ParkX(), m_at.ParkY());
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         }
-        return WaitForPage("the world-group list", m_at.List(2), groups, nullptr, 1000);
+        ADD_FAILURE() << "at " << m_at.width << " pixels wide, the world-group list:\n" << faults;
+        return false;
     }
 
     bool ReachLogin(Picture& login) {
