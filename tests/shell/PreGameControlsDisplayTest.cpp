@@ -375,7 +375,7 @@ protected:
     }
 
     // Class 3, two points moved from the first attribute to the second, and a name.
-    void FillCreation() {
+    void FillCreation(const std::string& name = "Fernleaf") {
         const std::vector<Place> controls = Layout::Creation();
         ClickMiddle(controls[8 + 3 + 2]);  // class 3
         for (int step : {1, 1, 2, 2}) {
@@ -383,7 +383,7 @@ protected:
             ClickMiddle(controls[step]);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Type("Fernleaf");
+        Type(name);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
 
@@ -457,16 +457,16 @@ TEST_P(PreGameControlsDisplayTest, EveryPageShowsItsControls) {
         ASSERT_TRUE(WaitForPage("the login message box", m_at.MessageBox(), refused, &login));
         ClickMiddle(m_at.MessageBox()[0]);
         ASSERT_TRUE(WaitForPage("the login dialog again", m_at.Login(), wait, &refused));
-    } else if (journey == "DeletionRefused") {
-        // A refused deletion: the message box back to the list.
-        Picture question;
+    } else if (journey == "NameRefused") {
+        // A name the client refuses ("gm" in it): the message box back to the list.
         ASSERT_TRUE(ReachSelect(select));
-        ClickMiddle(m_at.Select(true)[5]);
-        ASSERT_TRUE(WaitForPage("the delete question", m_at.DeleteQuestion(), question, &select));
-        ClickMiddle(m_at.DeleteQuestion()[0]);
-        ASSERT_TRUE(WaitForPage("the deletion's refusal", m_at.MessageBox(), refused, &question));
+        ASSERT_TRUE(ReachCreation(select, creation));
+        FillCreation("Gmfern");
+        ClickMiddle(Layout::CreateButton());
+        ASSERT_TRUE(WaitForPage("the name's refusal", m_at.MessageBox(), refused, &creation));
         ClickMiddle(m_at.MessageBox()[0]);
         ASSERT_TRUE(WaitForRecord("game character-list-request", 2));
+        EXPECT_FALSE(RecordHas("game create 1 Gmfern 3 3 7 5 5 10 0 4 3"));
     } else if (journey == "LoginWait") {
         ASSERT_TRUE(ReachLogin(login));
         LogIn();
@@ -504,8 +504,8 @@ const Journey kJourneys[] = {
     {"Road", "", 1024},
     {"LoginMessage", "", 800},
     {"LoginMessage", "", 1024},
-    {"DeletionRefused", "delete-answer=39", 800},
-    {"DeletionRefused", "delete-answer=39", 1024},
+    {"NameRefused", "", 800},
+    {"NameRefused", "", 1024},
     {"LoginWait", "login-silent-from=2", 800},
     {"LoginWait", "login-silent-from=2", 1024},
     {"ServerWait", "game-silent-from=2", 800},
