@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -277,9 +278,21 @@ protected:
     }
     void ClickMiddle(const Place& place) { ClickAt(Centre(place.left, place.right), Centre(place.top, place.bottom)); }
 
-    // Reads the window until the page stands still (two readings alike, but for a blinking caret)
-    // and every place shows its control; with `changedFrom`, the page must also differ from it.
-    // On a time-out the faults of the last reading are the test's failure.
+    // The rectangle round a page's places.
+    static Region Around(const std::vector<Place>& places) {
+        Region r = {kScreenWidth, kScreenHeight, 0, 0};
+        for (const Place& p : places) {
+            r.left = std::min(r.left, static_cast<int>(p.left));
+            r.top = std::min(r.top, static_cast<int>(p.top));
+            r.right = std::max(r.right, static_cast<int>(p.right) + 1);
+            r.bottom = std::max(r.bottom, static_cast<int>(p.bottom) + 1);
+        }
+        return r;
+    }
+
+    // Reads the window until the page stands still round its controls (two readings alike, but
+    // for a blinking caret) and every place shows its control; with `changedFrom`, the page must
+    // also differ from it. On a time-out the faults of the last reading are the test's failure.
     bool WaitForPage(const std::string& page, const std::vector<Place>& places, Picture& out,
                      const Picture* changedFrom = nullptr, int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -289,7 +302,8 @@ protected:
         while (Clock::now() < end) {
             if (!Grab(current)) return false;
             const bool changed = changedFrom == nullptr || CountDifferent(*changedFrom, current, kAll) > 200;
-            const bool still = havePrevious && CountDifferent(previous, current, kAll) <= 64;
+            // Still where the page's controls are: the login sparks move in the glade at 800.
+            const bool still = havePrevious && CountDifferent(previous, current, Around(places)) <= 64;
             if (changed && still) {
                 faults = JudgeAll(current, places);
                 if (faults.empty()) {
