@@ -16,6 +16,11 @@
 static constexpr MapEnvPreset kForestDay = {
     {200, 250, 200}, {150, 200, 150}, {0.3f, 0.5f, 0.3f, 1}, {0.7f, 1, 0.7f, 1},
     {0.2f, 0.2f, 0.2f, 1}, {0.7f, 0.7f, 0.7f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.7f, 0.7f, 0.7f, 1}};
+// A thin fog under a clear sky: a pale grey fog and an even white light, which leaves the
+// ground its own colours.
+static constexpr MapEnvPreset kThinFogDay = {
+    {205, 210, 215}, {170, 170, 170}, {0.4f, 0.4f, 0.4f, 1}, {0.85f, 0.85f, 0.85f, 1},
+    {0.2f, 0.2f, 0.2f, 1}, {0.7f, 0.7f, 0.7f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.7f, 0.7f, 0.7f, 1}};
 static constexpr MapEnvPreset kForestDusk = {
     {220, 185, 120}, {175, 175, 145}, {0.45f, 0.55f, 0.25f, 1}, {0.65f, 0.65f, 0.35f, 1},
     {0.35f, 0.25f, 0.15f, 1}, {0.6f, 0.5f, 0.3f, 1}, {0.35f, 0.25f, 0.15f, 1}, {0.6f, 0.5f, 0.3f, 1}};
@@ -105,7 +110,7 @@ const MapEnv g_MapEnv[MAP_ENV_COUNT] = {
     {90, 120, 160, 200, {kForestDay, kForestDusk, kForestNight}},  // 29 MagicCrystal
     {90, 120, 160, 200, {kForestDay, kForestDay, kForestDay}},  // 30 WindGrassland
     {90, 120, 160, 200, {kForestDay, kForestDusk, kForestNight}},  // 31 SunshineForest
-    {90, 120, 160, 200, {kForestDay, kForestDusk, kForestNight}},  // 32 ThinFogForest
+    {90, 120, 160, 200, {kThinFogDay, kForestDusk, kForestNight}},  // 32 ThinFogForest
     {90, 120, 160, 200, {kWaterDay, kForestDusk, kMachine}},  // 33 LifeOfLake
     {90, 120, 160, 200, {kWaterDay, kForestDusk, kMachine}},  // 34 WhiteSandBeach
     {90, 120, 200, 240, {kSky, kSky, kSky}},  // 35 SkyArena01

@@ -426,6 +426,9 @@ static void DrawWorldGroupPage() {
 static void DrawLoginDialogPage() {
     DrawLoginOverlay();
     DrawDialogFrame();
+    // The frame is shared with the lists, message boxes and waits, which need its list area
+    // bare; the login page's own face carries the field labels and the buttons it clicks.
+    DrawImageAt(g_pImageLoginFace, (float)DialogXi(), (float)DialogYi());
     const int iXi = DialogXi();
     const int iYi = DialogYi();
     DrawEditField(EDITBOX_LOGIN_ID, iXi + 78, iYi + 51, iYi + 50, 0, g_iActiveEditBox == EDITBOX_LOGIN_ID,
@@ -511,10 +514,13 @@ static void DrawDeleteQuestionPage() {
     if (bBigFont && g_hFont12 != NULL) g_pTextRenderer->SetFont(g_hFont12, (DWORD)g_iFont12Width, (DWORD)g_iFont12Height);
 }
 
-static void DrawCharWaitPage(int bOk) {
+// The waits and message boxes of the character screens; the creation wait has a cancel button
+// that acts, so it is drawn there too.
+static void DrawCharWaitPage(int bOk, int bCancel) {
     DrawLoginOverlay();
     DrawDialogFrame();
     if (bOk) DrawOkButton(30.0f);
+    if (bCancel) DrawCancelButton();
     DrawMessageBoxText(67);
 }
 
@@ -623,12 +629,14 @@ static void DrawPage() {
             DrawDeleteQuestionPage();
             break;
         case STATE_CHAR_DELETE_WAIT:
+            DrawCharWaitPage(0, 0);
+            break;
         case STATE_CHAR_CREATE_WAIT:
-            DrawCharWaitPage(0);
+            DrawCharWaitPage(0, 1);
             break;
         case STATE_CHAR_MESSAGE:
         case STATE_CHAR_CREATE_MESSAGE:
-            DrawCharWaitPage(1);
+            DrawCharWaitPage(1, 0);
             break;
         case STATE_CHAR_CREATE:
             DrawCreatePage();

@@ -20,6 +20,7 @@ CImage* g_pImageBlank;
 CImage* g_pImagePreGameBack;
 CImage* g_pImageLoginTitle;
 CImage* g_pImageDialogFrame;
+CImage* g_pImageLoginFace;
 CImage* g_pImageDialogOk;
 CImage* g_pImageDialogCancel;
 CImage* g_pImageListThumb;
@@ -232,27 +233,28 @@ const UISpriteRow g_aUISpriteRow[] = {
     {&g_pImageBlank, 1, UI_RECT | UI_PLACED, 1, 1, 0, 0, 0, 0, 0, 0, -1, -1},  // nothing: drawn after a texture is bound, it shows nothing
     {&g_pImagePreGameBack, 1, UI_SCREEN_RECT, 1024, 1024, 0, 0, 1, 1, 0, 0, -1, -1},  // login background and logos
     {&g_pImageLoginTitle, 1, UI_RECT, 512, 256, 462, 192, 2, 2, 0, 0, -1, -1},  // login title
-    {&g_pImageDialogFrame, 1, UI_RECT, 1024, 1024, 256, 144, 0, 0, 0, 0, -1, -1},  // dialog frame
-    {&g_pImageDialogOk, 1, UI_RECT, 1024, 1024, 40, 40, 260, 0, 0, 0, -1, -1},  // OK button
-    {&g_pImageDialogCancel, 1, UI_RECT, 1024, 1024, 32, 32, 304, 0, 0, 0, -1, -1},  // cancel, exit, back and no button
-    {&g_pImageListThumb, 1, UI_RECT, 1024, 1024, 10, 16, 340, 0, 0, 0, -1, -1},  // list thumb
-    {&g_pImageListUp, 1, UI_RECT, 1024, 1024, 14, 10, 356, 0, 0, 0, -1, -1},  // list arrow up
-    {&g_pImageListDown, 1, UI_RECT, 1024, 1024, 14, 10, 372, 0, 0, 0, -1, -1},  // list arrow down
+    {&g_pImageDialogFrame, 1, UI_RECT, 1024, 1024, 300, 144, 0, 0, 0, 0, -1, -1},  // dialog frame
+    {&g_pImageLoginFace, 1, UI_RECT, 1024, 1024, 300, 144, 304, 0, 0, 0, -1, -1},  // login dialog's fields and buttons
+    {&g_pImageDialogOk, 1, UI_RECT, 1024, 1024, 80, 41, 608, 0, 0, 0, -1, -1},  // OK button
+    {&g_pImageDialogCancel, 1, UI_RECT, 1024, 1024, 69, 39, 692, 0, 0, 0, -1, -1},  // cancel, exit, back and no button
+    {&g_pImageListThumb, 1, UI_RECT, 1024, 1024, 10, 16, 764, 0, 0, 0, -1, -1},  // list thumb
+    {&g_pImageListUp, 1, UI_RECT, 1024, 1024, 14, 10, 780, 0, 0, 0, -1, -1},  // list arrow up
+    {&g_pImageListDown, 1, UI_RECT, 1024, 1024, 14, 10, 796, 0, 0, 0, -1, -1},  // list arrow down
     {&g_pImageListBar, 1, UI_RECT, 1024, 1024, 188, 19, 0, 148, 0, 0, -1, -1},  // list highlight bar
-    {&g_pImageCharPanel, 1, UI_RECT, 1024, 1024, 300, 420, 0, 176, 0, 0, -1, -1},  // character-select panel
-    {&g_pImageCharSlotFrame, 1, UI_RECT, 1024, 1024, 140, 126, 304, 176, 0, 0, -1, -1},  // character slot frame
-    {&g_pImageCharDelete, 1, UI_RECT, 1024, 1024, 64, 24, 304, 306, 0, 0, -1, -1},  // delete button
-    {&g_pImageCreatePanel, 1, UI_RECT | UI_PLACED, 1024, 1024, 400, 290, 0, 600, 330, 110, -1, -1},  // creation panel
-    {&g_pImageClassButton1, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 404, 600, 339, 122, -1, -1},  // class button 1
-    {&g_pImageClassButton2, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 404, 654, 339, 177, -1, -1},  // class button 2
-    {&g_pImageClassButton3, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 404, 708, 339, 233, -1, -1},  // class button 3
-    {&g_pImageClassButton4, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 404, 762, 339, 287, -1, -1},  // class button 4
-    {&g_pImageClassButton5, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 52, 404, 816, 339, 330, -1, -1},  // class button 5
-    {&g_pImageCreateFace, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 524, 600, 516, 126, -1, -1},  // face or colour button
-    {&g_pImageCreateHeadBack, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 540, 600, 468, 153, -1, -1},  // head back button
-    {&g_pImageCreateHeadNext, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 556, 600, 565, 153, -1, -1},  // head forward button
+    {&g_pImageCharPanel, 1, UI_RECT, 1024, 1024, 310, 420, 0, 176, 0, 0, -1, -1},  // character-select panel
+    {&g_pImageCharSlotFrame, 1, UI_RECT, 1024, 1024, 140, 126, 316, 176, 0, 0, -1, -1},  // character slot frame
+    {&g_pImageCharDelete, 1, UI_RECT, 1024, 1024, 64, 24, 316, 306, 0, 0, -1, -1},  // delete button
+    {&g_pImageCreatePanel, 1, UI_RECT | UI_PLACED, 1024, 1024, 420, 380, 0, 600, 330, 110, -1, -1},  // creation panel
+    {&g_pImageClassButton1, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 424, 600, 339, 122, -1, -1},  // class button 1
+    {&g_pImageClassButton2, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 424, 654, 339, 177, -1, -1},  // class button 2
+    {&g_pImageClassButton3, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 424, 708, 339, 233, -1, -1},  // class button 3
+    {&g_pImageClassButton4, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 42, 424, 762, 339, 287, -1, -1},  // class button 4
+    {&g_pImageClassButton5, 1, UI_RECT | UI_PLACED, 1024, 1024, 116, 52, 424, 816, 339, 330, -1, -1},  // class button 5
+    {&g_pImageCreateFace, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 544, 600, 516, 126, -1, -1},  // face or colour button
+    {&g_pImageCreateHeadBack, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 560, 600, 468, 153, -1, -1},  // head back button
+    {&g_pImageCreateHeadNext, 1, UI_RECT | UI_PLACED, 1024, 1024, 14, 14, 576, 600, 565, 153, -1, -1},  // head forward button
     {&g_pImageClassPicture, 1, UI_RECT | UI_PLACED, 256, 256, 256, 256, 0, 0, 720, 120, -1, -1},  // the chosen class's picture ("Texture\class%02d")
-    {&g_pImageCreatePreview, 1, UI_RECT | UI_PLACED, 1024, 1024, 128, 160, 580, 600, 459, 132, -1, -1},  // creation preview frame
+    {&g_pImageCreatePreview, 1, UI_RECT | UI_PLACED, 1024, 1024, 128, 160, 600, 600, 459, 132, -1, -1},  // creation preview frame
     {&g_pImageLoadingBack, 1, UI_SCREEN_RECT, 1024, 1024, 0, 0, 1, 1, 0, 0, -1, -1},  // loading background
     {&g_pImageLoadBarFrame, 1, UI_RECT | UI_PLACED, 1024, 1024, 196, 22, 0, 1000, 414, 576, -1, -1},  // loading bar frame
     {&g_pImageLoadBarBack, 1, UI_RECT, 1024, 1024, 176, 14, 200, 1000, 0, 0, -1, -1},  // loading bar background

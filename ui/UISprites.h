@@ -24,6 +24,9 @@ extern CImage* g_pImageBlank;
 extern CImage* g_pImagePreGameBack;
 extern CImage* g_pImageLoginTitle;
 extern CImage *g_pImageDialogFrame, *g_pImageDialogOk, *g_pImageDialogCancel;
+// The login page's fields with their labels and its login, exit and web buttons, drawn over the
+// dialog frame: the frame alone is also the lists', message boxes' and waits' picture.
+extern CImage* g_pImageLoginFace;
 extern CImage *g_pImageListThumb, *g_pImageListUp, *g_pImageListDown, *g_pImageListBar;
 extern CImage *g_pImageCharPanel, *g_pImageCharSlotFrame, *g_pImageCharDelete;
 extern CImage *g_pImageCreatePanel, *g_pImageClassButton1, *g_pImageClassButton2, *g_pImageClassButton3,

@@ -113,9 +113,10 @@ int ChoosePlayerLayerParts(Actor* pActor, int* piDir) {
         iRow = d >= 0 && d < 4 ? 2 * d + 1 : -1;
     }
     *piDir = d;
-    // Layers 6 and 7 only ever hold a rider; a motion without one must not keep the last ride's.
-    memset(pActor->m_abyLayerPart, 0, sizeof pActor->m_abyLayerPart);
-    if (iRow < 0) return -1;
+    if (iRow < 0) {
+        memset(pActor->m_abyLayerPart, 0, sizeof pActor->m_abyLayerPart);
+        return -1;
+    }
     const BYTE* pOrder = g_abyLayerOrder[HeadgearOf(pActor)][iRow];
     if (IsRidingMotion(m)) {
         pActor->m_abyLayerPart[0] = LAYER_PART_RIDER;
@@ -129,6 +130,9 @@ int ChoosePlayerLayerParts(Actor* pActor, int* piDir) {
                 pActor->m_abyLayerPart[7] = LAYER_PART_RIDER;
         }
     } else {
+        // Layers 0 to 5 only: layer 6 is written by the riding motions alone and keeps what the
+        // last of them gave it. No row of the order has a sixth part, so a ride leaves nothing
+        // there, and the ride's second rider (in layer 5) is overwritten here.
         for (int i = 0; i < LAYER_ORDER_PARTS; ++i) pActor->m_abyLayerPart[i] = pOrder[i];
     }
     return iRow;

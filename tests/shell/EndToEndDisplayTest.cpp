@@ -279,7 +279,8 @@ protected:
         ASSERT_LT(line.size(), 30u);
         const int left = kDialogX + 107 - static_cast<int>(line.size() / 2) * kCell;
         const int right = left + static_cast<int>(line.size()) * kCell;
-        const Region row = {kDialogX + 5, kDialogY + 69 - 2, kDialogX + 295, kDialogY + 69 + 14};
+        // The message area left of the buttons (the login dialog's exit button lies on this line).
+        const Region row = {kDialogX + 5, kDialogY + 69 - 2, kDialogX + 205, kDialogY + 69 + 14};
         int first = -1, last = -1, textBefore = 0;
         for (int y = row.top; y < row.bottom; ++y) {
             for (int x = row.left; x < row.right; ++x) {

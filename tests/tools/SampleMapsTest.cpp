@@ -5,6 +5,7 @@
 // patterns still repeat across the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "common/Catalogue.h"
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
+#include "effects/DayNight.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/UITextures.h"
@@ -223,6 +225,28 @@ TEST_F(SampleMapsTest, TexturesStayInsideTheirSquareAndStillRepeatAcrossTheGroun
             EXPECT_EQ(cracks, 0) << "floor vertices at one point with different heights or normals";
         }
         g_pUITextures->ReleaseGroup(2);
+    }
+}
+
+// The first sample map is the first thing a player sees of the world: by day its fog (also the
+// sky), its ambient light and the ground's material tint no colour over the others, so that the
+// ground shows the colours its textures have.
+TEST(SampleMapLightTest, TheFirstMapsDayCastsNoColour) {
+    const MapEnvPreset& day = g_MapEnv[sampledata::kFirstSampleMap.number].m_aPreset[0];
+    const struct {
+        const char* what;
+        const float* rgb;
+        float scale;
+    } colours[] = {
+        {"fog", day.m_fFogColor, 255.0f},
+        {"ambient light", day.m_fAmbientColor, 255.0f},
+        {"material ambient", day.m_fMaterialAmbient, 1.0f},
+        {"material diffuse", day.m_fMaterialDiffuse, 1.0f},
+        {"sun", day.m_fSunDiffuse, 1.0f},
+    };
+    for (const auto& c : colours) {
+        const float low = std::min({c.rgb[0], c.rgb[1], c.rgb[2]}), high = std::max({c.rgb[0], c.rgb[1], c.rgb[2]});
+        EXPECT_LE(high - low, 0.06f * c.scale) << c.what << " " << c.rgb[0] << ", " << c.rgb[1] << ", " << c.rgb[2];
     }
 }
 

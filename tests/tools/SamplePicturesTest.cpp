@@ -179,6 +179,7 @@ TEST_F(SamplePicturesTest, TheImageTableCutsItsPreGamePiecesFromPaintedPartsOfTh
     const TablePiece pieces[] = {
         {&g_pImageLoginTitle, "Texture/LoginTitle.txb", sampledata::kLoginTitle},
         {&g_pImageDialogFrame, "Texture/LoginDialog.txb", sampledata::kDialogFrame},
+        {&g_pImageLoginFace, "Texture/LoginDialog.txb", sampledata::kLoginFace},
         {&g_pImageDialogOk, "Texture/LoginDialog.txb", sampledata::kButtonOk},
         {&g_pImageDialogCancel, "Texture/LoginDialog.txb", sampledata::kButtonCancel},
         {&g_pImageListThumb, "Texture/LoginDialog.txb", sampledata::kListThumb},
@@ -754,7 +755,7 @@ TEST_F(SampleHelpPagesLoadTest, TheTextureLoaderReadsEveryPageAtItsSize) {
 // pre-game pieces lie on the login dialog sheet, which is another texture of the same size.
 TEST(SampleAtlasLayoutTest, NoTwoPicturesOfTheInterfaceAtlasOverlap) {
     static CImage** const kLoginDialogImages[] = {
-        &g_pImageDialogFrame,   &g_pImageDialogOk,       &g_pImageDialogCancel,   &g_pImageListThumb,
+        &g_pImageDialogFrame,   &g_pImageLoginFace,      &g_pImageDialogOk,       &g_pImageDialogCancel,   &g_pImageListThumb,
         &g_pImageListUp,        &g_pImageListDown,       &g_pImageListBar,        &g_pImageCharPanel,
         &g_pImageCharSlotFrame, &g_pImageCharDelete,     &g_pImageCreatePanel,    &g_pImageClassButton1,
         &g_pImageClassButton2,  &g_pImageClassButton3,   &g_pImageClassButton4,   &g_pImageClassButton5,

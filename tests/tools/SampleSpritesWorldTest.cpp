@@ -307,29 +307,33 @@ TEST_F(SampleSpritesWorldTest, DeadPlayerLiesWithItsHeadBesideTheBody) {
     a.m_abyLook[LOOK_HEAD] = kHeadWithTail;
     a.m_abyLook[LOOK_CLASS] = kClass;
     a.m_abyLook[LOOK_HEADGEAR] = 1;
+    // Every frame of the death motion, the first too: the headgear's picture stays turned on its
+    // side all through it.
     for (int d = 0; d < 4; ++d) {
-        SCOPED_TRACE(d);
-        Pose(a, MOTION_DEATH, 0, d, 1);
-        UpdateActorSprites();
-        const int head = LayerOf(a, LAYER_PART_HEAD), cap = LayerOf(a, LAYER_PART_HEADGEAR);
-        ASSERT_GE(head, 0) << Shown(a);
-        ASSERT_GE(cap, 0) << Shown(a);
-        const Span body = SpanOf(a.m_aLayerQuad[LayerOf(a, LAYER_PART_BODY)]);
-        const Span face = SpanOf(a.m_aLayerQuad[head]);
-        const Span helmet = SpanOf(a.m_aLayerQuad[cap]);
-        // Lying flat: the body is wider than tall, the head no higher than the body, and head
-        // and headgear lie beyond the neck end of the body (meeting it at the neck, a few pixels
-        // deep), the crown outermost.
-        EXPECT_GT(body.maxY - body.minY, body.maxZ - body.minZ);
-        EXPECT_LT(face.maxZ, body.maxZ + 1.0f);
-        const float neck = 5.0f / 15.0f;
-        const float faceMiddle = (face.minY + face.maxY) / 2, capMiddle = (helmet.minY + helmet.maxY) / 2;
-        if (d < 2) {
-            EXPECT_LT(face.maxY, body.minY + neck);
-            EXPECT_LT(capMiddle, faceMiddle);
-        } else {
-            EXPECT_GT(face.minY, body.maxY - neck);
-            EXPECT_GT(capMiddle, faceMiddle);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(testing::Message() << "direction " << d << " frame " << frame);
+            Pose(a, MOTION_DEATH, 0, d, frame);
+            UpdateActorSprites();
+            const int head = LayerOf(a, LAYER_PART_HEAD), cap = LayerOf(a, LAYER_PART_HEADGEAR);
+            ASSERT_GE(head, 0) << Shown(a);
+            ASSERT_GE(cap, 0) << Shown(a);
+            const Span body = SpanOf(a.m_aLayerQuad[LayerOf(a, LAYER_PART_BODY)]);
+            const Span face = SpanOf(a.m_aLayerQuad[head]);
+            const Span helmet = SpanOf(a.m_aLayerQuad[cap]);
+            // Lying flat: the body is wider than tall, the head no higher than the body, and head
+            // and headgear lie beyond the neck end of the body (meeting it at the neck, a few
+            // pixels deep), the crown outermost.
+            EXPECT_GT(body.maxY - body.minY, body.maxZ - body.minZ);
+            EXPECT_LT(face.maxZ, body.maxZ + 1.0f);
+            const float neck = 5.0f / 15.0f;
+            const float faceMiddle = (face.minY + face.maxY) / 2, capMiddle = (helmet.minY + helmet.maxY) / 2;
+            if (d < 2) {
+                EXPECT_LT(face.maxY, body.minY + neck);
+                EXPECT_LT(capMiddle, faceMiddle);
+            } else {
+                EXPECT_GT(face.minY, body.maxY - neck);
+                EXPECT_GT(capMiddle, faceMiddle);
+            }
         }
     }
 }
@@ -424,10 +428,6 @@ TEST_F(SampleSpritesWorldTest, EveryFigureEndsALittleBelowItsNameAnchor) {
                     for (int motion = 0; motion < 30; ++motion) {
                         for (int d = 0; d < 8; ++d) {
                             for (int frame = 0; frame < 4; ++frame) {
-                                // The client draws the helmet turned on its side all through the
-                                // death motion, so over the standing frame the fall starts from
-                                // the cap stands on end for a moment: left out here.
-                                if (headgear != 0 && motion == MOTION_DEATH && frame == 0) continue;
                                 Pose(a, motion, d, d % 4, frame);
                                 UpdateActorSprites();
                                 measure(a, [&] {

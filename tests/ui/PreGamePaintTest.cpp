@@ -80,7 +80,7 @@ const NamedImage kImages[] = {
     {"caret", &g_pImageCaret},             {"cursor", &g_aCursorImage[4][1]},
     {"shadow", &g_aCursorImage[4][0]},     {"loadback", &g_pImageLoadingBack},
     {"loadframe", &g_pImageLoadBarFrame},  {"loadbarback", &g_pImageLoadBarBack},
-    {"loadbar", &g_pImageLoadBar},
+    {"loadbar", &g_pImageLoadBar},         {"loginface", &g_pImageLoginFace},
 };
 
 std::vector<std::string> CatalogueLines() {
@@ -329,9 +329,9 @@ TEST_F(PreGamePaintTest, EachPageDrawsItsPicturesAndTexts) {
         {"first logo", 0, 1, {"back"}, {"dialog", "text:Version 1.2.3"}},
         {"logo set-up", 0, 0, {}, {"back"}},
         {"world groups", 1, 7, {"back", "dialog", "ok", "cancel", "bar", "text:Group0", "text:Group1", "text:Group2",
-                                "text:Version 1.2.3"}, {"thumb", "up", "down"}},
-        {"login dialog", 2, 13, {"dialog", "text:player1", "text:***", "caret"}, {"text:abc", "ok"}},
-        {"login message", 2, 14, {"dialog", "ok", "text:Wrong password"}, {"cancel"}},
+                                "text:Version 1.2.3"}, {"thumb", "up", "down", "loginface"}},
+        {"login dialog", 2, 13, {"dialog", "loginface", "text:player1", "text:***", "caret"}, {"text:abc", "ok"}},
+        {"login message", 2, 14, {"dialog", "ok", "text:Wrong password"}, {"cancel", "loginface"}},
         {"login wait", 2, 16, {"dialog", "cancel", "text:Wrong password"}, {"ok"}},
         {"server list", 2, 17, {"dialog", "ok", "cancel", "text:Server0", "text:Server1"}, {"thumb"}},
         {"server wait", 2, 18, {"cancel", "text:Wrong password"}, {}},
@@ -340,6 +340,8 @@ TEST_F(PreGamePaintTest, EachPageDrawsItsPicturesAndTexts) {
                                      "text:345", "text:6789"}, {"dialog", "text:Cyra"}},
         {"delete question", 3, 32, {"dialog", "ok", "cancel", "text:Wrong password"}, {}},
         {"deletion wait", 3, 33, {"dialog", "text:Wrong password"}, {"ok", "cancel"}},
+        // The creation wait's cancel acts, so it is drawn; the deletion wait has none.
+        {"creation wait", 3, 41, {"dialog", "cancel", "text:Wrong password"}, {"ok", "loginface"}},
         {"character message", 3, 34, {"dialog", "ok", "text:Wrong password"}, {}},
         {"creation", 3, 40, {"create", "class1", "class2", "class3", "class4", "class5", "face", "headback", "headfwd",
                              "text:Newbie", "text: 0"}, {"preview", "dialog"}},

@@ -114,7 +114,7 @@ TEST_F(PlayerLayerChoice, PartsByLookMotionAndFacing) {
 }
 
 TEST_F(PlayerLayerChoice, ALaterMotionKeepsNoRiderFromTheLastRide) {
-    // Whatever a ride put in the layers above the six of the order does not stay on foot.
+    // The double rider's second copy (layer 5) does not stay on foot: the next row covers it.
     m_actor.m_byMotion = 9;
     m_actor.m_abyLook[LOOK_RIDER] = 18;
     m_actor.m_abyLook[LOOK_HEADGEAR] = 1;
@@ -124,6 +124,27 @@ TEST_F(PlayerLayerChoice, ALaterMotionKeepsNoRiderFromTheLastRide) {
     m_actor.m_abyLook[LOOK_RIDER] = 18;  // the mount byte may lag a frame behind the motion
     ChoosePlayerLayerParts(&m_actor, &d);
     EXPECT_EQ(Parts(), "31250000");
+}
+
+TEST_F(PlayerLayerChoice, LayerSixKeepsWhatTheLastRideGaveIt) {
+    // A ride fills layers 1 to 6 from the row; a later motion on foot (here the hit recoil)
+    // refills layers 0 to 5 and leaves layer 6 as the ride left it. The sample order has no
+    // sixth part, so one is put in the riding row for the test (the set-up rebuilds the table).
+    g_abyLayerOrder[1][0][5] = LAYER_PART_WEAPON;
+    m_actor.m_abyLook[LOOK_HEADGEAR] = 1;
+    m_actor.m_abyLook[LOOK_RIDER] = 5;
+    m_actor.m_byMotion = 9;
+    int d;
+    ChoosePlayerLayerParts(&m_actor, &d);
+    EXPECT_EQ(Parts(), "63125040");
+    m_actor.m_byMotion = 3;
+    m_actor.m_iDir4 = 1;
+    ChoosePlayerLayerParts(&m_actor, &d);
+    EXPECT_EQ(Parts(), "12543040");
+    // The layer past the drawn ones is left alone as well.
+    m_actor.m_abyLayerPart[7] = LAYER_PART_RIDER;
+    ChoosePlayerLayerParts(&m_actor, &d);
+    EXPECT_EQ(Parts(), "12543046");
 }
 
 // Small loaded sets: every entry of every set names the one record, so any motion, facing and

@@ -8,49 +8,57 @@
 namespace sampledata {
 
 // "Texture\LoginDialog": 1024 x 1024, bound for every picture of the pre-game pages. The pieces
-// lie where the interface image table cuts them; where a piece is smaller than the screen area
-// that the screens click, its drawing is cut at the piece's edge.
+// lie where the interface image table cuts them, on whole 4 x 4 blocks (the sheet is block
+// compressed); each control covers the whole area its screen clicks, and lies inside the larger
+// picture it is drawn over.
 constexpr int kLoginDialogSize = 1024;
-// The dialog picture of the lists, login, message boxes and waits, drawn at the dialog anchor
-// (390, 485): an inset list area (rows at 15..195, 27 + 19 row), the scroll track at 205..216,
-// the account and password fields (71..197 x 50..64 and 85..99) and the login, exit and web
-// buttons (230..277 x 29..50, 64..85, 101..122) the login page clicks.
-constexpr Rect kDialogFrame = {0, 0, 256, 144};
-// OK (also login and yes): drawn at dialog + (212, 25.36) or (212, 30).
-constexpr Rect kButtonOk = {260, 0, 40, 40};
-// Cancel (also exit, back and no): drawn at dialog + (217, 77.36).
-constexpr Rect kButtonCancel = {304, 0, 32, 32};
+// The dialog picture of the lists, message boxes, waits and the delete question, drawn at the
+// dialog anchor (390, 485): an inset list and message area (rows at 15..195, 27 + 19 row), the
+// scroll track at 205..211 (the arrows and the thumb reach to 219 over the buttons' left edge),
+// and room on the right for the OK and cancel pictures (212..292).
+constexpr Rect kDialogFrame = {0, 0, 300, 144};
+// The login dialog's face, drawn over the dialog picture on the login page only: the labelled
+// account and password fields (71..197 x 50..64 and 85..99) and the login, exit and web buttons
+// (230..277 x 29..50, 64..85, 101..122).
+constexpr Rect kLoginFace = {304, 0, 300, 144};
+// OK (also yes): drawn at dialog + (212, 25.36) on the lists and the delete question, whose OK
+// clicks 216..284 x 25.36..63.36, and at dialog + (212, 30) on the message boxes, which click
+// 215..291 x 30..70; its first four columns continue the dialog's panel.
+constexpr Rect kButtonOk = {608, 0, 80, 41};
+// Cancel (also exit, back and no): drawn at dialog + (217, 77.36), clicked at 217..285 x
+// 77.36..115.36.
+constexpr Rect kButtonCancel = {692, 0, 69, 39};
 // The scroll thumb, dialog + (207, 35 + offset); the arrows at dialog + (205, 23) and (205, 114).
-constexpr Rect kListThumb = {340, 0, 10, 16};
-constexpr Rect kArrowUp = {356, 0, 14, 10};
-constexpr Rect kArrowDown = {372, 0, 14, 10};
+constexpr Rect kListThumb = {764, 0, 10, 16};
+constexpr Rect kArrowUp = {780, 0, 14, 10};
+constexpr Rect kArrowDown = {796, 0, 14, 10};
 // The chosen list row: dialog + (15, 27 + 19 row).
 constexpr Rect kListBar = {0, 148, 188, 19};
 // The character-select panel, drawn at the panel anchor (362, 120): three slot boxes at
 // 17..137 x 29..150, 158..279, 287..408; the start and back buttons at 150..215 and 237..301 x
 // 345..377; the labels of the chosen character's values.
-constexpr Rect kCharPanel = {0, 176, 300, 420};
+constexpr Rect kCharPanel = {0, 176, 310, 420};
 // The frame round the chosen slot: panel + (9, 21 + 129 slot).
-constexpr Rect kSlotFrame = {304, 176, 140, 126};
-// The delete button: panel + (194, 386).
-constexpr Rect kDeleteButton = {304, 306, 64, 24};
-// The creation panel, placed at (330, 110): the attribute rows with their plus and minus buttons
-// (710..723), the name field (609..687 x 376..388), create (598..662 x 447..481) and cancel
-// (683..744 x 449..482), drawn in screen pixels of the 1024 x 768 layout.
-constexpr Rect kCreatePanel = {0, 600, 400, 290};
+constexpr Rect kSlotFrame = {316, 176, 140, 126};
+// The delete button: panel + (194, 386), clicked at 198..253 x 389..414.
+constexpr Rect kDeleteButton = {316, 306, 64, 24};
+// The creation panel, placed at (330, 110): the class column, the attribute rows with their plus
+// and minus buttons (710..723), the name field (609..687 x 376..388), create (598..662 x
+// 447..481) and cancel (683..744 x 449..482), drawn in screen pixels of the 1024 x 768 layout.
+constexpr Rect kCreatePanel = {0, 600, 420, 380};
 constexpr int kCreatePanelScreenX = 330;
 constexpr int kCreatePanelScreenY = 110;
 // The five class buttons, placed at (339, 122), (339, 177), (339, 233), (339, 287), (339, 330).
 constexpr Rect kClassButton[5] = {
-    {404, 600, 116, 42}, {404, 654, 116, 42}, {404, 708, 116, 42}, {404, 762, 116, 42}, {404, 816, 116, 52},
+    {424, 600, 116, 42}, {424, 654, 116, 42}, {424, 708, 116, 42}, {424, 762, 116, 42}, {424, 816, 116, 52},
 };
 // The creation screen's small buttons: face or colour at (516, 126), head back at (468, 153),
 // head forward at (565, 153).
-constexpr Rect kFaceButton = {524, 600, 14, 14};
-constexpr Rect kHeadBack = {540, 600, 14, 14};
-constexpr Rect kHeadForward = {556, 600, 14, 14};
+constexpr Rect kFaceButton = {544, 600, 14, 14};
+constexpr Rect kHeadBack = {560, 600, 14, 14};
+constexpr Rect kHeadForward = {576, 600, 14, 14};
 // The frame of the creation preview, placed at (459, 132) round the figure at (523, 212).
-constexpr Rect kPreviewFrame = {580, 600, 128, 160};
+constexpr Rect kPreviewFrame = {600, 600, 128, 160};
 
 // "Texture\LoginTitle": 512 x 256, the title 462 x 192 from (2, 2), drawn at (303, 8).
 constexpr int kLoginTitleWidth = 512;

@@ -38,6 +38,8 @@ const Rect kEffectFrames[kEffectFrameCount] = {
 namespace {
 
 constexpr int kLoginTexSize = 1024;  // the logos', background's and loading pictures' textures
+// The one screen width at which the login screen draws its sparks.
+constexpr int kSparkScreenWidth = 800;
 
 // ---- Full-screen pictures: content laid out on width x 3/4 width from the source origin.
 
@@ -68,11 +70,23 @@ Canvas LoginBackground(int width) {
         const int x = 1 + (i * 97) % width, y = horizon + 20 + (i * 53) % (height - horizon - 30);
         c.Disc(x, y, 2, i % 3 == 0 ? 0xFFF0E060 : (i % 3 == 1 ? 0xFFF0F0F0 : 0xFFE08090));
     }
-    // A dark glade around the points where the login screen lets its sparks rise and fall: its
-    // texels are see-through, so the background's second pass leaves the sparks showing there.
+    // A dark glade around the points where the login screen lets its sparks rise and fall. Only
+    // the 800-pixel screen draws the sparks: there its texels are see-through, so that the
+    // background's second pass leaves the sparks showing; the other widths draw no sparks and
+    // would show the cleared screen through it, so there the glade is a shaded clearing.
     const int gladeX = 1 + width * 27 / 100, gladeY = 1 + height * 55 / 100, gladeR = width * 18 / 100;
     c.Disc(gladeX, gladeY, gladeR + 4, 0xFF1C3414);
-    c.Disc(gladeX, gladeY, gladeR, kTransparent);
+    if (width == kSparkScreenWidth) {
+        c.Disc(gladeX, gladeY, gladeR, kTransparent);
+    } else {
+        c.Disc(gladeX, gladeY, gladeR, 0xFF2A5020);
+        c.Disc(gladeX, gladeY, gladeR * 3 / 4, 0xFF34602A);
+        c.Disc(gladeX, gladeY, gladeR / 2, 0xFF3E6E32);
+        for (int i = 0; i < 12; ++i) {
+            const int x = gladeX - gladeR / 2 + (i * 37) % gladeR, y = gladeY - gladeR / 3 + (i * 23) % (gladeR * 2 / 3);
+            c.Disc(x, y, 2, i % 2 == 0 ? 0xFFF0E060 : 0xFFF0F0F0);
+        }
+    }
     return c;
 }
 
@@ -106,7 +120,21 @@ void DialogFrame(Canvas& c) {
     c.Panel(Whole(c), kPanelFill, kPanelLight, kPanelDark, kBorder);
     c.Fill({12, 21, 188, 107}, kInset);
     c.Frame({12, 21, 188, 107}, kPanelDark);
-    c.Fill({205, 23, 12, 103}, kPanelDark);
+    c.Fill({205, 23, 7, 103}, kPanelDark);
+}
+
+// The login page: the fields with their labels and the three buttons where the page clicks.
+void LoginFace(Canvas& c) {
+    c.Panel(Whole(c), kPanelFill, kPanelLight, kPanelDark, kBorder);
+    c.ShadowText(12, 12, "LOGIN", kGold, kShadow);
+    c.ShadowText(15, 53, "ID", kGrey, kShadow);
+    Field(c, {71, 50, 127, 15});
+    c.ShadowText(15, 88, "PASSWORD", kGrey, kShadow);
+    Field(c, {71, 85, 127, 15});
+    c.ShadowText(71, 113, "RETURN LOGS IN", kGrey, kShadow);
+    Button(c, {230, 29, 48, 22}, "LOGIN");
+    Button(c, {230, 64, 48, 22}, "EXIT", true);
+    Button(c, {230, 101, 48, 22}, "WEB");
 }
 
 void CharPanel(Canvas& c) {
@@ -160,8 +188,13 @@ void CreatePanel(Canvas& c) {
 Canvas LoginDialog() {
     Canvas c(kLoginDialogSize, kLoginDialogSize);
     Piece(c, kDialogFrame, DialogFrame);
-    Piece(c, kButtonOk, [](Canvas& p) { Button(p, Whole(p), "OK"); });
-    Piece(c, kButtonCancel, [](Canvas& p) { Button(p, Whole(p), "X"); });
+    Piece(c, kLoginFace, LoginFace);
+    // The OK picture's first four columns lie over the dialog's panel, left of the clicked area.
+    Piece(c, kButtonOk, [](Canvas& p) {
+        p.Fill(Whole(p), kPanelFill);
+        Button(p, {4, 0, p.width() - 4, p.height()}, "OK");
+    });
+    Piece(c, kButtonCancel, [](Canvas& p) { Button(p, Whole(p), "CANCEL"); });
     Piece(c, kListBar, [](Canvas& p) { p.Panel(Whole(p), 0xFF8C6A28, 0xFFC8A050, 0xFF4C3814, kBorder); });
     Piece(c, kListThumb, [](Canvas& p) { p.Panel(Whole(p), kButtonFill, kButtonLight, kButtonDark, kBorder); });
     Piece(c, kArrowUp, [](Canvas& p) { ArrowButton(p, true); });

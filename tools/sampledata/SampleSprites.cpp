@@ -169,7 +169,9 @@ std::vector<CharacterStep> CharacterMotion(int motion) {
     case 8:
     case 9: return {{kPoseSit, 30}};
     case 3: return {{kPoseStand, 12, -3}};
-    case 4: return {{kPoseStand, 8}, {kPoseLying, 40}};
+    // Death lies from its first frame: the headgear keeps one picture, turned on its side, all
+    // through the motion, which a standing frame would show as a cap on end above the head.
+    case 4: return {{kPoseLying, 8}, {kPoseLying, 40}};
     case 5: return {{kPoseStrike, 30}};
     case 6: return {{kPoseStrike, 20}};
     default: break;

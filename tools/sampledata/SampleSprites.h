@@ -132,7 +132,7 @@ struct CharacterStep {
     uint16_t flags = 0;
 };
 // The frames every character family plays in motion 0 to 29: standing, a four-frame walk,
-// sitting (also under a mount), a hit recoil, falling and lying in death, casting, striking in
+// sitting (also under a mount), a hit recoil, lying in death, casting, striking in
 // the attacks (the hit moment halfway), and standing in the stances.
 std::vector<CharacterStep> CharacterMotion(int motion);
 
