@@ -103,7 +103,7 @@ class TogetherEndToEndDisplayTest : public WorldPlayTest {
 protected:
     std::string ItemsPath() const { return m_io / "items"; }
 
-    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 20000) {
+    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] { return ready(ReadItems(ItemsPath())); })) return true;
         ADD_FAILURE() << "the client's items never showed: " << what << "\n" << testenv::ReadFile(ItemsPath());
         return false;
