@@ -25,6 +25,10 @@ TEST_F(LinkTest, ConnectSetsTheLinkUpAndWakesTheReceiveThread) {
         g_iRecvLen = 9;
         g_iMessageLen = 11;
         g_iSendBacklogLen = 3;
+        // The thread's queue is the process's: what a test before this one left in it goes first.
+        MSG stale;
+        while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+        }
         UINT before = g_SocketSet.m_nCount;
         Connect(peer);
         EXPECT_EQ(g_iSocketState, 1);

@@ -34,7 +34,7 @@ struct TlVertex2 {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2
     D3DCOLOR color;
     float u0, v0, u1, v1;
 };
-const DWORD kTl2Fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+[[maybe_unused]] const DWORD kTl2Fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 
 struct ColorVertex {  // D3DFVF_XYZ | D3DFVF_DIFFUSE
     float x, y, z;

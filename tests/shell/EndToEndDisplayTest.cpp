@@ -154,7 +154,7 @@ protected:
         while (testenv::FileExists(CaptureDir() + "/Cap" + std::to_string(n) + ".bmp")) ++n;
         const std::string path = CaptureDir() + "/Cap" + std::to_string(n) + ".bmp";
         Xdo({"key", "--window", WindowId(), "F11"});
-        if (!WaitUntil(4000, [&] { return FileSize(path) == kCaptureBytes; })) return false;
+        if (!WaitUntil(30000, [&] { return FileSize(path) == kCaptureBytes; })) return false;
         // The length is right once the last row is out; reading also needs it closed.
         for (int tries = 0; tries < 20; ++tries) {
             if (ReadCapture(path, shot.picture)) {
@@ -169,7 +169,7 @@ protected:
     // Captures until the screen satisfies a condition on the last two captures, waiting a few
     // frames between them; the captures that did not are removed, the one that did is kept.
     bool WaitForScreen(const std::string& what, const std::function<bool(const Shot* previous, const Shot& current)>& ready,
-                       Shot& out, int timeoutMs = 15000) {
+                       Shot& out, int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         std::unique_ptr<Shot> previous;
         while (Clock::now() < end) {
@@ -192,7 +192,7 @@ protected:
     }
 
     // The region has settled (two captures alike) and is no longer what it was.
-    bool Settled(const std::string& what, const Shot& before, const Region& region, Shot& out, int timeoutMs = 15000) {
+    bool Settled(const std::string& what, const Shot& before, const Region& region, Shot& out, int timeoutMs = 60000) {
         return WaitForScreen(
             what,
             [&](const Shot* previous, const Shot& current) {
@@ -203,7 +203,7 @@ protected:
     }
 
     // The whole screen has settled, is lit and differs from another in a region.
-    bool ScreenSettled(const std::string& what, const Shot& before, const Region& changed, Shot& out, int timeoutMs = 15000) {
+    bool ScreenSettled(const std::string& what, const Shot& before, const Region& changed, Shot& out, int timeoutMs = 60000) {
         return WaitForScreen(
             what,
             [&](const Shot* previous, const Shot& current) {

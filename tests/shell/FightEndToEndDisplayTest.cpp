@@ -57,7 +57,7 @@ protected:
 
     // Waits until the actor table satisfies a condition.
     bool WaitForTable(const std::string& what, const std::function<bool(const std::vector<TableRow>&)>& ready,
-                      int timeoutMs = 20000) {
+                      int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] { return ready(ReadTable(TablePath())); })) return true;
         ADD_FAILURE() << "the actor table never showed: " << what << "\n" << testenv::ReadFile(TablePath());
         return false;

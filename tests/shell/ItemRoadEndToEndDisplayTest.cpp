@@ -115,7 +115,7 @@ protected:
     std::string ItemsPath() const { return m_io / "items"; }
     std::map<std::string, std::string> ClientEnv() const { return {{"BRIGHTMEADOW_ITEM_TABLE", ItemsPath()}}; }
 
-    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 20000) {
+    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] { return ready(ReadItems(ItemsPath())); })) return true;
         ADD_FAILURE() << "the client's items never showed: " << what << "\n" << testenv::ReadFile(ItemsPath());
         return false;

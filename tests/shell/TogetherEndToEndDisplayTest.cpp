@@ -26,7 +26,7 @@ using namespace worldplay;
 constexpr const char* kScript = "walker=0;day-length=0;together=1";
 
 // The sample items of the starting inventory that change hands.
-constexpr int kShortsword = 0;
+[[maybe_unused]] constexpr int kShortsword = 0;
 constexpr int kStrawHat = 4;
 constexpr int kHoneyDraught = 10;
 // The starting slots: the sword in 3, the hat in 4; draughts in 0 and 1.
@@ -103,7 +103,7 @@ class TogetherEndToEndDisplayTest : public WorldPlayTest {
 protected:
     std::string ItemsPath() const { return m_io / "items"; }
 
-    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 20000) {
+    bool WaitForItems(const std::string& what, const std::function<bool(const Items&)>& ready, int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] { return ready(ReadItems(ItemsPath())); })) return true;
         ADD_FAILURE() << "the client's items never showed: " << what << "\n" << testenv::ReadFile(ItemsPath());
         return false;

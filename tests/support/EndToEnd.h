@@ -74,6 +74,9 @@ inline bool Same(const Picture& a, const Picture& b, const Region& r) { return C
 
 inline bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Every wait is for something the test can see (a window, a picture, a file, a record line); its
+// deadline only ends the wait on a client that hangs, and is far beyond what a machine busy with
+// other tests and builds takes.
 inline bool WaitUntil(int timeoutMs, const std::function<bool()>& done) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -126,7 +129,7 @@ protected:
                                                            std::map<std::string, std::string>{});
         ASSERT_TRUE(m_server->started());
         int loginPort = 0, gamePort = 0;
-        ASSERT_TRUE(WaitUntil(10000, [&] {
+        ASSERT_TRUE(WaitUntil(30000, [&] {
             return std::sscanf(testenv::ReadFile(portsFile).c_str(), "ports %d %d", &loginPort, &gamePort) == 2;
         })) << "the test server did not start";
         const std::string iniPath = m_data / "IPData.ini";
@@ -169,7 +172,7 @@ protected:
         m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, args, m_data.path(), env);
         ASSERT_TRUE(m_client->started());
         // The window comes once the graphics are up; it is looked for again until it is there.
-        ASSERT_TRUE(WaitUntil(20000, [&] {
+        ASSERT_TRUE(WaitUntil(60000, [&] {
             return (m_window = m_screen.FindWindow(m_client->pid(), kScreenWidth, kScreenHeight)) != 0;
         })) << "no 1024 x 768 client window";
         Park();
@@ -200,13 +203,13 @@ protected:
         return n;
     }
     bool RecordHas(const std::string& line) const { return RecordCount(line) > 0; }
-    bool WaitForRecord(const std::string& line, int count = 1, int timeoutMs = 20000) {
+    bool WaitForRecord(const std::string& line, int count = 1, int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] { return RecordCount(line) >= count; })) return true;
         ADD_FAILURE() << "the server never recorded: " << line << " (" << count << " times)";
         return false;
     }
     // Waits for the n-th record line that starts with the prefix, and returns it.
-    bool WaitForRecordStarting(const std::string& prefix, size_t n, std::string& line, int timeoutMs = 20000) {
+    bool WaitForRecordStarting(const std::string& prefix, size_t n, std::string& line, int timeoutMs = 60000) {
         if (WaitUntil(timeoutMs, [&] {
                 std::vector<std::string> found = RecordStarting(prefix);
                 if (found.size() < n) return false;

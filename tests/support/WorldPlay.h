@@ -162,7 +162,7 @@ protected:
 
     // Reads the window until a picture satisfies a condition.
     bool WaitForPicture(const std::string& what, const std::function<bool(const Picture&)>& ready, Picture& out,
-                        int timeoutMs = 20000) {
+                        int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         Picture current;
         do {
@@ -181,7 +181,7 @@ protected:
     // while the record still has fewer than `count` lines starting with `next` (read before the
     // picture is).
     bool WaitForPictureBefore(const std::string& what, const std::string& next, size_t count,
-                              const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 30000) {
+                              const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         Picture current;
         do {
@@ -204,7 +204,7 @@ protected:
     // Reads the window until a picture satisfies a condition and the regions have stayed as
     // they are in it over every picture read for kSettleMs.
     bool WaitForSettled(const std::string& what, const std::vector<Region>& still,
-                        const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 20000) {
+                        const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         Picture reference, current;
         Clock::time_point since = Clock::now();

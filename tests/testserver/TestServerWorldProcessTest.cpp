@@ -211,7 +211,7 @@ TEST_F(TestServerWorldProcess, PlaysTheWorldThroughAMoveAChatTheWalkersVisitAndT
         // The walker comes, walks, talks and goes.
         const uint16_t walker = 4001;
         auto walkers = [&](uint32_t code) {
-            return [code, walker](const InGame& m) {
+            return [code](const InGame& m) {
                 if (m.code != code) return false;
                 if (code == 212) return worldtest::AppearOf(m).id == walker;
                 if (code == 221) return worldtest::MovesOf(m)[0].id == walker;

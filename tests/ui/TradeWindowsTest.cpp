@@ -45,7 +45,7 @@ using screenquads::Named;
 const int kX = 100, kY = 100;    // window 15
 const int kRX = 600, kRY = 150;  // window 16
 const int kIX = 300, kIY = 300;  // window 24
-const int kInterfaceSlot = 10, kImeSlot = 11, kItemSlot = 12, kItem2Slot = 13, kMouseSlot = 14;
+[[maybe_unused]] const int kInterfaceSlot = 10, kImeSlot = 11, kItemSlot = 12, kItem2Slot = 13, kMouseSlot = 14;
 const WORD kPotion = 50;
 const WORD kPartnerSlot = 12, kPartnerId = 0x0456;
 

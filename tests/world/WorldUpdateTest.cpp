@@ -41,7 +41,7 @@ DWORD s_now;
 DWORD FakeNow() { return s_now; }
 
 const WORD kSelf = 1;
-const float kTurn = 6.28318977355957f;
+[[maybe_unused]] const float kTurn = 6.28318977355957f;
 const float kHalf = 3.141590118408203f;
 const float kGround = 2.0f;
 // The light-map texel under the fixture ground: blue 0x55 gives the shade 3 x (255 - 85).

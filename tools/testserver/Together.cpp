@@ -22,7 +22,7 @@ using T = TogetherNumbers;
 namespace {
 
 // In-game message codes.
-constexpr uint32_t kInventoryList = 266;
+[[maybe_unused]] constexpr uint32_t kInventoryList = 266;
 constexpr uint32_t kOwnMoney = 251;
 constexpr uint32_t kBankOpened = 270, kBankClosed = 271, kBankList = 272, kGuildBankList = 275;
 constexpr uint32_t kBuyList = 290, kSellList = 291, kPersonalShop = 292, kPersonalSummonShop = 293;
@@ -980,7 +980,7 @@ OutList World::PersonalShopBuy(const uint8_t* p, size_t length) {
     std::set<size_t> changed;
     for (const auto& [item, amount] : asked) {
         const auto row = std::find_if(std::begin(sampledata::kSamplePersonalShopRows), std::end(sampledata::kSamplePersonalShopRows),
-                                      [&](const sampledata::SamplePersonalShopRow& r) { return r.item == item; });
+                                      [wanted = item](const sampledata::SamplePersonalShopRow& r) { return r.item == wanted; });
         if (row == std::end(sampledata::kSamplePersonalShopRows))
             return {Refusal(what, "item " + Words({item}), "That is not sold here.")};
         if (amount > row->count) return {Refusal(what, "stock", "There are not that many for sale.")};
