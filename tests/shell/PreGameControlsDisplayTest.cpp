@@ -242,25 +242,7 @@ protected:
             std::fputs(store, f);
             std::fclose(f);
         }
-        std::map<std::string, std::string> env = {
-            {"XDG_CONFIG_HOME", m_config.path()},   {"XDG_RUNTIME_DIR", m_runtime.path()},
-            {"BRIGHTMEADOW_SHELL_OPEN", "none"},   {"BRIGHTMEADOW_NO_MESSAGEBOX", "1"},
-            {"BRIGHTMEADOW_DEVICE", "gl"},         {"SDL_VIDEODRIVER", "x11"},
-            {"SDL_AUDIODRIVER", "dummy"},
-        };
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        env["LSAN_OPTIONS"] = (lsan != nullptr ? std::string(lsan)
-                                               : std::string("suppressions=") + BM_SOURCE_DIR +
-                                                     "/tests/lsan.supp:print_suppressions=0") +
-                              ":exitcode=0";
-        mkdir(m_runtime.path().c_str(), 0700);
-        m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, std::vector<std::string>{"/patchover"},
-                                                           m_data.path(), env);
-        ASSERT_TRUE(m_client->started());
-        ASSERT_TRUE(WaitUntil(20000, [&] {
-            return (m_window = m_screen.FindWindow(m_client->pid(), m_at.width, m_at.height)) != 0;
-        })) << "no " << m_at.width << " x " << m_at.height << " client window";
-        Park();
+        StartClient({"/patchover"}, {}, m_at.width, m_at.height);
     }
 
     bool Grab(Picture& out) {

@@ -149,8 +149,10 @@ protected:
 
     // The client with the given command line, its own settings store, no desktop opener and no
     // blocking message boxes, on the X display; then its window, with the pointer at rest on it.
-    // Extra variables of its environment come from `extra`.
-    void StartClient(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {}) {
+    // Extra variables of its environment come from `extra`; the window is looked for at the size
+    // the client's settings give it.
+    void StartClient(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {},
+                     int width = kScreenWidth, int height = kScreenHeight) {
         std::map<std::string, std::string> env = {
             {"XDG_CONFIG_HOME", m_config.path()},
             {"XDG_RUNTIME_DIR", m_runtime.path()},
@@ -173,8 +175,8 @@ protected:
         ASSERT_TRUE(m_client->started());
         // The window comes once the graphics are up; it is looked for again until it is there.
         ASSERT_TRUE(WaitUntil(60000, [&] {
-            return (m_window = m_screen.FindWindow(m_client->pid(), kScreenWidth, kScreenHeight)) != 0;
-        })) << "no 1024 x 768 client window";
+            return (m_window = m_screen.FindWindow(m_client->pid(), width, height)) != 0;
+        })) << "no " << width << " x " << height << " client window";
         Park();
     }
 

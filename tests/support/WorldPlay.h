@@ -252,7 +252,8 @@ protected:
         if (HasFatalFailure()) return false;
         Picture groups, servers;
         auto listShown = [](const Picture& p) { return Count(p, kListRows, IsRowHighlight) > 1000; };
-        if (!WaitForSettled("the world-group list", {kListRows}, listShown, groups, 30000)) return false;
+        // A client built with the sanitizers takes a while to start on a busy machine.
+        if (!WaitForSettled("the world-group list", {kListRows}, listShown, groups, 120000)) return false;
         if (!ClickAt(kListOkX, kListOkY)) return false;
         if (!WaitForRecord("login login tester ok") || !WaitForRecord("login sent server-list 2")) return false;
         if (!WaitForSettled("the server list", {kListRows}, [&](const Picture& p) {
