@@ -1,4 +1,4 @@
-// The interface image table: every screen-space image of the interface (1,787 of them: 204
+// The interface image table: every screen-space image of the interface (1,788 of them: 205
 // single images and six arrays), made once at start-up and deleted at exit.
 #pragma once
 #include "world/DayNightState.h"
@@ -6,8 +6,8 @@
 
 class CImage;
 
-#define UI_IMAGE_COUNT 1787
-#define UI_SINGLE_IMAGES 204
+#define UI_IMAGE_COUNT 1788
+#define UI_SINGLE_IMAGES 205
 #define CURSOR_CELLS 32          // of "Texture\Mouse", 8 to a row; each a shadow and a picture
 #define INTERFACE_SPRITES 23     // rectangles given by InitSkillIconSprites
 #define SHEET_SPRITES 9          // rectangles given by InitSkillIconSprites

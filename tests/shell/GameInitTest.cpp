@@ -50,7 +50,7 @@ namespace {
 
 // Allocations of a whole start-up: the images, the eight engine objects, six edit boxes, the
 // music player, sixteen work buffers, the stop event and the network thread.
-const int kImages = 1787;
+const int kImages = 1788;
 const int kStartupAllocations = kImages + 8 + 6 + 1 + 16 + 2;
 
 class GameInitTest : public testenv::WorkDirTest {

@@ -51,20 +51,20 @@ TEST_F(UISpritesTest, MakesEveryImageOnceAndDeletesThemAll) {
         total += g_aUISpriteRow[r].m_iCount;
         (g_aUISpriteRow[r].m_iCount == 1 ? singles : arrays) += 1;
     }
-    EXPECT_EQ(204, singles);
+    EXPECT_EQ(205, singles);
     EXPECT_EQ(6, arrays);
-    EXPECT_EQ(1787, total);
+    EXPECT_EQ(1788, total);
     EXPECT_EQ(&g_pImageBlank, g_aUISpriteRow[0].m_ppImage) << "the blank image is the first made";
 
     ASSERT_EQ(1, CreateUISprites());
-    EXPECT_EQ(1787, g_iStartupAllocCount);
+    EXPECT_EQ(1788, g_iStartupAllocCount);
     std::set<CImage*> distinct;
     for (CImage** slot : Slots()) {
         ASSERT_NE(nullptr, *slot);
         EXPECT_EQ(device(), (*slot)->m_pDevice);
         distinct.insert(*slot);
     }
-    EXPECT_EQ(1787u, distinct.size()) << "every image has a slot of its own";
+    EXPECT_EQ(1788u, distinct.size()) << "every image has a slot of its own";
     // The arrays, by their counts.
     EXPECT_NE(nullptr, g_aCursorImage[CURSOR_CELLS - 1][1]);
     EXPECT_NE(nullptr, g_apItemIconImage[ITEM_ICON_IMAGES - 1]);
@@ -110,7 +110,7 @@ TEST_F(UISpritesTest, ImagesHaveTheirRectanglesAndPlaces) {
         {"status icon 1", &g_pImageStatusIcon01, 512, 512, 30, 26, 1, 1, 0, 0},
         {"status icon 17 starts the second row", &g_pImageStatusIcon17, 512, 512, 30, 26, 1, 28, 0, 0},
         {"status icon 22", &g_pImageStatusIcon22, 512, 512, 30, 26, 156, 28, 0, 0},
-        {"class button 5", &g_pImageClassButton5, 1024, 1024, 116, 52, 404, 816, 339, 330},
+        {"class button 5", &g_pImageClassButton5, 1024, 1024, 116, 52, 424, 816, 339, 330},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +196,7 @@ TEST_F(UISpritesTest, TheSkillIconLoaderGivesTheInterfaceSpritesTheSkillSheetsCe
 }
 
 TEST_F(UISpritesTest, AnImageThatCannotBeAllocatedIsReportedAndTheRestIsNotMade) {
-    for (int failAt : {1, 2, 205, 1787}) {
+    for (int failAt : {1, 2, 205, 1788}) {
         SCOPED_TRACE(failAt);
         g_iStartupAllocCount = 0;
         g_iStartupAllocFailAt = failAt;
@@ -209,7 +209,7 @@ TEST_F(UISpritesTest, AnImageThatCannotBeAllocatedIsReportedAndTheRestIsNotMade)
         for (CImage** slot : slots) ASSERT_EQ(nullptr, *slot);
     }
     std::string log = testenv::ReadFile("Error.Log");
-    EXPECT_NE(std::string::npos, log.find("CreateUISprites: image 205 of 1787 cannot be allocated")) << log;
+    EXPECT_NE(std::string::npos, log.find("CreateUISprites: image 205 of 1788 cannot be allocated")) << log;
 }
 
 }  // namespace
