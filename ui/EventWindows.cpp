@@ -110,10 +110,6 @@ void DrawPlain(int x, int y, COLORREF text, COLORREF second, const char* s) {
     g_pTextRenderer->DrawTextPlain(1, x, y, 255, text, second, s);
 }
 
-bool MouseIn(int x0, int x1, int y0, int y1) {
-    return g_iMouseX >= x0 && g_iMouseX <= x1 && g_iMouseY >= y0 && g_iMouseY <= y1;
-}
-
 void Click() { PlaySoundEffect(0, 0); }
 
 WindowState& Wnd(int id) { return g_aWindowState[id]; }

@@ -19,6 +19,8 @@ extern int g_iMouseX;
 extern int g_iMouseY;
 extern int g_iMousePrevX;
 extern int g_iMousePrevY;
+// The cursor within [x0, x1] x [y0, y1], both ends included.
+bool MouseIn(int x0, int x1, int y0, int y1);
 // The edit box (0 to 5) whose text a left-button drag selects, -1 none.
 extern int g_iDragTarget;
 // Left-button hold: 0 while up, 1 on a press, counted up each frame while held; the move

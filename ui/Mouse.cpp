@@ -312,8 +312,8 @@ void OnLButtonDblClk(LPARAM position) {
 
 static void CancelTargeting() { g_iTargetingMode = 0; }
 
-static bool MouseIn(int left, int right, int top, int bottom) {
-    return g_iMouseX >= left && g_iMouseX <= right && g_iMouseY >= top && g_iMouseY <= bottom;
+bool MouseIn(int x0, int x1, int y0, int y1) {
+    return g_iMouseX >= x0 && g_iMouseX <= x1 && g_iMouseY >= y0 && g_iMouseY <= y1;
 }
 
 // One of five list rows of a shop window at (X + 20 .. X + 223, Y + 23 + 29k .. Y + 47 + 29k), or -1.

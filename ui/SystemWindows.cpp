@@ -85,11 +85,6 @@ void DrawAt(CImage* image, int x, int y) {
     if (image != nullptr) image->DrawAt(static_cast<float>(x), static_cast<float>(y));
 }
 
-// The mouse within [x0, x1] x [y0, y1], both ends included.
-bool MouseIn(int x0, int x1, int y0, int y1) {
-    return g_iMouseX >= x0 && g_iMouseX <= x1 && g_iMouseY >= y0 && g_iMouseY <= y1;
-}
-
 void Click() { PlaySoundEffect(0, 0); }
 
 int WindowX(int id) { return g_aWindowState[id].m_iX; }
