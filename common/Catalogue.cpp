@@ -144,9 +144,19 @@ const char* CatalogueLine(int n) { return LineOf(g_pMessageText, g_aMessageOffse
 
 const char* Catalogue2Line(int n) { return LineOf(g_pMessage2Text, g_aMessage2Offset, n); }
 
+// A width or precision of at most three digits: a longer one (a line asking for millions of
+// padding characters) would make every print of the line cost that much, whatever buffer it
+// lands in.
+static bool SkipFieldSize(const char*& p) {
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (++digits > 3) return false;
+    return true;
+}
+
 // Whether every conversion of a format from the catalogue takes the argument the log passes at
-// its place: 'i' an int (d, i, u, x, X, o, c), 's' a text. Flags, a width and a precision are
-// fine; '*', '$', length modifiers and anything else are not, nor more conversions than
+// its place: 'i' an int (d, i, u, x, X, o, c), 's' a text. Flags, a width and a precision of
+// up to three digits are fine; '*', '$', length modifiers and anything else are not, nor more conversions than
 // arguments. Fewer are fine (arguments left over are ignored).
 static bool FormatTakes(const char* format, const char* arguments) {
     const char* next = arguments;
@@ -155,10 +165,10 @@ static bool FormatTakes(const char* format, const char* arguments) {
         ++p;
         if (*p == '%') continue;
         while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') ++p;
-        while (*p >= '0' && *p <= '9') ++p;
+        if (!SkipFieldSize(p)) return false;
         if (*p == '.') {
             ++p;
-            while (*p >= '0' && *p <= '9') ++p;
+            if (!SkipFieldSize(p)) return false;
         }
         if (!*next || !*p) return false;
         bool isInt = strchr("diuxXoc", *p) != nullptr;

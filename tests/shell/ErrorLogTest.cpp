@@ -114,6 +114,11 @@ TEST_F(ErrorLogTest, CatalogueFormatsThatDoNotFitTheArgumentsFallBack) {
         {"%1$d", "%1$d %s", "C", "C evt"},
         {"%f", "%d:%d:%d %p", "C", "C evt"},
         {"trailing %", "%d:%d:%d %", "C", "C evt"},
+        // Widths and precisions of more than three digits would cost the log millions of
+        // characters a line; up to three are kept.
+        {"Start %2222222d", "%02d:%02d:%02d %.22222222s", "C", "C evt"},
+        {"Start %0002d", "%02d:%02d:%02d %1111s", "Start [0-9]+", "C evt"},
+        {"Start %99d", "%02d:%02d:%02d %.999s", "Start +[0-9]+", "C evt"},
         // Fewer conversions than arguments is safe and kept as written.
         {"Started", "Hour %02d", "Started", "Hour [0-2][0-9]"},
         {"100%% ready %d", "%%%d", "100% ready [0-9]+", "%[0-9]+"},
