@@ -243,7 +243,8 @@ bool Mixer::OutputOpen() {
 
 void Mixer::Mix(float* out, int count) {
     if (count <= 0) return;
-    std::fill(out, out + static_cast<size_t>(count) * kOutputChannels, 0.0f);
+    // Silence is all zero bits; one clearing of the block rather than a store a sample.
+    std::memset(out, 0, static_cast<size_t>(count) * kOutputChannels * sizeof(float));
     std::vector<Notification> posts;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -255,7 +256,14 @@ void Mixer::Mix(float* out, int count) {
         }
         if (!posts.empty()) eventQueued.notify_all();
     }
-    for (float* p = out; p < out + static_cast<size_t>(count) * kOutputChannels; ++p) *p = std::clamp(*p, -1.0f, 1.0f);
+    // As std::clamp does (a NaN stays), written out: this runs for every sample of the output.
+    for (float* p = out, *end = out + static_cast<size_t>(count) * kOutputChannels; p < end; ++p) {
+        if (*p < -1.0f) {
+            *p = -1.0f;
+        } else if (1.0f < *p) {
+            *p = 1.0f;
+        }
+    }
     // Posted outside the lock: the window layer takes locks of its own.
     for (const Notification& n : posts) PostMessageA(n.window, n.message, 0, n.instance);
 }
