@@ -24,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         D3DFORMAT format;
         size_t bytes;
     } targets[] = {{D3DFMT_A8R8G8B8, 4}, {D3DFMT_X8R8G8B8, 4}, {D3DFMT_X1R5G5B5, 2}, {D3DFMT_A1R5G5B5, 2}, {D3DFMT_A4R4G4B4, 2}};
+    // One level for each texel size, shared by the formats of that size: each is still exactly
+    // as large as its pitch allows, and a large level is not mapped afresh for every format.
+    std::unique_ptr<BYTE[]> levels[5];
     for (const auto& target : targets) {
         const size_t pitch = w * target.bytes;
-        std::unique_ptr<BYTE[]> level(new BYTE[pitch * h]);
+        std::unique_ptr<BYTE[]>& level = levels[target.bytes];
+        if (!level) level.reset(new BYTE[pitch * h]);
         int width = -1, height = -1;
         DecodeTGA(path.c_str(), &header, level.get(), target.format, static_cast<INT>(pitch), &width, &height);
     }

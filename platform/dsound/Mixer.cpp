@@ -67,9 +67,9 @@ void MixBuffer(BufferVoice& v, float* out, int count) {
     }
 }
 
-// The next frame of the stream's source into frame; false at its end.
-bool NextStreamFrame(StreamVoice& v, float* frame) {
-    const int channels = v.source->Channels();
+// The next frame of the stream's source into frame; false at its end. channels is the source's
+// (fixed when it opened), asked once a mix rather than once a frame.
+bool NextStreamFrame(StreamVoice& v, int channels, float* frame) {
     if (v.chunkUsed * channels >= v.chunk.size()) {
         v.chunk.resize(static_cast<size_t>(kStreamChunkFrames) * channels);
         int got = v.source->Read(v.chunk.data(), kStreamChunkFrames);
@@ -94,6 +94,7 @@ bool MixStream(StreamVoice& v, float* out, int count) {
     const int rate = v.source->Rate();
     if (rate <= 0) return false;
     const uint64_t step = (static_cast<uint64_t>(rate) << 32) / kOutputRate;
+    const int channels = v.source->Channels();
     for (int i = 0; i < count; ++i) {
         if (!v.haveCurrent) {
             v.ended = true;
@@ -110,7 +111,7 @@ bool MixStream(StreamVoice& v, float* out, int count) {
             v.current[1] = v.next[1];
             v.haveCurrent = v.haveNext;
             ++v.currentFrame;
-            v.haveNext = v.haveCurrent && NextStreamFrame(v, v.next);
+            v.haveNext = v.haveCurrent && NextStreamFrame(v, channels, v.next);
         }
     }
     if (!v.haveCurrent) {
@@ -243,7 +244,8 @@ bool Mixer::OutputOpen() {
 
 void Mixer::Mix(float* out, int count) {
     if (count <= 0) return;
-    std::fill(out, out + static_cast<size_t>(count) * kOutputChannels, 0.0f);
+    // Silence is all zero bits; one clearing of the block rather than a store a sample.
+    std::memset(out, 0, static_cast<size_t>(count) * kOutputChannels * sizeof(float));
     std::vector<Notification> posts;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -255,7 +257,14 @@ void Mixer::Mix(float* out, int count) {
         }
         if (!posts.empty()) eventQueued.notify_all();
     }
-    for (float* p = out; p < out + static_cast<size_t>(count) * kOutputChannels; ++p) *p = std::clamp(*p, -1.0f, 1.0f);
+    // As std::clamp does (a NaN stays), written out: this runs for every sample of the output.
+    for (float* p = out, *end = out + static_cast<size_t>(count) * kOutputChannels; p < end; ++p) {
+        if (*p < -1.0f) {
+            *p = -1.0f;
+        } else if (1.0f < *p) {
+            *p = 1.0f;
+        }
+    }
     // Posted outside the lock: the window layer takes locks of its own.
     for (const Notification& n : posts) PostMessageA(n.window, n.message, 0, n.instance);
 }
@@ -276,8 +285,9 @@ bool Mixer::SeekStream(StreamVoice& v, int64_t frame) {
         return false;
     }
     v.currentFrame = frame;
-    v.haveCurrent = NextStreamFrame(v, v.current);
-    v.haveNext = v.haveCurrent && NextStreamFrame(v, v.next);
+    const int channels = v.source->Channels();
+    v.haveCurrent = NextStreamFrame(v, channels, v.current);
+    v.haveNext = v.haveCurrent && NextStreamFrame(v, channels, v.next);
     return true;
 }
 

@@ -54,6 +54,23 @@ std::string NativePath(const char* path) {
     const bool absolute = text[0] == '/';
     const bool trailingSlash = text.size() > 1 && text.back() == '/';
 
+    // Mostly the path names what is there as it stands: one look at the whole (every folder on
+    // the way is then there too) rather than one for each component.
+    std::string direct = absolute ? "/" : "";
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('/', pos);
+        if (end == std::string::npos) end = text.size();
+        if (end > pos) {
+            if (!direct.empty() && direct.back() != '/') direct += '/';
+            direct.append(text, pos, end - pos);
+        }
+        pos = end + 1;
+    }
+    if (!direct.empty() && PathExists(direct)) {
+        if (trailingSlash && direct.back() != '/') direct += '/';
+        return direct;
+    }
+
     std::string result = absolute ? "/" : "";
     bool searching = true;  // once a folder is missing, nothing below it can be found
     size_t pos = 0;

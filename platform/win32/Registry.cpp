@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,31 @@ const size_t kMaxValueName = 16383;
 const size_t kMaxValueData = 1u << 20;
 const size_t kMaxStoreBytes = 64u << 20;
 
+// A name folded for a look-up, on the stack where it fits (every key name does): the game reads
+// hundreds of settings a start, each through a few key-name look-ups, and a folded copy on the
+// heap for each cost more than the look-ups themselves.
+class FoldedName {
+public:
+    explicit FoldedName(std::string_view text) {
+        char* out = m_short;
+        if (text.size() > sizeof m_short) {
+            m_long.resize(text.size());
+            out = m_long.data();
+        }
+        const char* in = text.data();
+        for (size_t i = 0; i < text.size(); ++i) out[i] = in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
+        m_view = std::string_view(out, text.size());
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+    std::string_view View() const { return m_view; }
+
+private:
+    char m_short[256];
+    std::string m_long;
+    std::string_view m_view;
+};
+
 struct RegValue {
     std::string name;  // as first written
     DWORD type = REG_NONE;
@@ -40,8 +66,9 @@ struct RegValue {
 
 struct RegKey {
     std::string name;                                         // as first created
-    std::map<std::string, std::unique_ptr<RegKey>> subkeys;  // by folded name
-    std::map<std::string, RegValue> values;                  // by folded name
+    // By folded name; found by a folded view (FoldedName) with no copy made.
+    std::map<std::string, std::unique_ptr<RegKey>, std::less<>> subkeys;
+    std::map<std::string, RegValue, std::less<>> values;
 };
 
 struct RootStore {
@@ -86,19 +113,21 @@ int RootIndex(HKEY key) {
     return -1;
 }
 
-// What a key argument names: a predefined root or an open handle.
-bool Resolve(HKEY key, int* root, std::vector<std::string>* path, REGSAM* access) {
+// What a key argument names: a predefined root or an open handle. The path is the handle's own
+// (valid while the registry lock is held and the handle open).
+bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM* access) {
+    static const std::vector<std::string> kNoPath;
     int index = RootIndex(key);
     if (index >= 0) {
         *root = index;
-        path->clear();
+        *path = &kNoPath;
         *access = kRootAccess;
         return true;
     }
     auto* handle = reinterpret_cast<RegHandle*>(key);
     if (!g_handles.count(handle)) return false;
     *root = handle->root;
-    *path = handle->path;
+    *path = &handle->path;
     *access = handle->access;
     return true;
 }
@@ -119,14 +148,41 @@ bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
     }
 }
 
+// Whether SplitPath would take the path, without splitting it.
+bool ValidPath(const char* subKey) {
+    if (!subKey || !*subKey) return true;
+    for (const char* p = subKey;;) {
+        const char* end = strchr(p, '\\');
+        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        if (length == 0 || length > kMaxKeyComponent) return false;
+        if (!end) return true;
+        p = end + 1;
+    }
+}
+
 RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
     RegKey* key = top;
     for (const std::string& part : path) {
-        auto it = key->subkeys.find(Fold(part));
+        auto it = key->subkeys.find(FoldedName(part).View());
         if (it == key->subkeys.end()) return nullptr;
         key = it->second.get();
     }
     return key;
+}
+
+// The key a valid "\\"-separated path names below from, read in place; null when one is missing.
+RegKey* FindKey(RegKey* from, const char* subKey) {
+    RegKey* key = from;
+    if (!subKey || !*subKey) return key;
+    for (const char* p = subKey;;) {
+        const char* end = strchr(p, '\\');
+        const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        auto it = key->subkeys.find(FoldedName(std::string_view(p, length)).View());
+        if (it == key->subkeys.end()) return nullptr;
+        key = it->second.get();
+        if (!end) return key;
+        p = end + 1;
+    }
 }
 
 // ---- the store file ----
@@ -222,16 +278,16 @@ RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** 
                    std::string* firstNewName) {
     RegKey* key = top;
     for (const std::string& name : names) {
-        std::string folded = Fold(name);
-        auto it = key->subkeys.find(folded);
+        const FoldedName folded(name);
+        auto it = key->subkeys.find(folded.View());
         if (it == key->subkeys.end()) {
             if (firstNewParent && !*firstNewParent) {
                 *firstNewParent = key;
-                *firstNewName = folded;
+                *firstNewName = folded.View();
             }
             auto made = std::make_unique<RegKey>();
             made->name = name;
-            it = key->subkeys.emplace(folded, std::move(made)).first;
+            it = key->subkeys.emplace(std::string(folded.View()), std::move(made)).first;
         }
         key = it->second.get();
     }
@@ -251,7 +307,7 @@ bool ParseHeader(const char* begin, const char* end, std::vector<std::string>* n
             return false;
         }
         if (names->size() == kMaxKeyDepth) return false;
-        names->push_back(name);
+        names->push_back(std::move(name));
         if (!sep) return true;
         p = sep + 1;
     }
@@ -309,6 +365,8 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
 // not parse are dropped with it.
 void ParseStore(const std::string& text, RegKey* top) {
     RegKey* current = top;
+    std::vector<std::string> names;
+    RegValue value;
     const char* p = text.data();
     const char* stop = p + text.size();
     while (p < stop) {
@@ -320,7 +378,6 @@ void ParseStore(const std::string& text, RegKey* top) {
         if (end > begin && end[-1] == '\r') --end;
         if (begin == end || *begin == ';') continue;
         if (*begin == '[') {
-            std::vector<std::string> names;
             if (end[-1] == ']' && end - begin >= 2 && ParseHeader(begin + 1, end - 1, &names)) {
                 current = CreatePath(top, names, nullptr, nullptr);
             } else {
@@ -329,8 +386,12 @@ void ParseStore(const std::string& text, RegKey* top) {
             continue;
         }
         if (*begin == '"' && current) {
-            RegValue value;
-            if (ParseValueLine(begin, end, &value)) current->values[Fold(value.name)] = value;
+            if (!ParseValueLine(begin, end, &value)) continue;
+            const FoldedName folded(value.name);
+            auto it = current->values.find(folded.View());
+            if (it == current->values.end()) it = current->values.emplace(std::string(folded.View()), RegValue()).first;
+            it->second = std::move(value);
+            value = RegValue();
         }
     }
 }
@@ -427,22 +488,23 @@ bool SaveRoot(RootStore& store) {
     return true;
 }
 
-HKEY NewHandle(int root, const std::vector<std::string>& path, REGSAM access) {
-    auto* handle = new RegHandle{root, path, access};
+HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access) {
+    auto* handle = new RegHandle{root, std::move(path), access};
     g_handles.insert(handle);
     return reinterpret_cast<HKEY>(handle);
 }
 
 // The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
-// needs checked (0: none), the sub-key path split when one is given (ERROR_INVALID_PARAMETER), and
-// the handle's own key found in its loaded root (ERROR_KEY_DELETED). Registry lock held.
-LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
-              std::vector<std::string>* path, RegKey** base) {
+// needs checked (0: none), the sub-key path checked when one is given and split when parts are
+// asked for (ERROR_INVALID_PARAMETER), and the handle's own key found in its loaded root
+// (ERROR_KEY_DELETED). Registry lock held.
+LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, bool checkSubKey, std::vector<std::string>* parts, int* root,
+              const std::vector<std::string>** path, RegKey** base) {
     REGSAM access;
     if (!Resolve(key, root, path, &access)) return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
-    if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
-    *base = FindKey(&LoadedRoot(*root).top, *path);
+    if (parts ? !SplitPath(subKey, parts) : checkSubKey && !ValidPath(subKey)) return ERROR_INVALID_PARAMETER;
+    *base = FindKey(&LoadedRoot(*root).top, **path);
     return *base ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -453,12 +515,22 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path, parts;
+    const std::vector<std::string>* path;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
-    path.insert(path.end(), parts.begin(), parts.end());
-    if (!FindKey(&LoadedRoot(root).top, path)) return ERROR_FILE_NOT_FOUND;
-    *result = NewHandle(root, path, access);
+    if (LONG error = OpenBase(rootKey, 0, subKey, true, nullptr, &root, &path, &base)) return error;
+    if (!FindKey(base, subKey)) return ERROR_FILE_NOT_FOUND;
+    std::vector<std::string> opened;
+    opened.reserve(path->size() + 8);
+    opened = *path;
+    if (subKey && *subKey) {
+        for (const char* p = subKey;;) {
+            const char* end = strchr(p, '\\');
+            opened.emplace_back(p, end ? static_cast<size_t>(end - p) : strlen(p));
+            if (!end) break;
+            p = end + 1;
+        }
+    }
+    *result = NewHandle(root, std::move(opened), access);
     return ERROR_SUCCESS;
 }
 
@@ -468,10 +540,12 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path, parts;
+    const std::vector<std::string>* basePath;
+    std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &path, &base)) return error;
-    if (path.size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, true, &parts, &root, &basePath, &base)) return error;
+    if (basePath->size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+    std::vector<std::string> path = *basePath;
     RootStore& store = LoadedRoot(root);
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;
@@ -482,7 +556,7 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     }
     if (disposition) *disposition = firstNewParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     path.insert(path.end(), parts.begin(), parts.end());
-    *result = NewHandle(root, path, access);
+    *result = NewHandle(root, std::move(path), access);
     return ERROR_SUCCESS;
 }
 
@@ -490,10 +564,10 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path;
+    const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
-    auto it = found->values.find(Fold(valueName ? valueName : ""));
+    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, false, nullptr, &root, &path, &found)) return error;
+    auto it = found->values.find(FoldedName(valueName ? valueName : "").View());
     if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
     const RegValue& value = it->second;
     const DWORD size = static_cast<DWORD>(value.data.size());
@@ -515,9 +589,9 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path;
+    const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, false, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
@@ -543,10 +617,12 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
-    std::vector<std::string> path, parts;
+    const std::vector<std::string>* basePath;
+    std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(key, 0, subKey, &parts, &root, &path, &base)) return error;
+    if (LONG error = OpenBase(key, 0, subKey, true, &parts, &root, &basePath, &base)) return error;
     RootStore& store = LoadedRoot(root);
+    std::vector<std::string> path = *basePath;
     path.insert(path.end(), parts.begin(), parts.end());
     std::vector<std::string> parentPath(path.begin(), path.end() - 1);
     RegKey* parent = FindKey(&store.top, parentPath);

@@ -35,6 +35,11 @@ TEST_F(FilesTest, NativePathMatchesEachMissingComponentWithoutCase) {
         {"data\\\\message.cat", "Data/Message.cat"},  // doubled separator
         {".\\data\\message.cat", "./Data/Message.cat"},
         {"data\\", "Data/"},
+        // written exactly as they stand, with doubled separators, "." and a trailing separator
+        {"Data\\\\Sub\\Deep.txt", "Data/Sub/Deep.txt"},
+        {".\\Data\\Message.cat", "./Data/Message.cat"},
+        {"Data\\Sub\\", "Data/Sub/"},
+        {abs + "/Data//Sub/", abs + "/Data/Sub/"},
         // a missing component and everything below it stay as written
         {"data\\Missing\\New.txt", "Data/Missing/New.txt"},
         {"data\\NEW.TXT", "Data/NEW.TXT"},
