@@ -115,6 +115,15 @@ protected:
 
     std::string RecordPath() const { return m_io / "record"; }
 
+    // The pictures the client has shown so far (-1 before its first): waits that must span some
+    // of the client's frames count them here, so a client slowed by a busy machine is given the
+    // frames it needs, not a time.
+    std::string PresentCountPath() const { return m_io / "presented"; }
+    long Presented() const {
+        const std::string text = testenv::ReadFile(PresentCountPath());
+        return text.empty() ? -1 : std::atol(text.c_str());
+    }
+
     // The test server on ports of its own choosing, playing a script when one is given, for at
     // most maxSeconds; the sample world groups are pointed at its login port so that runs side
     // by side never meet.
@@ -161,6 +170,7 @@ protected:
             {"BRIGHTMEADOW_DEVICE", "gl"},
             {"SDL_VIDEODRIVER", "x11"},
             {"SDL_AUDIODRIVER", "dummy"},
+            {"BRIGHTMEADOW_PRESENT_COUNT", PresentCountPath()},
         };
         // Leak reports go to stderr, where the test judges them (the display driver's own are
         // not ours), and do not replace the client's exit code.
