@@ -164,7 +164,7 @@ protected:
     // Reads the window until a picture satisfies a condition.
     bool WaitForPicture(const std::string& what, const std::function<bool(const Picture&)>& ready, Picture& out,
                         int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture current;
         do {
             if (!Grab(current)) return false;
@@ -173,7 +173,7 @@ protected:
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never showed: " << what;
         return false;
     }
@@ -183,7 +183,7 @@ protected:
     // picture is).
     bool WaitForPictureBefore(const std::string& what, const std::string& next, size_t count,
                               const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture current;
         do {
             const bool ended = RecordStarting(next).size() >= count;
@@ -197,7 +197,7 @@ protected:
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never showed: " << what;
         return false;
     }
@@ -206,7 +206,7 @@ protected:
     // they are in it over every picture read while the client showed kSettlePictures.
     bool WaitForSettled(const std::string& what, const std::vector<Region>& still,
                         const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture reference, current;
         long since = 0;
         bool have = false;
@@ -225,7 +225,7 @@ protected:
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never settled on: " << what;
         return false;
     }
