@@ -2,7 +2,10 @@
 # either one entry a test suite (the suite's tests share one process, in the order the program
 # runs them) or one entry a test (each test a process of its own).
 #   cmake -D PROGRAM=... -D RUNNER=a;b -D GROUP=suite|test -D LABEL=... -D ENVIRONMENT=a=1;b=2
-#         -D BASE_COST=... -D WORKING_DIRECTORY=... -D OUTPUT=... -P AddTestGroups.cmake
+#         -D BASE_COST=... [-D PROCESSORS=n] [-D LONG_TESTS=Suite.Test;...]
+#         -D WORKING_DIRECTORY=... -D OUTPUT=... -P AddTestGroups.cmake
+# PROCESSORS is how many of ctest's slots each entry takes; LONG_TESTS, longest first, are the
+# tests of a GROUP "test" program that start before the others.
 cmake_policy(VERSION 3.20)
 foreach(var PROGRAM GROUP LABEL OUTPUT WORKING_DIRECTORY)
   if(NOT DEFINED ${var})
@@ -73,13 +76,17 @@ if(ENVIRONMENT)
   set(environment " ENVIRONMENT ${environment}")
 endif()
 
+if(NOT DEFINED PROCESSORS OR PROCESSORS STREQUAL "")
+  set(PROCESSORS 1)
+endif()
+
 set(script "")
 macro(add_entry name filter cost)
   bracket(quoted_name "${name}")
   bracket(quoted_filter "--gtest_filter=${filter}")
   string(APPEND script "add_test(${quoted_name}${runner} ${program} ${quoted_filter})\n")
   string(APPEND script "set_tests_properties(${quoted_name} PROPERTIES LABELS ${label}"
-                       " WORKING_DIRECTORY ${workdir} COST ${cost}${environment})\n")
+                       " WORKING_DIRECTORY ${workdir} COST ${cost} PROCESSORS ${PROCESSORS}${environment})\n")
 endmacro()
 
 foreach(suite IN LISTS suites)
@@ -89,7 +96,14 @@ foreach(suite IN LISTS suites)
     add_entry("${suite}.*" "${suite}.*" ${cost})
   else()
     foreach(test IN LISTS tests_${suite})
-      add_entry("${suite}.${test}" "${suite}.${test}" ${BASE_COST})
+      # The tests known to run longest start first; the others keep the program's order.
+      set(cost ${BASE_COST})
+      list(FIND LONG_TESTS "${suite}.${test}" long)
+      if(long GREATER -1)
+        list(LENGTH LONG_TESTS longCount)
+        math(EXPR cost "${BASE_COST} + 1 + ${longCount} - ${long}")
+      endif()
+      add_entry("${suite}.${test}" "${suite}.${test}" ${cost})
     endforeach()
   endif()
 endforeach()

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -359,6 +360,8 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
     }
     const char* batch = std::getenv("BRIGHTMEADOW_GL_BATCH");
     m_batch = batch && std::strcmp(batch, "1") == 0;
+    const char* presentCount = std::getenv("BRIGHTMEADOW_PRESENT_COUNT");
+    m_presentCountPath = presentCount ? presentCount : "";
     m_cache.Reset(&m_gl, m_batch);
     t_cache = &m_cache;
     SDL_GL_SetSwapInterval(0);
@@ -717,11 +720,29 @@ void GlRenderer::Present(const Command& c) {
     }
     SDL_GL_SwapWindow(target);
     window_internal::FlushVideoOutput();
+    ++m_presented;
+    WritePresentCount();
     if (targetWindow != m_setup.window)
         SDL_GL_MakeCurrent(m_window, (SDL_GLContext)m_context);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
     m_rasterDirty = true;
     m_viewportDirty = true;
+}
+
+// A window for tests on the client's own pace: a test that watches the pixels judges what it
+// sees against the pictures the client has shown, not against the clock of a busy machine. The
+// count is written once the picture is on the window's server, whole and by rename, so a reader
+// never sees half of it and never a count ahead of the pixels.
+void GlRenderer::WritePresentCount() {
+    if (m_presentCountPath.empty())
+        return;
+    const std::string temp = m_presentCountPath + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return;
+    const bool written = std::fprintf(f, "%llu\n", m_presented) > 0;
+    if (std::fclose(f) == 0 && written)
+        std::rename(temp.c_str(), m_presentCountPath.c_str());
 }
 
 bool GlRenderer::Read(bool front, const RECT& rect, std::vector<DWORD>* pixels) {

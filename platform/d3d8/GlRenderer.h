@@ -72,6 +72,8 @@ private:
 
     void SetDefaultState();
     void Present(const Command& command);
+    // Rewrites the present-count file (when one is named) with the pictures shown so far.
+    void WritePresentCount();
     void Clear(const Command& command);
     void Draw(const Command& command);
     // Draws what is gathered, if anything.
@@ -138,6 +140,9 @@ private:
 
     GlStateCache m_cache;
     bool m_batch = true;
+    // Pictures that have reached a window, and the file told of them ("" when none is named).
+    unsigned long long m_presented = 0;
+    std::string m_presentCountPath;
 
     // The draws gathered, not yet given to the GL: their format and primitive type, their
     // vertices in the wide layout (position x, y, z, w; normal; diffuse and specular as RGBA

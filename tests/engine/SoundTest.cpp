@@ -20,7 +20,6 @@
 #include "shell/MainWindow.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WaveFixtures.h"
-#include "tools/sampledata/SampleFolder.h"
 #include "tools/sampledata/SampleSounds.h"
 
 namespace {
@@ -441,7 +440,9 @@ TEST_F(SoundTest, ReleaseAllSoundsEmptiesEverySlot) {
 }
 
 TEST_F(SoundTest, SampleSoundsLoadIntoTheirSlots) {
-    ASSERT_TRUE(sampledata::WriteSampleData(workDir()));
+    // The sample folder's sounds and tune, as the whole folder has them: the sound start reads
+    // nothing but the Sound folder, the tune comes from BGM.
+    ASSERT_TRUE(sampledata::WriteSampleSounds(workDir()));
     ASSERT_EQ(InitSound(nullptr), 1);
     std::set<int> sampled;
     for (int i = 0; i < sampledata::kSampleSoundCount; ++i) {

@@ -824,7 +824,12 @@ TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
 
 // A draw entry names its mesh in 16 bits: a map holds up to 65,535 floors and as many objects,
 // one more of either is refused; a map of its header alone (no texture, no mesh) loads empty.
+// Each mesh is the least a mesh may be (one vertex, no face, no texture), so a map that loads
+// leaves nothing in the log.
 TEST_F(TerrainMapTest, MeshCountsUpToWhatADrawEntryNames) {
+    Me2MeshData least;
+    least.texture = 0xFFFF;
+    least.vertices = {Vertex(1, 2, 3)};
     const struct {
         const char* what;
         size_t floors, objects;
@@ -839,14 +844,18 @@ TEST_F(TerrainMapTest, MeshCountsUpToWhatADrawEntryNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Me2MapData map;
-        map.floors.resize(c.floors);
-        map.objects.resize(c.objects);
+        map.floors.assign(c.floors, least);
+        map.objects.assign(c.objects, least);
         m_logStart = testenv::ReadFile(m_logPath).size();
         ASSERT_EQ(Load(datawriters::Me2File(map)), c.loads);
         EXPECT_EQ(m_terrain->m_iFloorNum, c.loads ? c.floors : 0u);
         EXPECT_EQ(m_terrain->m_iObjectNum, c.loads ? c.objects : 0u);
         const std::string log = NewLog();
-        EXPECT_EQ(log.find("LoadFromMe2 Mesh Count Error !") != std::string::npos, c.loads == 0) << log;
+        if (c.loads) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_NE(log.find("LoadFromMe2 Mesh Count Error !"), std::string::npos) << log;
+        }
     }
 }
 

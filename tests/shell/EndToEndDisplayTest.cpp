@@ -94,6 +94,11 @@ bool Still(const Picture& a, const Picture& b) { return CountDifferent(a, b, kWh
 bool IsLit(uint32_t c) { return Red(c) > 16 || Green(c) > 16 || Blue(c) > 16; }
 int CountLit(const Picture& p, const Region& r) { return Count(p, r, IsLit); }
 
+// The logos are dark pictures with a little bright text; the world-group list stands on a
+// bright sky and meadow.
+bool IsBright(uint32_t c) { return Red(c) >= 100 || Green(c) >= 100 || Blue(c) >= 100; }
+bool ShowsTheMeadow(const Picture& p) { return Count(p, kWholeScreen, IsBright) > kScreenWidth * kScreenHeight / 2; }
+
 // Light grey text pixels (the pre-game texts are light grey with a dark shadow).
 bool IsTextPixel(uint32_t c) { return Red(c) >= 200 && Green(c) >= 200 && Blue(c) >= 200; }
 
@@ -132,8 +137,9 @@ protected:
     void SetUp() override {
         ClientServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // Without a script the server answers as it does by itself.
-        StartServer(m_script, 120);
+        // Without a script the server answers as it does by itself. Its life only ends a server
+        // left behind, far beyond what a busy machine takes to reach it.
+        StartServer(m_script);
     }
 
     std::string CaptureDir() const { return m_data / "Cap"; }
@@ -170,9 +176,9 @@ protected:
     // frames between them; the captures that did not are removed, the one that did is kept.
     bool WaitForScreen(const std::string& what, const std::function<bool(const Shot* previous, const Shot& current)>& ready,
                        Shot& out, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         std::unique_ptr<Shot> previous;
-        while (Clock::now() < end) {
+        while (!deadline.Passed()) {
             auto current = std::make_unique<Shot>();
             if (!Capture(*current)) break;
             if (ready(previous.get(), *current)) {
@@ -229,8 +235,15 @@ protected:
         }
         ClickAt(kParkX, kParkY);
         if (!ScreenSettled("the second logo", logo1, kWholeScreen, logo2)) return false;
-        ClickAt(kParkX, kParkY);
-        if (!ScreenSettled("the world-group list", logo2, kDialogRegion, groups)) return false;
+        if (ShowsTheMeadow(logo2.picture)) {
+            // A capture takes the client many frames on a busy machine: the second logo may
+            // have gone by itself before one caught it standing.
+            groups = logo2;
+        } else {
+            ClickAt(kParkX, kParkY);
+            if (!ScreenSettled("the world-group list", logo2, kDialogRegion, groups)) return false;
+        }
+        EXPECT_TRUE(ShowsTheMeadow(groups.picture)) << "the world-group list is not on the meadow";
         // The first group is chosen at the start; choosing the second moves the highlight.
         ClickAt(kDialogX + 100, kDialogY + 27 + 19 + 7);
         if (!Settled("the second world group chosen", groups, kListRows, picked)) return false;

@@ -1,13 +1,16 @@
 // The real client left alone after a normal start, watched the way a player sees it: the
 // window's pixels read from the X server. It must go through both logos to the world-group list
-// in the frames the logos take, and the login sparks must keep changing the picture there.
+// in the frames the logos take, and the login sparks must keep changing the picture there, each
+// judged against the pictures the client says it has shown.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,18 +25,28 @@ using Clock = std::chrono::steady_clock;
 
 const int kWidth = 800;
 const int kHeight = 600;
-// Each logo stays 121 frames, the list's fade-in takes 51 more, at 62.5 frames a second.
-const double kFrameSeconds = 1.0 / 62.5;
-const double kLogosAndFadeSeconds = (2 * 121 + 51) * kFrameSeconds;
-// Room for the scheduler of a shared, sanitised test machine on top of that.
-const double kSlackSeconds = 1.5;
-// The sparks move every frame; a picture that stays the same this long has stopped.
-const double kLongestStillSeconds = 0.5;
+// The client's own pace: its frame timer ticks at 62.5 frames a second, one picture a frame.
+// Everything the watch judges is counted in the pictures the client has shown (it writes their
+// number to a file of the test's), so a client slowed by a busy machine is judged by what it
+// did, not by the clock.
+const double kFramesPerSecond = 62.5;
+// Each logo stays 121 frames, the list's fade-in takes 51 more.
+const long kLogosAndFadeFrames = 2 * 121 + 51;
+// The sparks move every frame; a picture that stays the same for this many frames has stopped
+// (half a second at the client's pace).
+const long kLongestStillFrames = 31;
+// Grabs are at least this many pictures apart, so each one is of a picture not grabbed before.
+const long kFramesBetweenGrabs = 2;
 
 // The list's last fade steps and first sparks settle within this; the liveliness of the sparks
 // is compared after it, on watches long enough to have thirds of a few seconds.
 const double kSettleSeconds = 2.0;
 const double kLivelyWatchSeconds = 10.0;
+
+// Only a client that has stopped altogether takes this long (the give-up times of the waits).
+const auto kStartGiveUp = std::chrono::seconds(120);
+const auto kLogosGiveUp = std::chrono::seconds(180);
+const auto kNextPictureGiveUp = std::chrono::seconds(30);
 
 // The colour of a point near the top edge on each screen, fully faded in (clear of the cursor).
 const uint32_t kFirstLogo = 0x101828;
@@ -50,23 +63,34 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+long Frames(double seconds) { return static_cast<long>(seconds * kFramesPerSecond + 0.5); }
 
-// What one start showed.
+// What one start showed, in pictures the client presented.
 struct StartRecord {
     bool window = false;
     bool firstLogo = false;
     bool secondLogo = false;
     bool list = false;
-    double logosToList = 0.0;  // from the first logo fully shown to the list fully shown
-    double watched = 0.0;
-    double longestStill = 0.0;
+    // At least this many pictures lay between the first logo fully shown and the list fully
+    // shown (what the grabs bracket).
+    long logosToList = 0;
+    long watched = 0;       // pictures shown while the list was watched
+    long longestStill = 0;  // the most pictures known to have been alike
+    int grabs = 0;
     int changes = 0;
     // The pixels each new picture changed, summed over the first and the last third of the watch
     // after the settling time.
     long earlyPixels = 0, latePixels = 0;
     int earlyChanges = 0, lateChanges = 0;
     std::string errors;
+};
+
+// One reading of the window with the client's picture count just before and just after it:
+// the picture read is one of those numbered from `before` to `after` + 1 (the count is written
+// just after its picture reaches the server).
+struct Reading {
+    long before = -1;
+    long after = -1;
 };
 
 class FrameLoopDisplayTest : public ::testing::Test {
@@ -95,16 +119,18 @@ protected:
     }
 
     // Starts the client at 800 x 600 (where the sparks are drawn) with a store of its own, and
-    // watches it until it has been on the list for watchSeconds.
+    // watches it until it has shown the list for watchSeconds of its own frames.
     StartRecord StartAndWatch(double watchSeconds) {
         StartRecord run;
-        testenv::TempDir config, runtime;
+        testenv::TempDir config, runtime, counts;
         WriteScreenSize(config.path());
         chmod(runtime.path().c_str(), 0700);
+        m_countPath = counts.path() + "/presented";
         std::map<std::string, std::string> env = {
             {"XDG_CONFIG_HOME", config.path()},   {"XDG_RUNTIME_DIR", runtime.path()},
             {"BRIGHTMEADOW_SHELL_OPEN", "none"}, {"BRIGHTMEADOW_NO_MESSAGEBOX", "1"},
             {"BRIGHTMEADOW_DEVICE", "gl"},        {"SDL_VIDEODRIVER", "x11"},
+            {"BRIGHTMEADOW_PRESENT_COUNT", m_countPath},
         };
         // Leaks are the end-to-end tests' business (the GL driver leaves two blocks behind at
         // exit); here every line on standard error counts.
@@ -114,7 +140,7 @@ protected:
 
         // Start-up is not paced by frames; it only has to end.
         unsigned long window = 0;
-        const Clock::time_point startEnd = Clock::now() + std::chrono::seconds(30);
+        const Clock::time_point startEnd = Clock::now() + kStartGiveUp;
         while (!(window = m_screen.FindWindow(client.pid(), kWidth, kHeight)) && Clock::now() < startEnd) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -123,50 +149,72 @@ protected:
 
         // Closing the window goes through the quitting state.
         client.Signal(SIGTERM);
-        testenv::ProcessResult result = client.Wait(20000);
+        testenv::ProcessResult result = client.Wait(60000);
         run.errors = result.errors;
         return run;
     }
 
+    // The number of pictures the client has shown; -1 before its first.
+    long Presented() const {
+        const std::string text = testenv::ReadFile(m_countPath);
+        return text.empty() ? -1 : std::atol(text.c_str());
+    }
+
+    // Waits until the client has shown at least `count` pictures, then reads the window.
+    bool GrabAfter(unsigned long window, long count, xscreen::Picture* picture, Reading* reading) {
+        const Clock::time_point giveUp = Clock::now() + kNextPictureGiveUp;
+        while (Presented() < count) {
+            if (Clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        reading->before = Presented();
+        if (!m_screen.Grab(window, picture)) return false;
+        reading->after = Presented();
+        return true;
+    }
+
     void Watch(unsigned long window, double watchSeconds, StartRecord* run) {
         xscreen::Picture picture, last;
-        Clock::time_point firstLogoAt{}, listAt{}, lastChange{};
-        const Clock::time_point logosEnd = Clock::now() + std::chrono::seconds(20);
+        Reading now, firstLogoAt, notListAt, listAt, lastChangeAt;
+        const Clock::time_point logosEnd = Clock::now() + kLogosGiveUp;
         // The logos, then the list fully faded in.
         while (Clock::now() < logosEnd) {
-            if (!m_screen.Grab(window, &picture)) return;
+            if (!GrabAfter(window, now.after + 1, &picture, &now)) return;
             const uint32_t probe = picture.At(kProbeX, kProbeY);
             if (!run->firstLogo && Near(probe, kFirstLogo)) {
                 run->firstLogo = true;
-                firstLogoAt = Clock::now();
+                firstLogoAt = now;
             }
             if (run->firstLogo && Near(probe, kSecondLogo)) run->secondLogo = true;
             if (run->secondLogo && Near(probe, kListSky)) {
                 run->list = true;
-                listAt = Clock::now();
+                listAt = now;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            notListAt = now;
         }
         if (!run->list) return;
-        run->logosToList = Seconds(listAt - firstLogoAt);
+        // The first logo was fully shown by picture firstLogoAt.after + 1 and the list was not
+        // yet by picture notListAt.before: the pictures between are fewer than were shown.
+        run->logosToList = notListAt.before - firstLogoAt.after;
 
         // On the list: every grab is compared with the one before.
         last = picture;
-        lastChange = listAt;
-        const Clock::time_point watchEnd = listAt + std::chrono::duration_cast<Clock::duration>(
-                                                        std::chrono::duration<double>(watchSeconds));
-        while (Clock::now() < watchEnd) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            if (!m_screen.Grab(window, &picture)) break;
-            const Clock::time_point now = Clock::now();
+        lastChangeAt = listAt;
+        const long watchFrames = Frames(watchSeconds);
+        const long settleFrames = Frames(kSettleSeconds);
+        const long third = (watchFrames - settleFrames) / 3;
+        while (now.before - listAt.after < watchFrames) {
+            if (!GrabAfter(window, now.after + kFramesBetweenGrabs, &picture, &now)) break;
+            ++run->grabs;
             if (picture == last) {
-                if (Seconds(now - lastChange) > run->longestStill) run->longestStill = Seconds(now - lastChange);
+                // Alike from a picture no later than lastChangeAt.after + 1 to one no earlier
+                // than now.before.
+                run->longestStill = std::max(run->longestStill, now.before - lastChangeAt.after - 1);
             } else {
                 const long changed = ChangedPixels(picture, last);
-                const double into = Seconds(now - listAt) - kSettleSeconds;
-                const double third = (watchSeconds - kSettleSeconds) / 3;
-                if (into >= 0.0 && into < third) {
+                const long into = now.before - listAt.after - settleFrames;
+                if (into >= 0 && into < third) {
                     run->earlyPixels += changed;
                     ++run->earlyChanges;
                 } else if (into > 2 * third) {
@@ -174,11 +222,11 @@ protected:
                     ++run->lateChanges;
                 }
                 ++run->changes;
-                lastChange = now;
+                lastChangeAt = now;
                 last = picture;
             }
         }
-        run->watched = Seconds(Clock::now() - listAt);
+        run->watched = now.before - listAt.after;
     }
 
     static long ChangedPixels(const xscreen::Picture& a, const xscreen::Picture& b) {
@@ -200,16 +248,20 @@ protected:
 
     static void ExpectRun(const StartRecord& run, double watchSeconds, int index) {
         SCOPED_TRACE("start " + std::to_string(index));
-        std::printf("[ start %2d ] logos to list %.2f s, on the list %.1f s, %d new pictures, longest still %.2f s\n",
-                    index, run.logosToList, run.watched, run.changes, run.longestStill);
+        std::printf("[ start %2d ] logos to list %ld pictures, on the list %ld pictures, %d grabs, %d new pictures, "
+                    "longest still %ld pictures\n",
+                    index, run.logosToList, run.watched, run.grabs, run.changes, run.longestStill);
         ASSERT_TRUE(run.window) << "no " << kWidth << " x " << kHeight << " client window";
         EXPECT_TRUE(run.firstLogo) << "the first logo was never fully shown";
         EXPECT_TRUE(run.secondLogo) << "the second logo was never fully shown";
         ASSERT_TRUE(run.list) << "the world-group list was never fully shown";
-        EXPECT_LE(run.logosToList, kLogosAndFadeSeconds + kSlackSeconds);
-        EXPECT_GE(run.watched, watchSeconds);
-        EXPECT_LT(run.longestStill, kLongestStillSeconds) << "the picture stood still";
-        EXPECT_GE(run.changes, static_cast<int>(watchSeconds * 5)) << "too few new pictures";
+        EXPECT_LE(run.logosToList, kLogosAndFadeFrames);
+        EXPECT_GE(run.watched, Frames(watchSeconds)) << "the client stopped showing new pictures";
+        EXPECT_LT(run.longestStill, kLongestStillFrames) << "the picture stood still";
+        // Grabs come every few pictures at most, however slow the machine: nearly every one sees
+        // the sparks moved.
+        EXPECT_GE(run.changes, run.grabs * 9 / 10) << "too few new pictures";
+        EXPECT_GE(run.grabs, 1);
         // The sparks stay as lively as they started: a picture drawn over the last one keeps
         // old sparks as trails and in the depth buffer, and fewer and fewer pixels change.
         if (watchSeconds >= kLivelyWatchSeconds) {
@@ -228,6 +280,7 @@ protected:
     static testenv::TempDir* s_data;
     xscreen::Screen m_screen;
     std::string m_audio;
+    std::string m_countPath;
 };
 
 testenv::TempDir* FrameLoopDisplayTest::s_data = nullptr;

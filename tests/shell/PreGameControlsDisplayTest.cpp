@@ -228,7 +228,7 @@ protected:
     // The client at the width under test, which it takes from its settings store; the window is
     // looked for at that size.
     void StartAtWidth(const std::string& script) {
-        StartServer(script, 300);
+        StartServer(script);
         if (HasFatalFailure()) return;
         if (m_at.width != 1024) {
             const std::string folder = m_config / "brightmeadow";
@@ -277,11 +277,11 @@ protected:
     // also differ from it. On a time-out the faults of the last reading are the test's failure.
     bool WaitForPage(const std::string& page, const std::vector<Place>& places, Picture& out,
                      const Picture* changedFrom = nullptr, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture previous, current;
         bool havePrevious = false;
         std::string faults = "never read";
-        while (Clock::now() < end) {
+        while (!deadline.Passed()) {
             if (!Grab(current)) return false;
             const bool changed = changedFrom == nullptr || CountDifferent(*changedFrom, current, kAll) > 200;
             // Still where the page's controls are: the login sparks move in the glade at 800.
@@ -311,9 +311,9 @@ protected:
 
     // The logos skipped, each with a click, until the world-group list stands with its controls.
     bool ReachWorldGroups(Picture& groups) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+        const Deadline deadline = GiveUpAfter(120000);
         std::string faults = "never read";
-        while (Clock::now() < end) {
+        while (!deadline.Passed()) {
             Picture p;
             if (!Grab(p)) return false;
             faults = JudgeAll(p, m_at.List(2));
@@ -370,18 +370,20 @@ protected:
         return WaitForPage("character creation", Layout::Creation(), creation, &emptyChosen);
     }
 
-    // Class 3, two points moved from the first attribute to the second, and a name.
+    // Class 3, two points moved from the first attribute to the second, and a name. Each click
+    // and the name are taken by a frame of the client's (a few pictures shown) before the next.
     void FillCreation(const std::string& name = "Fernleaf") {
         const std::vector<Place> controls = Layout::Creation();
         ClickMiddle(controls[8 + 3 + 2]);  // class 3
         for (int step : {1, 1, 2, 2}) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!WaitForPictures(kPicturesPerStep)) return;
             ClickMiddle(controls[step]);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!WaitForPictures(kPicturesPerStep)) return;
         Type(name);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WaitForPictures(kPicturesPerStep);
     }
+    static constexpr long kPicturesPerStep = 5;
 
     void Road() {
         Picture login, servers, select, question, selectAgain, creation, listAgain, created, deleted;

@@ -219,16 +219,19 @@ TEST_F(WorldEndToEndDisplayTest, EntersTheWorldSeesTheWalkerTalksWalksTakesTheGa
     }
 
     // The button pressed and held on the foot of the gate's southern pillar, where the walk grid
-    // is blocked, for longer than a held button takes to walk again (30 frames, twice over even
-    // at half the frame rate), sends nothing: the next request is the one to the gate.
+    // is blocked, for longer than a held button takes to walk again (30 frames, four times over,
+    // counted in the pictures the client shows), sends nothing: the next request is the one to
+    // the gate.
     const double pillarX = first.gate.x - 0.5, pillarY = first.gate.y - 6.5;
     ASSERT_FALSE(walkable(static_cast<int>(pillarX), static_cast<int>(pillarY)));
     const ScreenPoint pillar = Project(pillarX - ox, pillarY - oy, 0.0);
-    Clock::time_point letGo{};
+    long letGo = -1;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
     ASSERT_TRUE(HoldAt(static_cast<int>(std::lround(pillar.x)), static_cast<int>(std::lround(pillar.y)), [&] {
-        if (letGo == Clock::time_point{}) letGo = Clock::now() + std::chrono::seconds(2);
-        return Clock::now() < letGo;
+        if (letGo < 0) letGo = Presented() + 4 * 30;
+        return Presented() < letGo && Clock::now() < giveUp;
     }));
+    ASSERT_GE(Presented(), letGo) << "the client stopped showing pictures while the button was held";
     MoveRequest toGate{};
     MoveAnswer gateAnswer{};
     ASSERT_TRUE(WalkTo(ox, oy, first.gate.x, first.gate.y, toGate, gateAnswer))

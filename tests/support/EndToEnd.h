@@ -115,6 +115,56 @@ protected:
 
     std::string RecordPath() const { return m_io / "record"; }
 
+    // The pictures the client has shown so far (-1 before its first): waits that must span some
+    // of the client's frames count them here, so a client slowed by a busy machine is given the
+    // frames it needs, not a time.
+    std::string PresentCountPath() const { return m_io / "presented"; }
+    long Presented() const {
+        const std::string text = testenv::ReadFile(PresentCountPath());
+        return text.empty() ? -1 : std::atol(text.c_str());
+    }
+    // A give-up time in the client's own time: it passes once the clock has passed it and the
+    // client has shown the pictures it draws in that time at its full pace (62.5 a second), so a
+    // client slowed by a busy machine gets the frames it needs; one that shows nothing more is
+    // given up on after ten times as long.
+    class Deadline {
+    public:
+        Deadline(const ClientServerTest& test, int timeoutMs)
+            : m_test(test), m_timeoutMs(timeoutMs), m_began(Clock::now()), m_pictures(test.Presented()) {}
+        bool Passed() const {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_began).count();
+            if (ms < m_timeoutMs) return false;
+            if (ms >= 10LL * m_timeoutMs) return true;
+            return m_test.Presented() - m_pictures >= static_cast<long>(m_timeoutMs * 0.0625);
+        }
+
+    private:
+        const ClientServerTest& m_test;
+        long long m_timeoutMs;
+        Clock::time_point m_began;
+        long m_pictures;
+    };
+    Deadline GiveUpAfter(int timeoutMs) const { return Deadline(*this, timeoutMs); }
+    // The fixture's waits give up by the client's time (the free WaitUntil, by the clock, is
+    // for what comes before the client).
+    bool WaitUntil(int timeoutMs, const std::function<bool()>& done) const {
+        const Deadline deadline = GiveUpAfter(timeoutMs);
+        for (;;) {
+            if (done()) return true;
+            if (deadline.Passed()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+    }
+
+    // Waits until the client has shown `pictures` more, so that what was sent to its window
+    // before has been taken by one of its frames.
+    bool WaitForPictures(long pictures, int timeoutMs = 60000) {
+        const long until = Presented() + pictures;
+        if (endtoend::WaitUntil(timeoutMs, [&] { return Presented() >= until; })) return true;
+        ADD_FAILURE() << "the client stopped showing pictures";
+        return false;
+    }
+
     // The test server on ports of its own choosing, playing a script when one is given, for at
     // most maxSeconds; the sample world groups are pointed at its login port so that runs side
     // by side never meet.
@@ -129,7 +179,7 @@ protected:
                                                            std::map<std::string, std::string>{});
         ASSERT_TRUE(m_server->started());
         int loginPort = 0, gamePort = 0;
-        ASSERT_TRUE(WaitUntil(30000, [&] {
+        ASSERT_TRUE(endtoend::WaitUntil(30000, [&] {
             return std::sscanf(testenv::ReadFile(portsFile).c_str(), "ports %d %d", &loginPort, &gamePort) == 2;
         })) << "the test server did not start";
         const std::string iniPath = m_data / "IPData.ini";
@@ -161,6 +211,7 @@ protected:
             {"BRIGHTMEADOW_DEVICE", "gl"},
             {"SDL_VIDEODRIVER", "x11"},
             {"SDL_AUDIODRIVER", "dummy"},
+            {"BRIGHTMEADOW_PRESENT_COUNT", PresentCountPath()},
         };
         // Leak reports go to stderr, where the test judges them (the display driver's own are
         // not ours), and do not replace the client's exit code.
@@ -174,7 +225,7 @@ protected:
         m_client = std::make_unique<testenv::ChildProcess>(BM_CLIENT_PATH, args, m_data.path(), env);
         ASSERT_TRUE(m_client->started());
         // The window comes once the graphics are up; it is looked for again until it is there.
-        ASSERT_TRUE(WaitUntil(60000, [&] {
+        ASSERT_TRUE(endtoend::WaitUntil(120000, [&] {
             return (m_window = m_screen.FindWindow(m_client->pid(), width, height)) != 0;
         })) << "no " << width << " x " << height << " client window";
         Park();

@@ -117,9 +117,10 @@ class WorldPlayTest : public endtoend::ClientServerTest {
 protected:
     WorldPlayTest() : ClientServerTest(kParkX, kParkY) {}
 
-    // A picture counts as settled once the regions looked at have not changed for this long:
-    // far longer than a frame, and long enough for a walking character to cross a unit.
-    static constexpr int kSettleMs = 400;
+    // A picture counts as settled once the regions looked at have not changed while the client
+    // showed this many pictures: far more than one, and enough for a walking character to cross
+    // a unit (400 ms at the client's 62.5 frames a second).
+    static constexpr long kSettlePictures = 25;
 
     // The pointer is moved to a point and left there until the client draws its cursor there
     // (so that a frame has picked under it).
@@ -163,7 +164,7 @@ protected:
     // Reads the window until a picture satisfies a condition.
     bool WaitForPicture(const std::string& what, const std::function<bool(const Picture&)>& ready, Picture& out,
                         int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture current;
         do {
             if (!Grab(current)) return false;
@@ -172,7 +173,7 @@ protected:
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never showed: " << what;
         return false;
     }
@@ -182,7 +183,7 @@ protected:
     // picture is).
     bool WaitForPictureBefore(const std::string& what, const std::string& next, size_t count,
                               const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture current;
         do {
             const bool ended = RecordStarting(next).size() >= count;
@@ -196,34 +197,35 @@ protected:
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never showed: " << what;
         return false;
     }
 
     // Reads the window until a picture satisfies a condition and the regions have stayed as
-    // they are in it over every picture read for kSettleMs.
+    // they are in it over every picture read while the client showed kSettlePictures.
     bool WaitForSettled(const std::string& what, const std::vector<Region>& still,
                         const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture reference, current;
-        Clock::time_point since = Clock::now();
+        long since = 0;
         bool have = false;
         do {
+            // Read after the picture: the reading is of one shown no later than this.
             if (!Grab(current)) return false;
-            const Clock::time_point now = Clock::now();
+            const long shown = Presented();
             bool same = have;
             for (const Region& r : still) same = same && Same(reference, current, r);
             if (!same) {
                 reference = current;
-                since = now;
+                since = shown;
                 have = true;
-            } else if (ready(current) && now - since >= std::chrono::milliseconds(kSettleMs)) {
+            } else if (ready(current) && shown - since >= kSettlePictures) {
                 out = std::move(current);
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
+        } while (!deadline.Passed());
         ADD_FAILURE() << "the screen never settled on: " << what;
         return false;
     }
