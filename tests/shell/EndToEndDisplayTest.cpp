@@ -94,6 +94,11 @@ bool Still(const Picture& a, const Picture& b) { return CountDifferent(a, b, kWh
 bool IsLit(uint32_t c) { return Red(c) > 16 || Green(c) > 16 || Blue(c) > 16; }
 int CountLit(const Picture& p, const Region& r) { return Count(p, r, IsLit); }
 
+// The highlighted row of the pre-game lists.
+bool IsRowHighlight(uint32_t c) {
+    return Red(c) >= 110 && Red(c) <= 170 && Green(c) >= 80 && Green(c) <= 130 && Blue(c) <= 70;
+}
+
 // Light grey text pixels (the pre-game texts are light grey with a dark shadow).
 bool IsTextPixel(uint32_t c) { return Red(c) >= 200 && Green(c) >= 200 && Blue(c) >= 200; }
 
@@ -132,8 +137,11 @@ protected:
     void SetUp() override {
         ClientServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // Without a script the server answers as it does by itself.
-        StartServer(m_script, 120);
+        // Without a script the server answers as it does by itself. It stays up as long as the
+        // other end-to-end tests' servers do: a sanitized client on a busy machine takes minutes
+        // to walk the whole pre-game road, and a server gone by its own clock halfway shows up
+        // as a lost link in the middle of it.
+        StartServer(m_script);
     }
 
     std::string CaptureDir() const { return m_data / "Cap"; }
@@ -214,23 +222,27 @@ protected:
             out, timeoutMs);
     }
 
-    // From the start to the login dialog with its fields empty: both publisher logos skipped
-    // with a click, the second world group chosen and confirmed.
+    // From the start to the login dialog with its fields empty: the world-group list reached
+    // (whatever a capture finds before it, a logo, is clicked away), the second world group
+    // chosen and confirmed. A logo also ends by itself after its frames, and how many of them a
+    // capture takes depends on how busy the machine is, so the test never counts on catching
+    // either logo: the list is known by its own picture, its first row highlighted.
     bool ReachLoginDialog(Shot& dialog) {
         StartClient();
         if (HasFatalFailure()) return false;
-        Shot logo1, logo2, groups, picked;
-        // A logo has faded in when two captures are alike and something is drawn.
-        if (!WaitForScreen("the first logo", [](const Shot* previous, const Shot& current) {
-                return previous != nullptr && Still(previous->picture, current.picture) &&
-                       CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 4;
-            }, logo1)) {
+        Shot groups, picked;
+        if (!WaitForScreen("the world-group list", [&](const Shot* previous, const Shot& current) {
+                if (previous != nullptr && Still(previous->picture, current.picture) &&
+                    Count(current.picture, kListRows, IsRowHighlight) > 1000) {
+                    return true;
+                }
+                // The resting place is on no control of any page: a click there ends a logo
+                // and does nothing on the list.
+                ClickAt(kParkX, kParkY);
+                return false;
+            }, groups, 120000)) {
             return false;
         }
-        ClickAt(kParkX, kParkY);
-        if (!ScreenSettled("the second logo", logo1, kWholeScreen, logo2)) return false;
-        ClickAt(kParkX, kParkY);
-        if (!ScreenSettled("the world-group list", logo2, kDialogRegion, groups)) return false;
         // The first group is chosen at the start; choosing the second moves the highlight.
         ClickAt(kDialogX + 100, kDialogY + 27 + 19 + 7);
         if (!Settled("the second world group chosen", groups, kListRows, picked)) return false;
