@@ -358,7 +358,7 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
         return false;
     }
     const char* batch = std::getenv("BRIGHTMEADOW_GL_BATCH");
-    m_batch = batch && std::strcmp(batch, "1") == 0;
+    m_batch = !(batch && std::strcmp(batch, "0") == 0);
     m_cache.Reset(&m_gl, m_batch);
     t_cache = &m_cache;
     SDL_GL_SetSwapInterval(0);
