@@ -359,7 +359,7 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
         return false;
     }
     const char* batch = std::getenv("BRIGHTMEADOW_GL_BATCH");
-    m_batch = batch && std::strcmp(batch, "1") == 0;
+    m_batch = !(batch && std::strcmp(batch, "0") == 0);
     const char* presentCount = std::getenv("BRIGHTMEADOW_PRESENT_COUNT");
     m_presentCountPath = presentCount ? presentCount : "";
     m_cache.Reset(&m_gl, m_batch);

@@ -7,9 +7,8 @@
 // vertex format, primitive type) are gathered into one GL draw: a state command that changes
 // nothing is dropped, one that changes something first draws what is gathered. The vertices go
 // to the GL from one buffer that grows as needed and is reused from its start after every GL
-// draw, converted to one wide layout. All of it is on only with BRIGHTMEADOW_GL_BATCH=1 (read
-// when the device opens) for now; without, every draw is drawn at once and every state call
-// sent on.
+// draw, converted to one wide layout. BRIGHTMEADOW_GL_BATCH=0 (read when the device opens)
+// draws every draw at once and sends every state call on, for comparison.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"

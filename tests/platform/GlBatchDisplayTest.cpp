@@ -249,9 +249,13 @@ public:
     std::vector<IDirect3DTexture8*> textures;
 };
 
-// The frame drawn on a device of its own with the gathering on or off.
+// The frame drawn on a device of its own with the gathering as a device opens with it (on) or
+// turned off.
 void DrawOnce(bool batching, Figures* out) {
-    setenv("BRIGHTMEADOW_GL_BATCH", batching ? "1" : "0", 1);
+    if (batching)
+        unsetenv("BRIGHTMEADOW_GL_BATCH");
+    else
+        setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
     HWND window = nullptr;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;

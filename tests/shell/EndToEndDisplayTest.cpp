@@ -98,6 +98,10 @@ int CountLit(const Picture& p, const Region& r) { return Count(p, r, IsLit); }
 // bright sky and meadow.
 bool IsBright(uint32_t c) { return Red(c) >= 100 || Green(c) >= 100 || Blue(c) >= 100; }
 bool ShowsTheMeadow(const Picture& p) { return Count(p, kWholeScreen, IsBright) > kScreenWidth * kScreenHeight / 2; }
+// The highlighted row of the pre-game lists.
+bool IsRowHighlight(uint32_t c) {
+    return Red(c) >= 110 && Red(c) <= 170 && Green(c) >= 80 && Green(c) <= 130 && Blue(c) <= 70;
+}
 
 // Light grey text pixels (the pre-game texts are light grey with a dark shadow).
 bool IsTextPixel(uint32_t c) { return Red(c) >= 200 && Green(c) >= 200 && Blue(c) >= 200; }
@@ -137,8 +141,10 @@ protected:
     void SetUp() override {
         ClientServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // Without a script the server answers as it does by itself. Its life only ends a server
-        // left behind, far beyond what a busy machine takes to reach it.
+        // Without a script the server answers as it does by itself. It stays up as long as the
+        // other end-to-end tests' servers do: a sanitized client on a busy machine takes minutes
+        // to walk the whole pre-game road, and a server gone by its own clock halfway shows up
+        // as a lost link in the middle of it.
         StartServer(m_script);
     }
 
@@ -220,28 +226,26 @@ protected:
             out, timeoutMs);
     }
 
-    // From the start to the login dialog with its fields empty: both publisher logos skipped
-    // with a click, the second world group chosen and confirmed.
+    // From the start to the login dialog with its fields empty: the world-group list reached
+    // (whatever a capture finds before it, a logo, is clicked away), the second world group
+    // chosen and confirmed. A logo also ends by itself after its frames, and how many of them a
+    // capture takes depends on how busy the machine is, so the test never counts on catching
+    // either logo: the list is known by its own picture, its first row highlighted.
     bool ReachLoginDialog(Shot& dialog) {
         StartClient();
         if (HasFatalFailure()) return false;
-        Shot logo1, logo2, groups, picked;
-        // A logo has faded in when two captures are alike and something is drawn.
-        if (!WaitForScreen("the first logo", [](const Shot* previous, const Shot& current) {
-                return previous != nullptr && Still(previous->picture, current.picture) &&
-                       CountLit(current.picture, kWholeScreen) > kScreenWidth * kScreenHeight / 4;
-            }, logo1)) {
+        Shot groups, picked;
+        if (!WaitForScreen("the world-group list", [&](const Shot* previous, const Shot& current) {
+                if (previous != nullptr && Still(previous->picture, current.picture) &&
+                    Count(current.picture, kListRows, IsRowHighlight) > 1000) {
+                    return true;
+                }
+                // The resting place is on no control of any page: a click there ends a logo
+                // and does nothing on the list.
+                ClickAt(kParkX, kParkY);
+                return false;
+            }, groups, 120000)) {
             return false;
-        }
-        ClickAt(kParkX, kParkY);
-        if (!ScreenSettled("the second logo", logo1, kWholeScreen, logo2)) return false;
-        if (ShowsTheMeadow(logo2.picture)) {
-            // A capture takes the client many frames on a busy machine: the second logo may
-            // have gone by itself before one caught it standing.
-            groups = logo2;
-        } else {
-            ClickAt(kParkX, kParkY);
-            if (!ScreenSettled("the world-group list", logo2, kDialogRegion, groups)) return false;
         }
         EXPECT_TRUE(ShowsTheMeadow(groups.picture)) << "the world-group list is not on the meadow";
         // The first group is chosen at the start; choosing the second moves the highlight.
