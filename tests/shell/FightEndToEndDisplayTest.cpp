@@ -20,8 +20,9 @@ namespace {
 using namespace worldplay;
 using Fight = testserver::FightNumbers;
 
-// No walker, so that nothing but the fight happens near the own character; always day.
-constexpr const char* kFightScript = "walker=0;day-length=0";
+// No walker, so that nothing but the fight happens near the own character; always day. The
+// monster stays away once removed: a busy client may take longer than its return to let it go.
+constexpr const char* kFightScript = "walker=0;day-length=0;mob-return-ms=0";
 // The monster that stands still, 14 units east and 16 north of the start point.
 constexpr int kMonsterId = 3002;
 constexpr double kMonsterDx = 14.0, kMonsterDy = 16.0;

@@ -813,7 +813,10 @@ TEST(TestServerBadTraffic, ScriptOptionsOfTheWorld) {
         ASSERT_TRUE(testserver::ApplyScriptText(script, "trade=" + trade, error)) << error;
         EXPECT_EQ(script.trade, trade);
     }
-    for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2",
+    EXPECT_EQ(script.mobReturnMs, 20000);
+    ASSERT_TRUE(testserver::ApplyScriptText(script, "mob-return-ms=0", error)) << error;
+    EXPECT_EQ(script.mobReturnMs, 0);
+    for (const char* bad : {"bad=sideways", "bad=short,", "world-tick-ms=0", "day-length=-1", "walker=2", "mob-return-ms=-1",
                             "inventory=1", "inventory=", "together=2", "trade=", "trade=cancel", "trade=item,money"}) {
         testserver::Script s;
         EXPECT_FALSE(testserver::ApplyScriptText(s, bad, error)) << bad;
@@ -939,6 +942,26 @@ TEST(TestServerWorldFights, AnAttackWalksToTheMonsterAndStrikesInRoundsToItsDeat
     ASSERT_NE(it, p.world.Actors().end());
     EXPECT_TRUE(it->present);
     EXPECT_EQ(it->hp, Fight::kMonsterHp);
+}
+
+// A script may keep a dead monster away, so that a test watching the client let it go is not
+// raced by its return; a shorter return comes that much sooner.
+TEST(TestServerWorldFights, TheReturnOfARemovedMonsterFollowsTheScript) {
+    for (int returnMs : {0, 5000}) {
+        SCOPED_TRACE(returnMs);
+        WorldOptions o = Quiet();
+        o.mobReturnMs = returnMs;
+        Played p(o);
+        ASSERT_TRUE(Ask(p.world, Request(102, {kOwnId, kStandingMonster}), 0).empty());
+        const FightLog log = Log(RunClock(p.world, 100, 300000), kStandingMonster);
+        ASSERT_EQ(log.leaves.size(), 1u);
+        if (returnMs == 0) {
+            EXPECT_TRUE(log.returns.empty());
+        } else {
+            ASSERT_EQ(log.returns.size(), 1u);
+            EXPECT_EQ(log.returns[0].at, log.leaves[0].at + returnMs);
+        }
+    }
 }
 
 TEST(TestServerWorldFights, OnlyALivingMonsterIsFoughtAndAMoveEndsTheFight) {

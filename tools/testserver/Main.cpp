@@ -49,6 +49,7 @@
 //   world-tick-ms=N        the world clock's 100 ms last N ms of real time (default 100; 1 runs it 100
 //                          times faster); day-length=N: 100 ms units each time of day holds (default 1800;
 //                          0: always day)
+//   mob-return-ms=N        a monster removed after its death comes back after N ms (default 20000; 0 never)
 //   inventory=full         the inventory starts full (Oat-Cakes up to its capacity); inventory=start the
 //                          usual start
 //   together=1             playing with others and with merchants (below); the own character has

@@ -657,6 +657,7 @@ WorldOptions Server::Options() const {
     o.together = m_script.together;
     o.trade = m_script.trade;
     o.dayLength = m_script.dayLength;
+    o.mobReturnMs = m_script.mobReturnMs;
     o.bad = m_script.bad;
     return o;
 }

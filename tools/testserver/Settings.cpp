@@ -401,6 +401,9 @@ bool ApplyOption(Script& script, const std::string& optionRaw, std::string& erro
     } else if (key == "day-length") {
         if (!ParseInt(raw, 0, 864000, n)) return bad();
         script.dayLength = static_cast<int>(n);
+    } else if (key == "mob-return-ms") {
+        if (!ParseInt(raw, 0, 3600000, n)) return bad();
+        script.mobReturnMs = static_cast<int>(n);
     } else if (key == "bad") {
         // A comma list of scenario names; "none" clears the list.
         std::string t = Lower(Trim(raw));

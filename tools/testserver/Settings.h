@@ -81,6 +81,7 @@ struct Script {
     std::string trade = "money";          // trade=money|item|cancel-invite|cancel-offer|cancel-confirm
     int worldTickMs = 100;                // world-tick-ms=N: the world's 100 ms last N ms
     int dayLength = 1800;                 // day-length=N: 100 ms units each time of day holds; 0 never
+    int mobReturnMs = 20000;              // mob-return-ms=N: a removed monster comes back after N ms; 0 never
     std::set<std::string> bad;            // bad=a,b: the scripted bad traffic (World.h lists the names)
     bool pong = true;                     // answer the client's pings
     bool pingAfterLogin = false;          // game link: ping right after the acceptance

@@ -1222,7 +1222,7 @@ OutList World::MobDue(Mob& mob, int64_t due) {
     if (mob.removeAt == due) {
         mob.removeAt = INT64_MAX;
         a.present = false;
-        mob.returnAt = due + FightNumbers::kReturnMs;
+        mob.returnAt = m_options.mobReturnMs > 0 ? due + m_options.mobReturnMs : INT64_MAX;
         return {Block({LeaveMessage({a.id}, 1)}, "world mob remove " + id + " 215")};
     }
     if (mob.returnAt == due) {

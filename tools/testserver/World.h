@@ -74,6 +74,7 @@ struct WorldOptions {
     bool walker = true;      // the second player character that walks its loop
     int dayLength = 1800;    // how long each time of day holds, in 100 ms units; 0: it never turns
     bool walkerSkills = false;  // the walker shows the skills of every effect kind, and missiles
+    int mobReturnMs = 20000;    // a removed monster comes back at home after this long; 0: never
     bool fullInventory = false; // the inventory starts full: Oat-Cakes fill it up to its capacity
     // Playing with others and with merchants: the trading partner (standing, with its goods, money
     // and personal shop), the bank keeper and the pedlar beside the Elder and the Smith, the own
