@@ -102,8 +102,7 @@ HRESULT Store(SurfaceObject* dst, const RECT* destRect, std::vector<DWORD> src, 
     UINT dw = (UINT)(r.right - r.left), dh = (UINT)(r.bottom - r.top);
     std::vector<DWORD> scaled = Resample(std::move(src), sw, sh, dw, dh, filter);
     for (UINT y = 0; y < dh; ++y)
-        for (UINT x = 0; x < dw; ++x)
-            p->Put((UINT)r.left + x, (UINT)r.top + y, scaled[(size_t)y * dw + x]);
+        p->PutRow((UINT)r.left, (UINT)r.top + y, dw, scaled.data() + (size_t)y * dw);
     if (dst->kind == SurfaceObject::Level)
         dst->container->MarkDirty(dst->level);
     else

@@ -81,6 +81,9 @@ struct Picture {
     DWORD Get(UINT x, UINT y) const;
     // Writes an A8R8G8B8 texel the way the format keeps it (1-bit alpha, premultiplied ...).
     void Put(UINT x, UINT y, DWORD argb);
+    // Get and Put of n texels of row y from column x on (inside the picture), A8R8G8B8.
+    void GetRow(UINT x, UINT y, UINT n, DWORD* out) const;
+    void PutRow(UINT x, UINT y, UINT n, const DWORD* in);
     HRESULT Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT Unlock();
     void Describe(D3DSURFACE_DESC* desc, D3DPOOL pool, DWORD usage) const;

@@ -97,10 +97,9 @@ struct Store {
         for (size_t i = 0; i < count; ++i)
             f(slots[(oldest + i) % slots.size()]);
     }
-    // The slots keep their room; the texture pixels they held go back at once.
+    // The slots keep their room (and what they hold until they are overwritten): a frame's
+    // clear costs nothing whatever the store's size.
     void Clear() {
-        for (size_t i = 0; i < count; ++i)
-            slots[(oldest + i) % slots.size()].pixels.reset();
         oldest = 0;
         count = 0;
     }

@@ -113,6 +113,33 @@ void Picture::Put(UINT x, UINT y, DWORD argb) {
     WritePixel(store, bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store), argb);
 }
 
+// Pictures of 32-bit texels are copied a row at a time, the rest texel by texel.
+void Picture::GetRow(UINT x, UINT y, UINT n, DWORD* out) const {
+    if (store == D3DFMT_A8R8G8B8 && !IsPremultipliedFormat(format)) {
+        std::memcpy(out, bits.data() + (size_t)y * pitch + (size_t)x * 4, (size_t)n * 4);
+        return;
+    }
+    for (UINT i = 0; i < n; ++i)
+        out[i] = Get(x + i, y);
+}
+
+void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
+    BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * 4;
+    if (store == D3DFMT_A8R8G8B8 && format == D3DFMT_A8R8G8B8) {
+        std::memcpy(row, in, (size_t)n * 4);
+        return;
+    }
+    if (store == D3DFMT_A8R8G8B8 && IsPremultipliedFormat(format)) {
+        for (UINT i = 0; i < n; ++i) {
+            const DWORD v = Premultiply(in[i]);
+            std::memcpy(row + (size_t)i * 4, &v, 4);
+        }
+        return;
+    }
+    for (UINT i = 0; i < n; ++i)
+        Put(x + i, y, in[i]);
+}
+
 static bool ValidRect(const RECT* rect, UINT width, UINT height) {
     return rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
            (UINT)rect->right <= width && (UINT)rect->bottom <= height;
@@ -261,8 +288,7 @@ bool DeviceObject::ReadSurface(SurfaceObject* surface, const RECT& rect, std::ve
     UINT w = (UINT)(rect.right - rect.left), h = (UINT)(rect.bottom - rect.top);
     pixels->resize((size_t)w * h);
     for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x)
-            (*pixels)[(size_t)y * w + x] = p->Get((UINT)rect.left + x, (UINT)rect.top + y);
+        p->GetRow((UINT)rect.left, (UINT)rect.top + y, w, pixels->data() + (size_t)y * w);
     return true;
 }
 
