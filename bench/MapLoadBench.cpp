@@ -23,6 +23,7 @@
 #include "bench/SampleClient.h"
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/TextureFile.h"
+#include "engine/graphics/UITextures.h"
 #include "platform/d3d8/Recorder.h"
 #include "tools/sampledata/SampleMaps.h"
 #include "world/MapLoad.h"
@@ -167,7 +168,9 @@ void CountBytes(benchmark::State& state, size_t first, size_t count, size_t faul
     state.counters["streams"] = static_cast<double>(count);
 }
 
-// The map load as the world entry runs it. The recording is emptied outside the measured time.
+// The map load as the world entry runs it. Outside the measured time the recording is emptied
+// and the map's pictures are let go, as the world entry lets them go before the next map (the
+// map pictures' group, 2), so that each load starts where a map change starts.
 void BM_LoadMap(benchmark::State& state) {
     const size_t faults = MinorFaults();
     for (auto _ : state) {
@@ -177,6 +180,7 @@ void BM_LoadMap(benchmark::State& state) {
         }
         state.PauseTiming();
         d3d8::ClearRecording();
+        g_pUITextures->ReleaseGroup(2);
         state.ResumeTiming();
     }
     CountBytes(state, 0, g_streams.size(), faults);

@@ -49,6 +49,8 @@ CTerrain::~CTerrain() {
     Release();
     if (m_pTxbFileBuf != NULL) GlobalFree(m_pTxbFileBuf);
     if (m_pTxbInflateBuf != NULL) GlobalFree(m_pTxbInflateBuf);
+    if (m_pMe2FileBuf != NULL) GlobalFree(m_pMe2FileBuf);
+    if (m_pMe2DataBuf != NULL) GlobalFree(m_pMe2DataBuf);
 }
 
 void CTerrain::SetRenderOptions(DWORD bUseLightMap, DWORD bUseBumpMap) {

@@ -195,6 +195,12 @@ public:
     // object goes: every map load needs them again.
     BYTE* m_pTxbFileBuf = NULL;
     BYTE* m_pTxbInflateBuf = NULL;
+    // The ".me2" file and its inflated data, as large as the largest map loaded so far and kept
+    // until the object goes, so that the next map's load writes memory it already has.
+    BYTE* m_pMe2FileBuf = NULL;
+    size_t m_nMe2FileRoom = 0;
+    BYTE* m_pMe2DataBuf = NULL;
+    size_t m_nMe2DataRoom = 0;
 
     // Zero until the lighting code and the frame set them.
     float m_fDetailDistSq = 0.0f;

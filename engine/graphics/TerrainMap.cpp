@@ -51,6 +51,17 @@ void TextureFileName(const char* path, char* out, size_t outSize) {
     out[n] = '\0';
 }
 
+// A kept work buffer of at least need bytes: the one kept when it is large enough, else a new
+// one in its place. NULL when there is no memory (nothing is kept then).
+BYTE* KeptBuffer(BYTE*& kept, size_t& room, size_t need) {
+    if (kept != NULL && room >= need) return kept;
+    FreeBuffer(kept);
+    room = 0;
+    kept = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, need));
+    if (kept != NULL) room = need;
+    return kept;
+}
+
 void* AllocZeroed(size_t count, size_t bytes, bool* failed) {
     if (count == 0) return NULL;
     void* p = GlobalAlloc(GPTR, count * bytes);
@@ -163,14 +174,11 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     }
 
     // The work buffers are as large as this map needs: the file's bytes and the inflated data
-    // (grown as the stream asks, up to ME2_INFLATE_ROOM). The textures and the light map are
-    // decoded in the terrain's own (TxbWorkBuffers).
+    // (grown as the stream asks, up to ME2_INFLATE_ROOM). The terrain keeps them for the next
+    // map (a larger one makes them larger); the textures and the light map are decoded in its
+    // TXB buffers (TxbWorkBuffers).
     BYTE* pFile = NULL;
     BYTE* pData = NULL;
-    auto freeAll = [&]() {
-        FreeBuffer(pFile);
-        FreeBuffer(pData);
-    };
 
     FILE* f = FileOpen(path, "rb");
     if (f == NULL) return 0;
@@ -186,12 +194,13 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     const size_t fileRoom = (size_t)length < TERRAIN_WORK_BUFFER_BYTES ? (size_t)length : TERRAIN_WORK_BUFFER_BYTES;
     size_t dataRoom = fileRoom * 8 > ME2_MIN_INFLATE_ROOM ? fileRoom * 8 : ME2_MIN_INFLATE_ROOM;
     if (dataRoom > ME2_INFLATE_ROOM) dataRoom = ME2_INFLATE_ROOM;
-    pFile = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, fileRoom));
-    pData = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, dataRoom));
+    pFile = KeptBuffer(m_pMe2FileBuf, m_nMe2FileRoom, fileRoom > 0 ? fileRoom : 1);
+    pData = KeptBuffer(m_pMe2DataBuf, m_nMe2DataRoom, dataRoom);
+    // A kept buffer larger than this map asks for is used whole: the same stream fits or not.
+    if (pData != NULL && m_nMe2DataRoom > dataRoom) dataRoom = m_nMe2DataRoom < ME2_INFLATE_ROOM ? m_nMe2DataRoom : ME2_INFLATE_ROOM;
     if (pFile == NULL || pData == NULL) {
         fclose(f);
         WriteErrorLog("Terrain Run Out Memory !");
-        freeAll();
         return 0;
     }
     size_t fileBytes = fread(pFile, 1, fileRoom, f);
@@ -205,7 +214,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     stream.avail_out = (uInt)dataRoom;
     if (inflateInit(&stream) != Z_OK) {
         WriteErrorLog("LoadFromMe2 inflateInit Error !");
-        freeAll();
         return 0;
     }
     int inflated = inflate(&stream, Z_FINISH);
@@ -215,8 +223,9 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         BYTE* pLarger = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, larger));
         if (pLarger == NULL) break;
         memcpy(pLarger, pData, stream.total_out);
-        FreeBuffer(pData);
-        pData = pLarger;
+        FreeBuffer(m_pMe2DataBuf);
+        pData = m_pMe2DataBuf = pLarger;
+        m_nMe2DataRoom = larger;
         stream.next_out = pData + stream.total_out;
         stream.avail_out = (uInt)(larger - stream.total_out);
         dataRoom = larger;
@@ -225,22 +234,18 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     if (inflated != Z_STREAM_END) {
         inflateEnd(&stream);
         WriteErrorLog("LoadFromMe2 inflate Z_NO_FLUSH Error !");
-        freeAll();
         return 0;
     }
     const size_t dataBytes = stream.total_out;
     if (inflateEnd(&stream) != Z_OK) {
         WriteErrorLog("LoadFromMe2 inflateEnd Error  !");
-        freeAll();
         return 0;
     }
-    FreeBuffer(pFile);
 
     // From here on a map whose counts, lengths or indices do not fit its data is refused whole.
     auto refuse = [&](const char* line) {
         Release();
         WriteErrorLog(line);
-        freeAll();
         return 0;
     };
 
@@ -270,7 +275,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     if (failed) {
         Release();
         WriteErrorLog("Terrain Run Out Memory !");
-        freeAll();
         return 0;
     }
 
@@ -299,7 +303,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         if (!tga && !TxbWorkBuffers()) {
             Release();
             WriteErrorLog("Terrain Run Out Memory !");
-            freeAll();
             return 0;
         }
         int loaded;
@@ -373,7 +376,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
             if (noMemory) {
                 Release();
                 WriteErrorLog("Terrain Run Out Memory !");
-                freeAll();
                 return 0;
             }
             memcpy(list.m_pVertex, in.data + in.pos, (size_t)vertexNum * ME2_VERTEX_BYTES);
@@ -420,7 +422,6 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         }
         ConvertTexture(i, m_aiTexWidth[i], m_aiTexHeight[i], m_aiTexLevels[i], D3DFMT_DXT4);
     }
-    FreeBuffer(pData);
 
     m_bLightMap = 0;
     if (m_iMaxBlendStages >= 2 && lightMapName != NULL && lightMapFolder != NULL && lightMapName[0] != '\0' &&

@@ -105,7 +105,8 @@ public:
     // Called once, before any command; false makes CreateDevice fail (D3DERR_NOTAVAILABLE).
     virtual bool Open(const BackendSetup& setup) = 0;
     // Queues one command. May block to keep the queue short (Present: at most a frame or two
-    // in flight), never for long.
+    // in flight), never for long. The command is left empty, or with the empty vectors of one
+    // the back end let go, for the caller to fill again.
     virtual void Execute(Command&& command) = 0;
     // Reads a rectangle of the back buffer as it stands after every earlier command, as
     // A8R8G8B8 values, top row first, rect width values per row. False: nothing read.

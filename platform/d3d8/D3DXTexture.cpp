@@ -28,9 +28,9 @@ DWORD Lerp(DWORD a, DWORD b, float t) {
 
 // Scales a picture. The point filters take the nearest texel; the others average the texels
 // under each target texel when shrinking and interpolate between texel centres when growing.
-std::vector<DWORD> Resample(const std::vector<DWORD>& src, UINT sw, UINT sh, UINT dw, UINT dh, DWORD filter) {
+std::vector<DWORD> Resample(std::vector<DWORD>&& src, UINT sw, UINT sh, UINT dw, UINT dh, DWORD filter) {
     if (sw == dw && sh == dh)
-        return src;
+        return std::move(src);
     std::vector<DWORD> out((size_t)dw * dh);
     DWORD kind = filter & 0xFFFF;
     if (kind == D3DX_FILTER_NONE || kind == D3DX_FILTER_POINT) {
@@ -100,10 +100,9 @@ HRESULT Store(SurfaceObject* dst, const RECT* destRect, std::vector<DWORD> src, 
             if (v == colorKey)
                 v = 0;
     UINT dw = (UINT)(r.right - r.left), dh = (UINT)(r.bottom - r.top);
-    std::vector<DWORD> scaled = Resample(src, sw, sh, dw, dh, filter);
+    std::vector<DWORD> scaled = Resample(std::move(src), sw, sh, dw, dh, filter);
     for (UINT y = 0; y < dh; ++y)
-        for (UINT x = 0; x < dw; ++x)
-            p->Put((UINT)r.left + x, (UINT)r.top + y, scaled[(size_t)y * dw + x]);
+        p->PutRow((UINT)r.left, (UINT)r.top + y, dw, scaled.data() + (size_t)y * dw);
     if (dst->kind == SurfaceObject::Level)
         dst->container->MarkDirty(dst->level);
     else
@@ -318,13 +317,13 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, LPCSTR path, IDirec
                                        D3DPOOL_MANAGED, &t);
     if (FAILED(hr))
         return hr;
-    std::vector<DWORD> level = Resample(pixels, w, h, tw, th, D3DX_FILTER_TRIANGLE);
+    std::vector<DWORD> level = Resample(std::vector<DWORD>(pixels), w, h, tw, th, D3DX_FILTER_TRIANGLE);
     UINT lw = tw, lh = th;
     DWORD levels = t->GetLevelCount();
     for (DWORD i = 0; i < levels; ++i) {
         if (i > 0) {
             UINT nw = lw > 1 ? lw / 2 : 1, nh = lh > 1 ? lh / 2 : 1;
-            level = Resample(level, lw, lh, nw, nh, D3DX_FILTER_BOX);
+            level = Resample(std::move(level), lw, lh, nw, nh, D3DX_FILTER_BOX);
             lw = nw;
             lh = nh;
         }

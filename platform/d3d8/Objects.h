@@ -47,7 +47,24 @@ class TextureObject;
 // One picture in system memory: a texture level or an image surface. DXT pictures are stored
 // as A8R8G8B8 (premultiplied for DXT2 and DXT4); while such a level is locked the caller sees
 // DXT blocks, coded from the picture at LockRect and decoded back at UnlockRect.
+// Large pixel buffers kept when a picture or an upload lets them go, for the next one to take:
+// a map load makes and drops textures of the same sizes as the one before, and memory already
+// written costs no page faults. Any thread may give a buffer back (the render thread drops
+// uploads); the buffers kept are bounded in bytes.
+namespace staging {
+// A buffer of n bytes, its content undefined (zero when zeroed).
+std::vector<BYTE> Take(size_t n, bool zeroed);
+void Give(std::vector<BYTE>&& buffer);
+// A copy of bytes for a back end, whose buffer comes back here when the last holder drops it.
+std::shared_ptr<const std::vector<BYTE>> Copy(const std::vector<BYTE>& bytes);
+}  // namespace staging
+
 struct Picture {
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() { staging::Give(std::move(bits)); }
+
     UINT width = 0;
     UINT height = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;  // as the game sees it
@@ -64,6 +81,9 @@ struct Picture {
     DWORD Get(UINT x, UINT y) const;
     // Writes an A8R8G8B8 texel the way the format keeps it (1-bit alpha, premultiplied ...).
     void Put(UINT x, UINT y, DWORD argb);
+    // Get and Put of n texels of row y from column x on (inside the picture), A8R8G8B8.
+    void GetRow(UINT x, UINT y, UINT n, DWORD* out) const;
+    void PutRow(UINT x, UINT y, UINT n, const DWORD* in);
     HRESULT Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT Unlock();
     void Describe(D3DSURFACE_DESC* desc, D3DPOOL pool, DWORD usage) const;
@@ -140,6 +160,13 @@ public:
 
     SurfaceObject renderTarget;
     SurfaceObject depthStencil;
+
+    // The command every draw is built in: a back end that keeps commands may hand it back
+    // the room of one it let go (Backend::Execute), so the vertices of the next draw are copied
+    // without an allocation.
+    Command drawCommand;
+    // drawCommand emptied for the next draw, its vectors' room kept.
+    Command& FreshDrawCommand();
 
     void Submit(Command&& command);
     // Sends the back end what it lacks of a texture before a draw uses it.

@@ -11,6 +11,41 @@ namespace {
 
 const size_t kMaxRecorded = 200000;
 
+// A picture of the render target. A frame clears the whole target once and presents it, so a
+// picture of one colour is kept as that colour alone: the clear and the present then copy no
+// pixels. It takes its pixels when a clear covers only part of it.
+struct Target {
+    size_t size = 0;
+    bool solid = true;
+    DWORD color = 0;
+    std::vector<DWORD> pixels;  // size values when not solid
+
+    void Reset(size_t n) {
+        size = n;
+        solid = true;
+        color = 0;
+        pixels.clear();
+    }
+    void Paint(DWORD value) {
+        solid = true;
+        color = value;
+    }
+    DWORD* Pixels() {
+        if (solid) {
+            pixels.assign(size, color);
+            solid = false;
+        }
+        return pixels.data();
+    }
+    void CopyFrom(const Target& other) {
+        size = other.size;
+        solid = other.solid;
+        color = other.color;
+        if (!solid)
+            pixels = other.pixels;  // into the room this picture already has
+    }
+};
+
 // The commands in slots that are kept and reused: the store grows to the most commands it has
 // held at once and then only overwrites, the oldest first once it is full, so that recording a
 // command makes no allocation of the store's own.
@@ -20,23 +55,50 @@ struct Store {
     size_t oldest = 0;  // slot of the oldest command; not 0 only once the store is full
     size_t count = 0;
 
+    // A command is copied into a slot's own room: a slot keeps its vectors' room, so that once
+    // the store has grown, recording a command allocates nothing, and the command keeps its
+    // own, emptied, for the caller to fill again (the device keeps one for its draws).
     void Push(Command&& command) {
         if (count < slots.size()) {
-            slots[(oldest + count) % slots.size()] = std::move(command);
+            Reuse(slots[(oldest + count) % slots.size()], command);
             ++count;
         } else if (slots.size() < kMaxRecorded) {
-            slots.push_back(std::move(command));  // oldest is 0 while the store grows
+            slots.emplace_back();  // oldest is 0 while the store grows
+            Reuse(slots.back(), command);
             ++count;
         } else {
-            slots[oldest] = std::move(command);
+            Reuse(slots[oldest], command);
             oldest = (oldest + 1) % slots.size();
         }
+    }
+    static void Reuse(Command& slot, Command& command) {
+        std::vector<BYTE> vertices = std::move(slot.vertices);
+        std::vector<UINT> indices = std::move(slot.indices);
+        std::vector<D3DRECT> rects = std::move(slot.rects);
+        vertices.assign(command.vertices.begin(), command.vertices.end());
+        indices.assign(command.indices.begin(), command.indices.end());
+        rects.assign(command.rects.begin(), command.rects.end());
+        std::vector<BYTE> ownVertices = std::move(command.vertices);
+        std::vector<UINT> ownIndices = std::move(command.indices);
+        std::vector<D3DRECT> ownRects = std::move(command.rects);
+        slot = std::move(command);
+        slot.vertices = std::move(vertices);
+        slot.indices = std::move(indices);
+        slot.rects = std::move(rects);
+        ownVertices.clear();
+        ownIndices.clear();
+        ownRects.clear();
+        command.vertices = std::move(ownVertices);
+        command.indices = std::move(ownIndices);
+        command.rects = std::move(ownRects);
     }
     template <typename F>
     void ForEach(F&& f) const {
         for (size_t i = 0; i < count; ++i)
             f(slots[(oldest + i) % slots.size()]);
     }
+    // The slots keep their room (and what they hold until they are overwritten): a frame's
+    // clear costs nothing whatever the store's size.
     void Clear() {
         oldest = 0;
         count = 0;
@@ -44,8 +106,8 @@ struct Store {
     bool haveTarget = false;
     UINT width = 0;
     UINT height = 0;
-    std::vector<DWORD> back;
-    std::vector<DWORD> front;
+    Target back;
+    Target front;
 };
 
 Store& TheStore() {
@@ -53,15 +115,20 @@ Store& TheStore() {
     return *store;
 }
 
-bool ReadPicture(const std::vector<DWORD>& picture, UINT width, UINT height, const RECT& rect,
+bool ReadPicture(const Target& picture, UINT width, UINT height, const RECT& rect,
                  std::vector<DWORD>* pixels) {
     if (rect.left < 0 || rect.top < 0 || rect.right <= rect.left || rect.bottom <= rect.top ||
         (UINT)rect.right > width || (UINT)rect.bottom > height)
         return false;
     UINT w = (UINT)(rect.right - rect.left), h = (UINT)(rect.bottom - rect.top);
+    if (picture.solid) {
+        pixels->assign((size_t)w * h, picture.color);
+        return true;
+    }
     pixels->resize((size_t)w * h);
     for (UINT y = 0; y < h; ++y)
-        std::copy_n(picture.begin() + (size_t)(rect.top + y) * width + rect.left, w, pixels->begin() + (size_t)y * w);
+        std::copy_n(picture.pixels.begin() + (size_t)(rect.top + y) * width + rect.left, w,
+                    pixels->begin() + (size_t)y * w);
     return true;
 }
 
@@ -73,8 +140,8 @@ public:
         s.haveTarget = true;
         s.width = setup.width;
         s.height = setup.height;
-        s.back.assign((size_t)setup.width * setup.height, 0);
-        s.front = s.back;
+        s.back.Reset((size_t)setup.width * setup.height);
+        s.front.Reset((size_t)setup.width * setup.height);
         m_viewport = D3DVIEWPORT8{0, 0, setup.width, setup.height, 0.0f, 1.0f};
         return true;
     }
@@ -87,7 +154,7 @@ public:
         else if (command.type == CommandType::Clear && (command.value & D3DCLEAR_TARGET))
             Fill(s, command);
         else if (command.type == CommandType::Present)
-            s.front = s.back;
+            s.front.CopyFrom(s.back);
         s.Push(std::move(command));
     }
 
@@ -117,9 +184,15 @@ private:
         for (const D3DRECT& r : rects) {
             LONG x0 = std::max(r.x1, vx0), y0 = std::max(r.y1, vy0);
             LONG x1 = std::min(r.x2, vx1), y1 = std::min(r.y2, vy1);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            if (x0 == 0 && y0 == 0 && (UINT)x1 == s.width && (UINT)y1 == s.height) {
+                s.back.Paint(command.color);
+                continue;
+            }
+            DWORD* back = s.back.Pixels();
             for (LONG y = y0; y < y1; ++y)
-                for (LONG x = x0; x < x1; ++x)
-                    s.back[(size_t)y * s.width + x] = command.color;
+                std::fill(back + (size_t)y * s.width + x0, back + (size_t)y * s.width + x1, command.color);
         }
     }
 
@@ -163,8 +236,12 @@ bool RecordedRenderTarget(std::vector<DWORD>* pixels, UINT* width, UINT* height)
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.haveTarget)
         return false;
-    if (pixels)
-        *pixels = s.back;
+    if (pixels) {
+        if (s.back.solid)
+            pixels->assign(s.back.size, s.back.color);
+        else
+            *pixels = s.back.pixels;
+    }
     if (width)
         *width = s.width;
     if (height)

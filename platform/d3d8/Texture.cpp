@@ -15,12 +15,88 @@ bool Picture::Allocate(UINT w, UINT h, D3DFORMAT f) {
     store = IsBlockFormat(f) ? D3DFMT_A8R8G8B8 : f;
     pitch = FormatPitch(store, w);
     try {
-        bits.assign((size_t)pitch * h, 0);
+        staging::Give(std::move(bits));
+        bits = staging::Take((size_t)pitch * h, true);
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
 }
+
+namespace staging {
+
+namespace {
+
+// Smaller buffers are left to the allocator, which keeps them itself.
+const size_t kSmallest = 64 * 1024;
+// At most this much is kept: a map's textures and minimap pictures.
+const size_t kMaxKept = 48u << 20;
+
+struct Pool {
+    std::mutex lock;
+    std::vector<std::vector<BYTE>> kept;
+    size_t bytes = 0;
+};
+
+Pool& ThePool() {
+    static Pool* pool = new Pool;  // outlives every device, also at exit
+    return *pool;
+}
+
+}  // namespace
+
+std::vector<BYTE> Take(size_t n, bool zeroed) {
+    std::vector<BYTE> out;
+    if (n >= kSmallest) {
+        Pool& pool = ThePool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        // The smallest that holds n, and none more than twice n, so that a small picture does
+        // not hold on to a large buffer.
+        size_t best = pool.kept.size();
+        for (size_t i = 0; i < pool.kept.size(); ++i) {
+            const size_t room = pool.kept[i].capacity();
+            if (room >= n && room / 2 <= n && (best == pool.kept.size() || room < pool.kept[best].capacity()))
+                best = i;
+        }
+        if (best < pool.kept.size()) {
+            out = std::move(pool.kept[best]);
+            pool.bytes -= out.capacity();
+            pool.kept[best] = std::move(pool.kept.back());
+            pool.kept.pop_back();
+        }
+    }
+    if (zeroed)
+        out.assign(n, 0);
+    else
+        out.resize(n);
+    return out;
+}
+
+void Give(std::vector<BYTE>&& buffer) {
+    std::vector<BYTE> old = std::move(buffer);
+    const size_t room = old.capacity();
+    if (room < kSmallest)
+        return;
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.bytes + room > kMaxKept)
+        return;  // freed as old goes
+    old.clear();
+    pool.bytes += room;
+    pool.kept.push_back(std::move(old));
+}
+
+std::shared_ptr<const std::vector<BYTE>> Copy(const std::vector<BYTE>& bytes) {
+    auto* copy = new std::vector<BYTE>(Take(bytes.size(), false));
+    if (!bytes.empty())
+        std::memcpy(copy->data(), bytes.data(), bytes.size());
+    return std::shared_ptr<const std::vector<BYTE>>(copy, [](const std::vector<BYTE>* p) {
+        Give(std::move(*const_cast<std::vector<BYTE>*>(p)));
+        delete p;
+    });
+}
+
+}  // namespace staging
 
 DWORD Picture::Get(UINT x, UINT y) const {
     DWORD v = ReadPixel(store, bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store));
@@ -35,6 +111,33 @@ void Picture::Put(UINT x, UINT y, DWORD argb) {
         argb = Premultiply(argb);
     }
     WritePixel(store, bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store), argb);
+}
+
+// Pictures of 32-bit texels are copied a row at a time, the rest texel by texel.
+void Picture::GetRow(UINT x, UINT y, UINT n, DWORD* out) const {
+    if (store == D3DFMT_A8R8G8B8 && !IsPremultipliedFormat(format)) {
+        std::memcpy(out, bits.data() + (size_t)y * pitch + (size_t)x * 4, (size_t)n * 4);
+        return;
+    }
+    for (UINT i = 0; i < n; ++i)
+        out[i] = Get(x + i, y);
+}
+
+void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
+    BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * 4;
+    if (store == D3DFMT_A8R8G8B8 && format == D3DFMT_A8R8G8B8) {
+        std::memcpy(row, in, (size_t)n * 4);
+        return;
+    }
+    if (store == D3DFMT_A8R8G8B8 && IsPremultipliedFormat(format)) {
+        for (UINT i = 0; i < n; ++i) {
+            const DWORD v = Premultiply(in[i]);
+            std::memcpy(row + (size_t)i * 4, &v, 4);
+        }
+        return;
+    }
+    for (UINT i = 0; i < n; ++i)
+        Put(x + i, y, in[i]);
 }
 
 static bool ValidRect(const RECT* rect, UINT width, UINT height) {
@@ -160,7 +263,7 @@ void DeviceObject::SyncTexture(TextureObject* texture) {
         c.height = p.height;
         c.format = p.store;
         c.pitch = (INT)p.pitch;
-        c.pixels = std::make_shared<const std::vector<BYTE>>(p.bits);
+        c.pixels = staging::Copy(p.bits);
         Submit(std::move(c));
         p.dirty = false;
     }
@@ -185,8 +288,7 @@ bool DeviceObject::ReadSurface(SurfaceObject* surface, const RECT& rect, std::ve
     UINT w = (UINT)(rect.right - rect.left), h = (UINT)(rect.bottom - rect.top);
     pixels->resize((size_t)w * h);
     for (UINT y = 0; y < h; ++y)
-        for (UINT x = 0; x < w; ++x)
-            (*pixels)[(size_t)y * w + x] = p->Get((UINT)rect.left + x, (UINT)rect.top + y);
+        p->GetRow((UINT)rect.left, (UINT)rect.top + y, w, pixels->data() + (size_t)y * w);
     return true;
 }
 

@@ -731,6 +731,38 @@ TEST_F(TerrainMapTest, MeshesUpToTheVertexAndFaceLimits) {
     }
 }
 
+// The terrain keeps its work buffers from map to map: a map that inflates far beyond its file
+// (the room grows while it loads), then a small one, then a small one cut short, then the large
+// one again, each read as if it were the first.
+TEST_F(TerrainMapTest, EachMapReadsOnlyItsOwnDataWhateverWasLoadedBefore) {
+    Me2MapData large = SmallMap();
+    large.objects[0].vertices.resize(40000, Vertex(1, 1, 1));
+    large.objects[0].vertices.back() = Vertex(2, 2, 7);
+    large.objects[0].faces.resize(40000, {0, 1, 2});
+    const std::string largeFile = datawriters::Me2File(large);
+    ASSERT_GT(datawriters::Me2Data(large).size(), largeFile.size() * 8);  // grows its room
+    const std::string smallFile = datawriters::Me2File(SmallMap());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(Load(largeFile), 1);
+        ASSERT_EQ(m_terrain->m_pVertexObject[0].m_iVertexNum, 40000u);
+        EXPECT_EQ(m_terrain->m_pVertexObject[0].m_pVertex[39999].z, 7.0f);
+        EXPECT_EQ(m_terrain->m_pMeshObject[0].m_wFaceNum, 40000u);
+        ASSERT_EQ(Load(smallFile), 1);
+        ASSERT_EQ(m_terrain->m_iFloorNum, 2u);
+        ASSERT_EQ(m_terrain->m_iObjectNum, 1u);
+        ASSERT_EQ(m_terrain->m_pVertexObject[0].m_iVertexNum, 3u);
+        EXPECT_EQ(m_terrain->m_pVertexObject[0].m_pVertex[2].z, 3.0f);
+        EXPECT_EQ(m_terrain->m_pMeshObject[0].m_wFaceNum, 1u);
+        EXPECT_EQ(m_terrain->m_pVertexFloor[1].m_pVertex[3].z, 5.0f);
+        // The larger room kept from before does not make a stream cut short whole.
+        m_logStart = testenv::ReadFile(m_logPath).size();
+        EXPECT_EQ(Load(smallFile.substr(0, smallFile.size() / 2)), 0);
+        EXPECT_NE(NewLog().find("LoadFromMe2 inflate Z_NO_FLUSH Error !"), std::string::npos);
+        EXPECT_EQ(m_terrain->m_iFloorNum, 0u);
+    }
+}
+
 TEST_F(TerrainMapTest, DamagedFilesAreRefused) {
     struct Case {
         const char* what;

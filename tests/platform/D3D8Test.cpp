@@ -650,6 +650,161 @@ TEST(D3D8RecorderTest, ClearFillsTheRenderTargetAndCopiesConvertToItsFormat) {
     rt->Release();
 }
 
+// The picture presented is the back buffer as it stood at the present, whether the clears
+// before it covered the whole target or a part, and later clears change only the back buffer.
+TEST(D3D8RecorderTest, PresentKeepsTheFrameWholeAndPartClearsMadeIt) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    IDirect3DTexture8* grab = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(dev, 64, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &grab), D3D_OK);
+    IDirect3DSurface8* level = nullptr;
+    ASSERT_EQ(grab->GetSurfaceLevel(0, &level), D3D_OK);
+    auto front = [&](UINT x, UINT y) {
+        EXPECT_EQ(dev->GetFrontBuffer(level), D3D_OK);
+        D3DLOCKED_RECT lr;
+        EXPECT_EQ(grab->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        DWORD v;
+        std::memcpy(&v, static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, 4);
+        grab->UnlockRect(0);
+        return v;
+    };
+    auto back = [](UINT x, UINT y) {
+        std::vector<DWORD> target;
+        UINT w = 0, h = 0;
+        EXPECT_TRUE(d3d8::RecordedRenderTarget(&target, &w, &h));
+        return target.size() == (size_t)w * h && x < w && y < h ? target[(size_t)y * w + x] : 0xDEADu;
+    };
+    const D3DRECT corner = {0, 0, 4, 2};
+    const D3DRECT whole = {0, 0, 64, 32};
+    const D3DRECT past = {-5, -5, 100, 100};  // cut to the whole target
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    dev->Present(nullptr, nullptr, nullptr, nullptr);
+    dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    EXPECT_EQ(front(0, 0), 0xFF0000FFu);  // not presented yet
+    EXPECT_EQ(back(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(back(4, 0), 0xFF0000FFu);
+    dev->Present(nullptr, nullptr, nullptr, nullptr);
+    dev->Clear(1, &whole, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    EXPECT_EQ(front(3, 1), 0xFFFF0000u);
+    EXPECT_EQ(front(4, 1), 0xFF0000FFu);
+    EXPECT_EQ(front(63, 31), 0xFF0000FFu);
+    EXPECT_EQ(back(3, 1), 0xFF00FF00u);
+    const D3DRECT band = {0, 0, 64, 8};  // the whole width, not the whole height
+    dev->Clear(1, &band, D3DCLEAR_TARGET, 0xFF444444u, 1.0f, 0);
+    EXPECT_EQ(back(63, 7), 0xFF444444u);
+    EXPECT_EQ(back(0, 8), 0xFF00FF00u);
+    dev->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF111111u, 1.0f, 0);
+    dev->Clear(1, &past, D3DCLEAR_TARGET, 0xFF222222u, 1.0f, 0);
+    EXPECT_EQ(back(0, 0), 0xFF222222u);
+    EXPECT_EQ(back(63, 31), 0xFF222222u);
+    // A viewport smaller than the target: a clear of it leaves the rest.
+    D3DVIEWPORT8 vp = {8, 4, 16, 8, 0.0f, 1.0f};
+    ASSERT_EQ(dev->SetViewport(&vp), D3D_OK);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF333333u, 1.0f, 0);
+    dev->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(front(8, 4), 0xFF333333u);
+    EXPECT_EQ(front(23, 11), 0xFF333333u);
+    EXPECT_EQ(front(7, 4), 0xFF222222u);
+    EXPECT_EQ(front(24, 11), 0xFF222222u);
+    level->Release();
+    grab->Release();
+}
+
+// The store reuses its slots and the device its draw command: every recorded draw still holds
+// exactly its own vertices and indices, and the other commands none, however the sizes of the
+// draws before them in the same slots ran.
+TEST(D3D8RecorderTest, ReusedSlotsHoldOnlyTheirOwnCommandsData) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    std::vector<Vertex> many(30);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = {(float)i, 1, 0, 1, 0xFF000000u | (DWORD)i, 0, 0};
+    const WORD indices[6] = {0, 1, 2, 2, 1, 3};
+    auto round = [&](int r) {
+        // Large, indexed, small, then a state, in turns that shift the store's slots.
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 10, many.data(), sizeof(Vertex));
+        if (r % 2 == 0) dev->SetRenderState(D3DRS_ALPHAREF, (DWORD)r);
+        dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, many.data() + r,
+                                    sizeof(Vertex));
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 1, many.data() + r, sizeof(Vertex));
+    };
+    for (int r = 0; r < 3; ++r) round(r);
+    d3d8::ClearRecording();
+    for (int r = 3; r < 7; ++r) round(r);
+    const std::vector<d3d8::Command> all = d3d8::RecordedCommands();
+    ASSERT_EQ(all.size(), 4u * 3u + 2u);
+    size_t at = 0;
+    for (int r = 3; r < 7; ++r) {
+        SCOPED_TRACE(r);
+        const d3d8::Command& big = all[at++];
+        ASSERT_EQ(big.type, d3d8::CommandType::DrawPrimitive);
+        ASSERT_EQ(big.vertices.size(), 30u * sizeof(Vertex));
+        EXPECT_EQ(std::memcmp(big.vertices.data(), many.data(), big.vertices.size()), 0);
+        EXPECT_TRUE(big.indices.empty());
+        if (r % 2 == 0) {
+            const d3d8::Command& state = all[at++];
+            EXPECT_EQ(state.type, d3d8::CommandType::RenderState);
+            EXPECT_EQ(state.value, (DWORD)r);
+            EXPECT_TRUE(state.vertices.empty());
+            EXPECT_TRUE(state.indices.empty());
+        }
+        const d3d8::Command& indexed = all[at++];
+        ASSERT_EQ(indexed.type, d3d8::CommandType::DrawIndexedPrimitive);
+        EXPECT_EQ(indexed.indices, (std::vector<UINT>{0, 1, 2, 2, 1, 3}));
+        ASSERT_EQ(indexed.vertices.size(), 4u * sizeof(Vertex));
+        EXPECT_EQ(std::memcmp(indexed.vertices.data(), many.data() + r, indexed.vertices.size()), 0);
+        const d3d8::Command& small = all[at++];
+        ASSERT_EQ(small.type, d3d8::CommandType::DrawPrimitive);
+        EXPECT_EQ(small.primitive, D3DPT_TRIANGLESTRIP);
+        EXPECT_EQ(small.minIndex, 0u);
+        EXPECT_TRUE(small.indices.empty());
+        ASSERT_EQ(small.vertices.size(), 3u * sizeof(Vertex));
+        EXPECT_EQ(std::memcmp(small.vertices.data(), many.data() + r, small.vertices.size()), 0);
+    }
+}
+
+// Textures that go leave their memory for the next ones of their size: a new texture still
+// starts all zero, and an upload holds the pixels as they were when it was made.
+TEST(D3D8TextureTest, TexturesMadeAfterOthersWentStartEmptyAndUploadTheirOwnPixels) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    auto make = [&](DWORD fill, IDirect3DTexture8** out) {
+        ASSERT_EQ(dev->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, out), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ((*out)->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 256; ++y) {
+            DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+            for (UINT x = 0; x < 256; ++x) {
+                EXPECT_EQ(row[x], 0u) << x << "," << y;
+                if (row[x] != 0u) return;
+                row[x] = fill;
+            }
+        }
+        (*out)->UnlockRect(0);
+        dev->SetTexture(0, *out);  // uploads it
+        dev->SetTexture(0, nullptr);
+    };
+    for (DWORD fill : {0xFFAA5500u, 0x12345678u, 0xFFFFFFFFu}) {
+        IDirect3DTexture8* t = nullptr;
+        make(fill, &t);
+        if (t) t->Release();
+    }
+    const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+    ASSERT_EQ(uploads.size(), 3u);
+    const DWORD fills[] = {0xFFAA5500u, 0x12345678u, 0xFFFFFFFFu};
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        ASSERT_EQ(uploads[i].pixels->size(), 256u * 256u * 4u);
+        DWORD first, last;
+        std::memcpy(&first, uploads[i].pixels->data(), 4);
+        std::memcpy(&last, uploads[i].pixels->data() + uploads[i].pixels->size() - 4, 4);
+        EXPECT_EQ(first, fills[i]) << i;
+        EXPECT_EQ(last, fills[i]) << i;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures set on purpose.
 
