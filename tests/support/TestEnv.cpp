@@ -225,6 +225,10 @@ std::string SanitizerFindings(const std::string& errors) {
         if (line.find("leak of") == std::string::npos) continue;
         bool ours = false;
         for (size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j) {
+            // The first frame is the sanitizer's allocator. Where its runtime is linked into the
+            // program (clang), that frame carries the client's own path whoever allocated.
+            const size_t frame = lines[j].find_first_not_of(" \t");
+            if (frame != std::string::npos && lines[j].compare(frame, 3, "#0 ") == 0) continue;
             if (lines[j].find(BM_SOURCE_DIR) != std::string::npos || lines[j].find(BM_CLIENT_PATH) != std::string::npos) {
                 ours = true;
             }

@@ -50,9 +50,10 @@ std::vector<std::string> Lines(const std::string& text);
 // The program's path found along PATH, or the empty text.
 std::string FindProgram(const char* name);
 // What of a client's standard error is a sanitizer finding of ours: runtime errors, address
-// errors, and leaks whose stack passes through the client's own code. A leak that never does is
-// left out: the display driver's allocations are reported after the driver was unloaded, at
-// addresses no module (or the wrong one) claims, so the suppression list cannot name them.
+// errors, and leaks whose stack passes through the client's own code (the allocator's frame
+// aside). A leak that never does is left out: the display driver's allocations are reported
+// after the driver was unloaded, at addresses no module (or the wrong one) claims, so the
+// suppression list cannot name them.
 std::string SanitizerFindings(const std::string& errors);
 
 struct ProcessResult {
