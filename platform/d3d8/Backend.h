@@ -88,6 +88,31 @@ struct Command {
     std::shared_ptr<const std::vector<BYTE>> pixels;
 };
 
+// Makes `to` what `from` is with no allocation once both have room: the vectors' contents are
+// copied into the room `to` already has, and `from` is left emptied with its own room, to be
+// filled again. Kept commands (the device's draw, the recorder's slots) reuse memory this way.
+inline void CopyKeepingRoom(Command& to, Command& from) {
+    std::vector<BYTE> vertices = std::move(to.vertices);
+    std::vector<UINT> indices = std::move(to.indices);
+    std::vector<D3DRECT> rects = std::move(to.rects);
+    vertices.assign(from.vertices.begin(), from.vertices.end());
+    indices.assign(from.indices.begin(), from.indices.end());
+    rects.assign(from.rects.begin(), from.rects.end());
+    std::vector<BYTE> ownVertices = std::move(from.vertices);
+    std::vector<UINT> ownIndices = std::move(from.indices);
+    std::vector<D3DRECT> ownRects = std::move(from.rects);
+    to = std::move(from);
+    to.vertices = std::move(vertices);
+    to.indices = std::move(indices);
+    to.rects = std::move(rects);
+    ownVertices.clear();
+    ownIndices.clear();
+    ownRects.clear();
+    from.vertices = std::move(ownVertices);
+    from.indices = std::move(ownIndices);
+    from.rects = std::move(ownRects);
+}
+
 // What the back end is opened with at CreateDevice.
 struct BackendSetup {
     HWND window = nullptr;           // device window (its SDL_Window holds the GL context)

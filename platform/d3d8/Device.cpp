@@ -511,16 +511,8 @@ static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primi
 }
 
 Command& DeviceObject::FreshDrawCommand() {
-    std::vector<BYTE> vertices = std::move(drawCommand.vertices);
-    std::vector<UINT> indices = std::move(drawCommand.indices);
-    std::vector<D3DRECT> rects = std::move(drawCommand.rects);
-    drawCommand = Command();
-    vertices.clear();
-    indices.clear();
-    rects.clear();
-    drawCommand.vertices = std::move(vertices);
-    drawCommand.indices = std::move(indices);
-    drawCommand.rects = std::move(rects);
+    Command blank;
+    CopyKeepingRoom(drawCommand, blank);
     return drawCommand;
 }
 

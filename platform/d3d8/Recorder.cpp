@@ -60,37 +60,16 @@ struct Store {
     // own, emptied, for the caller to fill again (the device keeps one for its draws).
     void Push(Command&& command) {
         if (count < slots.size()) {
-            Reuse(slots[(oldest + count) % slots.size()], command);
+            CopyKeepingRoom(slots[(oldest + count) % slots.size()], command);
             ++count;
         } else if (slots.size() < kMaxRecorded) {
             slots.emplace_back();  // oldest is 0 while the store grows
-            Reuse(slots.back(), command);
+            CopyKeepingRoom(slots.back(), command);
             ++count;
         } else {
-            Reuse(slots[oldest], command);
+            CopyKeepingRoom(slots[oldest], command);
             oldest = (oldest + 1) % slots.size();
         }
-    }
-    static void Reuse(Command& slot, Command& command) {
-        std::vector<BYTE> vertices = std::move(slot.vertices);
-        std::vector<UINT> indices = std::move(slot.indices);
-        std::vector<D3DRECT> rects = std::move(slot.rects);
-        vertices.assign(command.vertices.begin(), command.vertices.end());
-        indices.assign(command.indices.begin(), command.indices.end());
-        rects.assign(command.rects.begin(), command.rects.end());
-        std::vector<BYTE> ownVertices = std::move(command.vertices);
-        std::vector<UINT> ownIndices = std::move(command.indices);
-        std::vector<D3DRECT> ownRects = std::move(command.rects);
-        slot = std::move(command);
-        slot.vertices = std::move(vertices);
-        slot.indices = std::move(indices);
-        slot.rects = std::move(rects);
-        ownVertices.clear();
-        ownIndices.clear();
-        ownRects.clear();
-        command.vertices = std::move(ownVertices);
-        command.indices = std::move(ownIndices);
-        command.rects = std::move(ownRects);
     }
     template <typename F>
     void ForEach(F&& f) const {

@@ -124,12 +124,12 @@ void Picture::GetRow(UINT x, UINT y, UINT n, DWORD* out) const {
 }
 
 void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
-    BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * 4;
     if (store == D3DFMT_A8R8G8B8 && format == D3DFMT_A8R8G8B8) {
-        std::memcpy(row, in, (size_t)n * 4);
+        std::memcpy(bits.data() + (size_t)y * pitch + (size_t)x * 4, in, (size_t)n * 4);
         return;
     }
     if (store == D3DFMT_A8R8G8B8 && IsPremultipliedFormat(format)) {
+        BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * 4;
         for (UINT i = 0; i < n; ++i) {
             const DWORD v = Premultiply(in[i]);
             std::memcpy(row + (size_t)i * 4, &v, 4);

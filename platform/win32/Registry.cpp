@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <iterator>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -148,18 +149,6 @@ bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
     }
 }
 
-// Whether SplitPath would take the path, without splitting it.
-bool ValidPath(const char* subKey) {
-    if (!subKey || !*subKey) return true;
-    for (const char* p = subKey;;) {
-        const char* end = strchr(p, '\\');
-        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
-        if (length == 0 || length > kMaxKeyComponent) return false;
-        if (!end) return true;
-        p = end + 1;
-    }
-}
-
 RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
     RegKey* key = top;
     for (const std::string& part : path) {
@@ -168,21 +157,6 @@ RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
         key = it->second.get();
     }
     return key;
-}
-
-// The key a valid "\\"-separated path names below from, read in place; null when one is missing.
-RegKey* FindKey(RegKey* from, const char* subKey) {
-    RegKey* key = from;
-    if (!subKey || !*subKey) return key;
-    for (const char* p = subKey;;) {
-        const char* end = strchr(p, '\\');
-        const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
-        auto it = key->subkeys.find(FoldedName(std::string_view(p, length)).View());
-        if (it == key->subkeys.end()) return nullptr;
-        key = it->second.get();
-        if (!end) return key;
-        p = end + 1;
-    }
 }
 
 // ---- the store file ----
@@ -495,15 +469,14 @@ HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access) {
 }
 
 // The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
-// needs checked (0: none), the sub-key path checked when one is given and split when parts are
-// asked for (ERROR_INVALID_PARAMETER), and the handle's own key found in its loaded root
-// (ERROR_KEY_DELETED). Registry lock held.
-LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, bool checkSubKey, std::vector<std::string>* parts, int* root,
+// needs checked (0: none), the sub-key path split when one is given (ERROR_INVALID_PARAMETER), and
+// the handle's own key found in its loaded root (ERROR_KEY_DELETED). Registry lock held.
+LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
               const std::vector<std::string>** path, RegKey** base) {
     REGSAM access;
     if (!Resolve(key, root, path, &access)) return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
-    if (parts ? !SplitPath(subKey, parts) : checkSubKey && !ValidPath(subKey)) return ERROR_INVALID_PARAMETER;
+    if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
     *base = FindKey(&LoadedRoot(*root).top, **path);
     return *base ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
@@ -516,20 +489,15 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
     const std::vector<std::string>* path;
+    std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, 0, subKey, true, nullptr, &root, &path, &base)) return error;
-    if (!FindKey(base, subKey)) return ERROR_FILE_NOT_FOUND;
+    if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
+    // Looked up from the handle's own key, not again from the root.
+    if (!FindKey(base, parts)) return ERROR_FILE_NOT_FOUND;
     std::vector<std::string> opened;
-    opened.reserve(path->size() + 8);
+    opened.reserve(path->size() + parts.size());
     opened = *path;
-    if (subKey && *subKey) {
-        for (const char* p = subKey;;) {
-            const char* end = strchr(p, '\\');
-            opened.emplace_back(p, end ? static_cast<size_t>(end - p) : strlen(p));
-            if (!end) break;
-            p = end + 1;
-        }
-    }
+    std::move(parts.begin(), parts.end(), std::back_inserter(opened));
     *result = NewHandle(root, std::move(opened), access);
     return ERROR_SUCCESS;
 }
@@ -543,7 +511,7 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, true, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &basePath, &base)) return error;
     if (basePath->size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     std::vector<std::string> path = *basePath;
     RootStore& store = LoadedRoot(root);
@@ -566,7 +534,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, false, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
     auto it = found->values.find(FoldedName(valueName ? valueName : "").View());
     if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
     const RegValue& value = it->second;
@@ -591,7 +559,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, false, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
@@ -620,7 +588,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(key, 0, subKey, true, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(key, 0, subKey, &parts, &root, &basePath, &base)) return error;
     RootStore& store = LoadedRoot(root);
     std::vector<std::string> path = *basePath;
     path.insert(path.end(), parts.begin(), parts.end());
