@@ -117,10 +117,13 @@ class WorldPlayTest : public endtoend::ClientServerTest {
 protected:
     WorldPlayTest() : ClientServerTest(kParkX, kParkY) {}
 
-    // A picture counts as settled once the regions looked at have not changed while the client
-    // showed this many pictures: far more than one, and enough for a walking character to cross
-    // a unit (400 ms at the client's 62.5 frames a second).
-    static constexpr long kSettlePictures = 25;
+    // A picture counts as settled once the regions looked at have not changed for this long and
+    // over this many of the client's pictures. The game runs on the clock, so the time is what
+    // lets a walking character cross a unit; a slowed client shows few pictures in it, and a
+    // count of them would stretch the wait over seconds of a moving world. The pictures make
+    // sure the client drew in that time, rather than stood still.
+    static constexpr int kSettleMs = 400;
+    static constexpr long kSettlePictures = 3;
 
     // The pointer is moved to a point and left there until the client draws its cursor there
     // (so that a frame has picked under it).
@@ -203,24 +206,28 @@ protected:
     }
 
     // Reads the window until a picture satisfies a condition and the regions have stayed as
-    // they are in it over every picture read while the client showed kSettlePictures.
+    // they are in it over every picture read for kSettleMs and kSettlePictures.
     bool WaitForSettled(const std::string& what, const std::vector<Region>& still,
                         const std::function<bool(const Picture&)>& ready, Picture& out, int timeoutMs = 60000) {
         const Deadline deadline = GiveUpAfter(timeoutMs);
         Picture reference, current;
         long since = 0;
+        Clock::time_point sinceTime = Clock::now();
         bool have = false;
         do {
             // Read after the picture: the reading is of one shown no later than this.
             if (!Grab(current)) return false;
             const long shown = Presented();
+            const Clock::time_point now = Clock::now();
             bool same = have;
             for (const Region& r : still) same = same && Same(reference, current, r);
             if (!same) {
                 reference = current;
                 since = shown;
+                sinceTime = now;
                 have = true;
-            } else if (ready(current) && shown - since >= kSettlePictures) {
+            } else if (ready(current) && shown - since >= kSettlePictures &&
+                       now - sinceTime >= std::chrono::milliseconds(kSettleMs)) {
                 out = std::move(current);
                 return true;
             }
