@@ -58,6 +58,12 @@ public:
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
     }
+    // Closes with a reset in place of an end of stream, as a socket closed with data unread does.
+    void Reset() {
+        linger abort{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        Close();
+    }
     void Send(const Bytes& payload, uint8_t salt = 0x5A) {
         Bytes f{uint8_t(~payload.size()), uint8_t(~payload.size() >> 8), uint8_t(~salt), m_linkByte};
         for (size_t i = 0; i < payload.size(); ++i) f.push_back(uint8_t(uint8_t(~payload[i]) + m_key[i % m_key.size()] + salt));
@@ -242,6 +248,27 @@ TEST_F(TestServerProcess, LoginRoadToTheCharacterScreens) {
         "game delete 1", "game sent delete-result 38", "game sent delete-result 39", "game ping", "game sent pong",
         "game select 0", "game world-data 1", "game sent world 4 266", "end script"};
     for (const char* line : lines) EXPECT_TRUE(Has(record, line)) << line << "\n" << record;
+}
+
+// A link the client resets is its close as much as one it ends: the record says the peer went,
+// whether its end of stream or its reset came first.
+TEST_F(TestServerProcess, ALinkThePeerResetsIsRecordedAsItsClose) {
+    Start("connections=2");
+    {
+        RawLink login = Login();
+        EXPECT_FALSE(login.Login(sampledata::kLoginGreeting, "tester", "secret").empty());
+        login.Reset();
+    }
+    {
+        RawLink login = Login();
+        EXPECT_FALSE(login.Login(sampledata::kLoginGreeting, "tester", "secret").empty());
+    }
+    const std::string record = Finish();
+    size_t closes = 0;
+    for (size_t at = record.find("login close peer\n"); at != std::string::npos; at = record.find("login close peer\n", at + 1))
+        ++closes;
+    EXPECT_EQ(closes, 2u) << record;
+    EXPECT_EQ(record.find("close error"), std::string::npos) << record;
 }
 
 TEST_F(TestServerProcess, WrongCredentialsAreRefusedOnBothLinks) {

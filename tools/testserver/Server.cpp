@@ -355,7 +355,9 @@ void Server::Read(Connection& c) {
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return;
             if (errno == EINTR) continue;
-            Drop(c, "error");
+            // A reset comes from the peer closing its side with our bytes unread (or before its
+            // end of stream was read here): its close, not a fault of the link.
+            Drop(c, errno == ECONNRESET ? "peer" : "error");
             return;
         }
         if (c.halfClosed) continue;  // what comes after our close is not answered
