@@ -17,7 +17,6 @@
 
 #include "tests/support/TestEnv.h"
 #include "tests/support/XScreen.h"
-#include "tools/sampledata/SampleFolder.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ class FrameLoopDisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_data = new testenv::TempDir();
-        ASSERT_TRUE(sampledata::WriteSampleData(s_data->path()));
+        ASSERT_TRUE(testenv::CopySampleData(s_data->path()));
     }
     static void TearDownTestSuite() {
         delete s_data;
@@ -231,9 +230,7 @@ protected:
 
     static long ChangedPixels(const xscreen::Picture& a, const xscreen::Picture& b) {
         if (a.pixels.size() != b.pixels.size()) return static_cast<long>(a.pixels.size());
-        long n = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-        return n;
+        return xscreen::CountDifferent(a, b, 0, 0, a.width, a.height);
     }
 
     static void WriteScreenSize(const std::string& configHome) {

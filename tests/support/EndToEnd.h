@@ -23,7 +23,6 @@
 
 #include "tests/support/TestEnv.h"
 #include "tests/support/XScreen.h"
-#include "tools/sampledata/SampleFolder.h"
 
 namespace endtoend {
 
@@ -54,20 +53,12 @@ inline Region Clip(Region r) {
 
 inline int Count(const Picture& p, Region r, bool (*test)(uint32_t)) {
     r = Clip(r);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += test(p.At(x, y)) ? 1 : 0;
-    }
-    return n;
+    return static_cast<int>(xscreen::CountWhere(p, r.left, r.top, r.right, r.bottom, test));
 }
 
 inline int CountDifferent(const Picture& a, const Picture& b, Region r) {
     r = Clip(r);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
-    }
-    return n;
+    return static_cast<int>(xscreen::CountDifferent(a, b, r.left, r.top, r.right, r.bottom));
 }
 
 inline bool Same(const Picture& a, const Picture& b, const Region& r) { return CountDifferent(a, b, r) == 0; }
@@ -97,7 +88,7 @@ protected:
         m_xdotool = testenv::FindProgram("xdotool");
         if (m_xdotool.empty()) GTEST_SKIP() << "xdotool is not installed (scripts/deps installs it)";
         ASSERT_TRUE(m_screen.open());
-        ASSERT_TRUE(sampledata::WriteSampleData(m_data.path()));
+        ASSERT_TRUE(testenv::CopySampleData(m_data.path()));
     }
 
     // The processes go with their objects; what the server recorded and wrote helps when a test

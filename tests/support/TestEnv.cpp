@@ -204,6 +204,18 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+bool CopySampleData(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(BM_SAMPLE_DATA_DIR, ec)) {
+        ADD_FAILURE() << "the build wrote no sample folder at " << BM_SAMPLE_DATA_DIR;
+        return false;
+    }
+    fs::copy(BM_SAMPLE_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) ADD_FAILURE() << "copying the sample folder to " << folder << ": " << ec.message();
+    return !ec;
+}
+
 std::string FindProgram(const char* name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");

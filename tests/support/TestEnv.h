@@ -41,6 +41,10 @@ private:
     bool m_hadConfig = false;
 };
 
+// Fills a folder with a copy of the sample folder the build wrote (what the sample-data
+// builder writes); false when it could not be copied.
+bool CopySampleData(const std::string& folder);
+
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The file descriptors the process has open (for tests that a reader closes what it opens).

@@ -4,7 +4,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -72,7 +76,63 @@ Screen::Screen() {
 }
 
 Screen::~Screen() {
+    ReleaseShared();
     if (m_display) XCloseDisplay(Dpy(m_display));
+}
+
+void Screen::ReleaseShared() {
+    if (!m_shared) return;
+    XShmSegmentInfo* info = static_cast<XShmSegmentInfo*>(m_sharedInfo);
+    XShmDetach(Dpy(m_display), info);
+    XSync(Dpy(m_display), False);
+    XDestroyImage(static_cast<XImage*>(m_shared));
+    shmdt(info->shmaddr);
+    delete info;
+    m_shared = nullptr;
+    m_sharedInfo = nullptr;
+}
+
+// A window read through a memory segment shared with the server, as screenshot tools do where
+// the server offers it: the server writes the pixels straight into the segment instead of
+// sending megabytes a picture down the connection. Kept between reads of the same size.
+void* Screen::SharedImage(int width, int height) {
+    Display* display = Dpy(m_display);
+    XImage* image = static_cast<XImage*>(m_shared);
+    if (image && image->width == width && image->height == height) return image;
+    ReleaseShared();
+    if (m_noShared || !XShmQueryExtension(display)) {
+        m_noShared = true;
+        return nullptr;
+    }
+    const int screen = DefaultScreen(display);
+    auto* info = new XShmSegmentInfo{};
+    image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, nullptr,
+                            info, width, height);
+    if (!image) {
+        delete info;
+        m_noShared = true;
+        return nullptr;
+    }
+    info->shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    if (info->shmid >= 0) {
+        info->shmaddr = image->data = static_cast<char*>(shmat(info->shmid, nullptr, 0));
+        // Marked for removal at once: it goes when the last user detaches, even if the test
+        // ends abruptly.
+        shmctl(info->shmid, IPC_RMID, nullptr);
+    }
+    info->readOnly = False;
+    if (info->shmid < 0 || image->data == reinterpret_cast<char*>(-1) || !XShmAttach(display, info)) {
+        if (info->shmid >= 0 && image->data != reinterpret_cast<char*>(-1)) shmdt(image->data);
+        image->data = nullptr;
+        XDestroyImage(image);
+        delete info;
+        m_noShared = true;
+        return nullptr;
+    }
+    XSync(display, False);
+    m_shared = image;
+    m_sharedInfo = info;
+    return image;
 }
 
 unsigned long Screen::FindWindow(int pid, int width, int height) {
@@ -86,23 +146,69 @@ bool Screen::Grab(unsigned long window, Picture* out) {
     Display* display = Dpy(m_display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) return false;
+    XImage* image = static_cast<XImage*>(SharedImage(attributes.width, attributes.height));
+    bool own = false;
+    if (!image || !XShmGetImage(display, window, image, 0, 0, AllPlanes)) {
+        image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image) return false;
+        own = true;
+    }
     out->width = attributes.width;
     out->height = attributes.height;
     out->pixels.resize(static_cast<size_t>(out->width) * out->height);
     const bool fast = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
                       image->blue_mask == 0xFF;
-    for (int y = 0; y < out->height; ++y) {
-        for (int x = 0; x < out->width; ++x) {
-            unsigned long p = fast ? reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
-                                                                                         image->bytes_per_line)[x]
-                                   : XGetPixel(image, x, y);
-            out->pixels[static_cast<size_t>(y) * out->width + x] = static_cast<uint32_t>(p & 0xFFFFFF);
+    uint32_t* to = out->pixels.data();
+    for (int y = 0; y < out->height; ++y, to += out->width) {
+        if (fast) {
+            const uint32_t* from =
+                reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            for (int x = 0; x < out->width; ++x) to[x] = from[x] & 0xFFFFFF;
+        } else {
+            for (int x = 0; x < out->width; ++x) to[x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
         }
     }
-    XDestroyImage(image);
+    if (own) XDestroyImage(image);
     return true;
+}
+
+namespace {
+
+bool Inside(const Picture& p, int left, int top, int right, int bottom) {
+    return left >= 0 && top >= 0 && right <= p.width && bottom <= p.height;
+}
+
+}  // namespace
+
+long CountDifferent(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
+    long n = 0;
+    if (!Inside(a, left, top, right, bottom) || !Inside(b, left, top, right, bottom)) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) n += a.At(x, y) != b.At(x, y);
+        }
+        return n;
+    }
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* pa = a.pixels.data() + static_cast<size_t>(y) * a.width;
+        const uint32_t* pb = b.pixels.data() + static_cast<size_t>(y) * b.width;
+        for (int x = left; x < right; ++x) n += pa[x] != pb[x];
+    }
+    return n;
+}
+
+long CountWhere(const Picture& p, int left, int top, int right, int bottom, bool (*test)(uint32_t)) {
+    long n = 0;
+    if (!Inside(p, left, top, right, bottom)) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) n += test(p.At(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row = p.pixels.data() + static_cast<size_t>(y) * p.width;
+        for (int x = left; x < right; ++x) n += test(row[x]) ? 1 : 0;
+    }
+    return n;
 }
 
 bool Screen::Close(unsigned long window) {

@@ -38,8 +38,20 @@ public:
     bool Close(unsigned long window);
 
 private:
+    void* SharedImage(int width, int height);
+    void ReleaseShared();
+
     void* m_display = nullptr;
     unsigned long m_pidAtom = 0;
+    void* m_shared = nullptr;      // the image kept in the shared segment, when there is one
+    void* m_sharedInfo = nullptr;  // its segment
+    bool m_noShared = false;       // the server offers no shared segment: read over the connection
 };
+
+// The pixels that differ between two pictures inside a rectangle (left and top included, right
+// and bottom excluded), read as At() reads them.
+long CountDifferent(const Picture& a, const Picture& b, int left, int top, int right, int bottom);
+// The pixels inside a rectangle (as above, read as At() reads them) for which test holds.
+long CountWhere(const Picture& p, int left, int top, int right, int bottom, bool (*test)(uint32_t));
 
 }  // namespace xscreen

@@ -239,12 +239,27 @@ std::map<std::string, std::map<std::string, std::string>> ParseIni(const std::st
     return sections;
 }
 
+// The folder is written once for the suite: its tests only read it (the last one writes the same
+// folder over it again).
 class SampleFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(sampledata::WriteSampleData(m_dir.path())); }
+    static void SetUpTestSuite() {
+        s_dir = new testenv::TempDir();
+        s_written = sampledata::WriteSampleData(s_dir->path());
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_written); }
     std::string Read(const std::string& name) const { return testenv::ReadFile(m_dir / name); }
-    testenv::TempDir m_dir;
+    static testenv::TempDir* s_dir;
+    static bool s_written;
+    const testenv::TempDir& m_dir = *s_dir;
 };
+
+testenv::TempDir* SampleFolderTest::s_dir = nullptr;
+bool SampleFolderTest::s_written = false;
 
 TEST_F(SampleFolderTest, CataloguesInflateToTheTablesLines) {
     const struct {

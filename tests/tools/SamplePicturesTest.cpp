@@ -77,7 +77,8 @@ class SamplePicturesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new testenv::TempDir();
-        s_written = sampledata::WriteSampleData(s_dir->path());
+        // The folder the build wrote with the sample-data builder.
+        s_written = testenv::CopySampleData(s_dir->path());
         s_fileBuffer.resize(TXB_WORK_BUFFER_BYTES);
         s_inflateBuffer.resize(TXB_WORK_BUFFER_BYTES);
     }

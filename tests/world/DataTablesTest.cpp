@@ -16,7 +16,6 @@
 #include "platform/win32/CodePage.h"
 #include "tests/support/TestEnv.h"
 #include "tools/datawriters/DataWriters.h"
-#include "tools/sampledata/SampleFolder.h"
 #include "tools/sampledata/SampleTables.h"
 #include "world/DataTables.h"
 
@@ -385,7 +384,7 @@ TEST_F(DataTablesTest, SkillRecordFieldsAreReadLittleEndianWithinTheTable) {
 }
 
 TEST_F(DataTablesTest, TheSampleFolderTablesLoad) {
-    ASSERT_TRUE(sampledata::WriteSampleData(workDir()));
+    ASSERT_TRUE(testenv::CopySampleData(workDir()));
     static SkillData table[SKILL_COUNT];
     memset(table, 0, sizeof table);
     g_pSkillData = table;

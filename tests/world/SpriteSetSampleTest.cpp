@@ -11,7 +11,6 @@
 #include "engine/graphics/UITextures.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/TestEnv.h"
-#include "tools/sampledata/SampleFolder.h"
 #include "world/SpriteSets.h"
 
 namespace {
@@ -20,7 +19,7 @@ class SpriteSetSampleTest : public devicefixture::RecordDeviceTest {
 protected:
     void SetUp() override {
         devicefixture::RecordDeviceTest::SetUp();
-        ASSERT_TRUE(sampledata::WriteSampleData(workDir()));
+        ASSERT_TRUE(testenv::CopySampleData(workDir()));
         snprintf(g_szCurrentDir, sizeof g_szCurrentDir, "%s", workDir().c_str());
         snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
         ASSERT_EQ(LoadCatalogues(), 1);
