@@ -195,14 +195,27 @@ static void ParseTextRecords(const TextTableFile& file, const char* text, DWORD 
     }
 }
 
+// Makes room for more text in out, of which the first used bytes are kept: double the size (a
+// block to start with), never past room. The bytes move by a plain copy into a new buffer, as a
+// vector's own growth moves them through memmove, which the address sanitizer runs a byte at a
+// time: over megabytes of text that was most of a load.
+static void GrowText(std::vector<char>* pOut, size_t used, size_t room) {
+    std::vector<char>& out = *pOut;
+    const size_t wanted = std::min(room, std::max<size_t>(65536, 2 * out.size()));
+    std::vector<char> bigger(wanted);
+    if (used > 0) memcpy(bigger.data(), out.data(), used);
+    out.swap(bigger);
+}
+
 // Inflates a whole stream of inputLength bytes into *pOut, up to room bytes: the text is
-// inflated a block at a time and appended, as a text is far smaller than the room it may fill
-// and the room is not allocated in full. The length of the text (up to its first NUL), or -1
-// with the log line when the stream does not end inside the room.
+// inflated straight into a buffer that grows as it fills, as a text is far smaller than the room
+// it may fill and the room is not allocated in full. The length of the text (up to its first
+// NUL), or -1 with the log line when the stream does not end inside the room. *pOut holds the
+// inflated bytes (what a buffer of its own held before is reused).
 static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::vector<char>* pOut) {
     std::vector<char>& out = *pOut;
-    out.clear();
-    char acBlock[65536];
+    out.resize(std::min(out.capacity(), (size_t)room));
+    size_t used = 0;
     z_stream stream;
     memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
@@ -210,19 +223,20 @@ static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::v
         stream.next_in = (Bytef*)input;
         stream.avail_in = inputLength;
         for (;;) {
-            const DWORD left = room - (DWORD)out.size();
-            const DWORD block = left < sizeof acBlock ? left : (DWORD)sizeof acBlock;
-            stream.next_out = (Bytef*)acBlock;
+            if (used == out.size()) GrowText(&out, used, room);
+            const DWORD block = (DWORD)(out.size() - used);
+            stream.next_out = (Bytef*)out.data() + used;
             stream.avail_out = block;
             result = inflate(&stream, Z_NO_FLUSH);
-            out.insert(out.end(), acBlock, acBlock + (block - stream.avail_out));
+            used += block - stream.avail_out;
             if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) break;
             // Room left over with the stream unfinished: the input ended early; none left: the
             // text does not fit.
-            if (stream.avail_out > 0 || out.size() == room) break;
+            if (stream.avail_out > 0 || used == room) break;
         }
         inflateEnd(&stream);
     }
+    out.resize(used);
     if (result != Z_STREAM_END) {
         WriteErrorLog(s_szInflateError);
         return -1;
