@@ -104,7 +104,11 @@ int LoadCatalogue(const char* path, char** text, DWORD* offsets) {
         if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) break;
         // Room left over with the stream unfinished: the input ended early.
         if (stream.avail_out > 0 || inflated.size() == CATALOGUE_BYTES) break;
-        inflated.resize(std::min<size_t>(inflated.size() * 2, CATALOGUE_BYTES));
+        // Grown by a plain copy into a new buffer: a vector's own growth moves the text through
+        // memmove, which the address sanitizer runs a byte at a time.
+        std::vector<char> bigger(std::min<size_t>(inflated.size() * 2, CATALOGUE_BYTES));
+        memcpy(bigger.data(), inflated.data(), stream.total_out);
+        inflated.swap(bigger);
     }
     const DWORD length = static_cast<DWORD>(stream.total_out);
     inflateEnd(&stream);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/ErrorLog.h"
@@ -195,14 +196,32 @@ static void ParseTextRecords(const TextTableFile& file, const char* text, DWORD 
     }
 }
 
+// A buffer of inflated text: its bytes are neither cleared nor moved by anything but the
+// inflating (a vector clears what it allocates and moves its bytes through memmove, which the
+// address sanitizer runs a byte at a time: over megabytes of text that was most of a load).
+struct TextBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+};
+
+// Makes room for more text in out, of which the first used bytes are kept: double the size (a
+// block to start with), never past room.
+static void GrowText(TextBuffer* pOut, size_t used, size_t room) {
+    const size_t wanted = std::min(room, std::max<size_t>(65536, 2 * pOut->capacity));
+    std::unique_ptr<char[]> bigger(new char[wanted]);
+    if (used > 0) memcpy(bigger.get(), pOut->bytes.get(), used);
+    pOut->bytes = std::move(bigger);
+    pOut->capacity = wanted;
+}
+
 // Inflates a whole stream of inputLength bytes into *pOut, up to room bytes: the text is
-// inflated a block at a time and appended, as a text is far smaller than the room it may fill
-// and the room is not allocated in full. The length of the text (up to its first NUL), or -1
-// with the log line when the stream does not end inside the room.
-static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::vector<char>* pOut) {
-    std::vector<char>& out = *pOut;
-    out.clear();
-    char acBlock[65536];
+// inflated straight into a buffer that grows as it fills, as a text is far smaller than the room
+// it may fill and the room is not allocated in full (a buffer that held a text before is reused).
+// The length of the text (up to its first NUL), or -1 with the log line when the stream does not
+// end inside the room.
+static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, TextBuffer* pOut) {
+    TextBuffer& out = *pOut;
+    size_t used = 0;
     z_stream stream;
     memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
@@ -210,16 +229,16 @@ static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::v
         stream.next_in = (Bytef*)input;
         stream.avail_in = inputLength;
         for (;;) {
-            const DWORD left = room - (DWORD)out.size();
-            const DWORD block = left < sizeof acBlock ? left : (DWORD)sizeof acBlock;
-            stream.next_out = (Bytef*)acBlock;
+            if (used == std::min(out.capacity, (size_t)room)) GrowText(&out, used, room);
+            const DWORD block = (DWORD)(std::min(out.capacity, (size_t)room) - used);
+            stream.next_out = (Bytef*)out.bytes.get() + used;
             stream.avail_out = block;
             result = inflate(&stream, Z_NO_FLUSH);
-            out.insert(out.end(), acBlock, acBlock + (block - stream.avail_out));
+            used += block - stream.avail_out;
             if (result == Z_STREAM_END || (result != Z_OK && result != Z_BUF_ERROR)) break;
             // Room left over with the stream unfinished: the input ended early; none left: the
             // text does not fit.
-            if (stream.avail_out > 0 || out.size() == room) break;
+            if (stream.avail_out > 0 || used == room) break;
         }
         inflateEnd(&stream);
     }
@@ -227,9 +246,9 @@ static long InflateText(const BYTE* input, DWORD inputLength, DWORD room, std::v
         WriteErrorLog(s_szInflateError);
         return -1;
     }
-    if (out.empty()) return 0;
-    const void* nul = memchr(out.data(), '\0', out.size());
-    return nul != NULL ? (long)((const char*)nul - out.data()) : (long)out.size();
+    if (used == 0) return 0;
+    const void* nul = memchr(out.bytes.get(), '\0', used);
+    return nul != NULL ? (long)((const char*)nul - out.bytes.get()) : (long)used;
 }
 
 // The size of an open file, or -1.
@@ -304,14 +323,14 @@ int LoadNpcClientData() {
     size_t read = fread(pPacked, 1, (size_t)lSize, file);
     fclose(file);
     long length = -1;
-    std::vector<char> inflated;
+    TextBuffer inflated;
     if (read == (size_t)lSize) length = InflateText((BYTE*)pPacked, (DWORD)lSize, NPC_TEXT_BLOCK_BYTES, &inflated);
     FreeBlock(&pPacked);
     if (length < 0) return 0;
     // The block keeps the text and a NUL after it, as long as the run.
     g_pNpcClientText = (char*)GlobalAlloc(GMEM_FIXED, (SIZE_T)length + 1);
     if (g_pNpcClientText == NULL) return 0;
-    if (length > 0) memcpy(g_pNpcClientText, inflated.data(), (size_t)length);
+    if (length > 0) memcpy(g_pNpcClientText, inflated.bytes.get(), (size_t)length);
     g_pNpcClientText[length] = '\0';
 
     char* text = g_pNpcClientText;
@@ -340,7 +359,7 @@ DWORD LoadTextTables() {
     // Each file is read into a buffer of its size and inflated into one grown as it fills, both
     // all zeros to start with: the 2 MB either may fill are not allocated or cleared in full.
     std::vector<BYTE> input;
-    std::vector<char> text;
+    TextBuffer text;
     DWORD dwResult = 1;
     for (size_t f = 0; dwResult && f < sizeof s_aTextTableFiles / sizeof s_aTextTableFiles[0]; ++f) {
         const TextTableFile& table = s_aTextTableFiles[f];
@@ -379,9 +398,9 @@ DWORD LoadTextTables() {
             break;
         }
         if (table.m_iKind == TEXT_FILE_RECORDS) {
-            ParseTextRecords(table, text.data(), (DWORD)length);
+            ParseTextRecords(table, text.bytes.get(), (DWORD)length);
         } else {
-            ParseTableRows(table.m_iKind, text.data(), (DWORD)length);
+            ParseTableRows(table.m_iKind, text.bytes.get(), (DWORD)length);
         }
     }
     return dwResult;

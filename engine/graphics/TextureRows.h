@@ -14,9 +14,18 @@
 #define TEXTURE_FILE_START_BYTES 20
 
 // Reads the first bytes of a picture file; 0 when it cannot be opened.
+// A picture file opened for the readers, which take it in one read each (a header, or the whole
+// file): without the stream's own buffer, which would only copy the bytes once more and is
+// allocated for every file opened (the loaders open each picture two or three times).
+inline FILE* OpenTextureFile(const char* path) {
+    FILE* file = FileOpen(path, "rb");
+    if (file) setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 inline int ReadTextureFileStart(const char* path, BYTE (&bytes)[TEXTURE_FILE_START_BYTES]) {
     memset(bytes, 0, sizeof bytes);
-    FILE* file = FileOpen(path, "rb");
+    FILE* file = OpenTextureFile(path);
     if (!file) return 0;
     size_t got = fread(bytes, 1, sizeof bytes, file);
     (void)got;  // a short file leaves the rest 0

@@ -189,7 +189,7 @@ int ReadTGAHeader(const char* path, TgaHeader* header) {
 
 int DecodeTGA(const char* path, const TgaHeader* header, void* bits, D3DFORMAT format, INT pitch, int* width,
               int* height) {
-    FILE* file = FileOpen(path, "rb");
+    FILE* file = OpenTextureFile(path);
     if (!file) return 0;
     long fileSize = -1;
     if (fseek(file, 0, SEEK_END) == 0) fileSize = ftell(file);

@@ -115,7 +115,7 @@ int ReadTXBHeader(const char* path, TxbHeader* header) {
 int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
               int* width, int* height, BYTE* fileBuffer, BYTE* inflateBuffer) {
     if (!fileBuffer || !inflateBuffer) return 0;
-    FILE* file = FileOpen(path, "rb");
+    FILE* file = OpenTextureFile(path);
     if (!file) return 0;
     // A longer file is cut here; its stream then does not end and it fails to inflate.
     size_t bytesRead = fread(fileBuffer, 1, TXB_WORK_BUFFER_BYTES, file);

@@ -138,6 +138,11 @@ bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM*
 bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
     parts->clear();
     if (!subKey || !*subKey) return true;
+    // Room for every component at once: the game opens a key for each setting it reads, and the
+    // vector grown a component at a time cost more than the look-up.
+    size_t count = 1;
+    for (const char* c = subKey; *c; ++c) count += *c == '\\';
+    parts->reserve(count);
     const char* p = subKey;
     for (;;) {
         const char* end = strchr(p, '\\');
@@ -494,6 +499,11 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
     // Looked up from the handle's own key, not again from the root.
     if (!FindKey(base, parts)) return ERROR_FILE_NOT_FOUND;
+    // Opened from a root (as the game opens every key), the split path is the handle's own.
+    if (path->empty()) {
+        *result = NewHandle(root, std::move(parts), access);
+        return ERROR_SUCCESS;
+    }
     std::vector<std::string> opened;
     opened.reserve(path->size() + parts.size());
     opened = *path;

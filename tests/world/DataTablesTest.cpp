@@ -226,6 +226,22 @@ std::vector<bool> MarkersLoaded() {
             g_aszNpcName[1][0] != 0};
 }
 
+TEST_F(DataTablesTest, ATextLongerThanOneInflatedBlockIsReadWhole) {
+    // Records over some 400 KB, so the text outgrows its first buffers several times; the smaller
+    // file read after it goes into the buffer the long one left, and nothing of the long one
+    // shows through in it.
+    const std::string filler(2000, 'f');
+    std::string descs;
+    for (int i = 0; i < 200; ++i) descs += std::to_string(i) + "\tdesc" + std::to_string(i) + filler + "#\r\n";
+    WriteTextTables({{"ItemDesc.cat", descs}, {"MonsterChat.cat", "7\tchat seven#\r\n"}});
+    ASSERT_EQ(1u, LoadTextTables());
+    for (int i : {0, 1, 31, 32, 33, 63, 64, 65, 127, 128, 129, 198, 199})
+        EXPECT_EQ("desc" + std::to_string(i) + filler, g_aszItemDesc[i]) << "row " << i;
+    EXPECT_EQ(0, g_aszItemDesc[200][0]);
+    EXPECT_STREQ("chat seven", g_aszMonsterChat[7]);
+    for (int i : {0, 1, 6, 8, 199}) EXPECT_EQ(0, g_aszMonsterChat[i][0]) << "row " << i;
+}
+
 TEST_F(DataTablesTest, AFileThatCannotBeReadStopsTheLoadingThere) {
     // A file of the input buffer's size and one more byte, and a stream whose text overflows the
     // output buffer.
