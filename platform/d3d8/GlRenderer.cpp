@@ -752,16 +752,17 @@ bool GlRenderer::Read(bool front, const RECT& rect, std::vector<DWORD>* pixels) 
         rect.right > w || rect.bottom > h)
         return false;
     const GLsizei rw = rect.right - rect.left, rh = rect.bottom - rect.top;
-    std::vector<DWORD> rows((size_t)rw * rh);
+    const size_t count = (size_t)rw * rh;
+    if (m_readRows.size() < count) m_readRows.resize(count);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, front ? m_frontFbo : m_backFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(rect.left, h - rect.bottom, rw, rh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    glReadPixels(rect.left, h - rect.bottom, rw, rh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_readRows.data());
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_backFbo);
     // OpenGL gives the bottom row first.
-    pixels->resize(rows.size());
+    pixels->resize(count);
     for (GLsizei y = 0; y < rh; ++y)
-        std::copy_n(rows.begin() + (size_t)(rh - 1 - y) * rw, rw, pixels->begin() + (size_t)y * rw);
+        memcpy(pixels->data() + (size_t)y * rw, m_readRows.data() + (size_t)(rh - 1 - y) * rw, (size_t)rw * sizeof(DWORD));
     return true;
 }
 

@@ -97,6 +97,10 @@ private:
     void ApplySampler(Texture* texture, DWORD stage);
 
     BackendSetup m_setup;
+    // The rows a read takes from the GL, bottom first: kept from read to read, as reads of the
+    // whole screen (captures, the map change's picture) would otherwise allocate and clear
+    // megabytes each.
+    std::vector<DWORD> m_readRows;
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     GlFunctions m_gl;

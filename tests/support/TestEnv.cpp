@@ -1,7 +1,9 @@
 // Test environment: temporary folders and running the client as a process.
 #include "tests/support/TestEnv.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,10 +56,25 @@ void WorkDirTest::TearDown() {
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    // Read in one go into a text of the file's size: the display tests read whole captures
+    // many times a second, and a stream copies every byte twice more.
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size > 0) bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    for (;;) {
+        // A file that grows while it is read (a capture being written) is read to its end.
+        if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
+        const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    bytes.resize(got);
+    return bytes;
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
