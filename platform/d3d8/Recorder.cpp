@@ -3,6 +3,8 @@
 #include "platform/d3d8/Recorder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace d3d8 {
@@ -10,6 +12,8 @@ namespace d3d8 {
 namespace {
 
 const size_t kMaxRecorded = 200000;
+const size_t kChunkRecords = 4096;
+const size_t kBlockBytes = 64 * 1024;
 
 // A picture of the render target. A frame clears the whole target once and presents it, so a
 // picture of one colour is kept as that colour alone: the clear and the present then copy no
@@ -46,42 +50,212 @@ struct Target {
     }
 };
 
-// The commands in slots that are kept and reused: the store grows to the most commands it has
-// held at once and then only overwrites, the oldest first once it is full, so that recording a
-// command makes no allocation of the store's own.
+// Bytes handed out in blocks that never move once given: a reader may copy what a record
+// points at while its writer takes more. Reset keeps the blocks for the next round.
+class Arena {
+public:
+    BYTE* Take(size_t n) {
+        if (n == 0)
+            return nullptr;
+        if (m_block < m_blocks.size() && m_used + n <= m_blocks[m_block].size) {
+            BYTE* p = m_blocks[m_block].bytes.get() + m_used;
+            m_used += n;
+            return p;
+        }
+        if (m_block < m_blocks.size() && m_used > 0)
+            ++m_block;
+        if (m_block == m_blocks.size() || m_blocks[m_block].size < n) {
+            // A new block in this place; a smaller one kept stays for later rounds.
+            const size_t size = std::max(n, kBlockBytes);
+            m_blocks.insert(m_blocks.begin() + (std::ptrdiff_t)m_block, Block{std::unique_ptr<BYTE[]>(new BYTE[size]), size});
+        }
+        m_used = n;
+        return m_blocks[m_block].bytes.get();
+    }
+    void Reset() {
+        m_block = 0;
+        m_used = 0;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<BYTE[]> bytes;
+        size_t size;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_block = 0;  // the block being filled
+    size_t m_used = 0;   // bytes of it given
+};
+
+// One recorded command: the fields a Command keeps in its head, and the rest of it (matrix,
+// light, rectangles, vertices ...) in the chunk's bytes, laid out as Encode writes it.
+struct Record {
+    CommandType type = CommandType::BeginScene;
+    DWORD stage = 0;
+    DWORD state = 0;
+    DWORD value = 0;
+    UINT texture = 0;
+    const BYTE* data = nullptr;
+    std::shared_ptr<const std::vector<BYTE>> pixels;  // uploads only
+};
+
+// The heads of the types whose rest is more than one structure.
+struct ClearData {
+    D3DCOLOR color;
+    float z;
+    DWORD stencil;
+    size_t rects;  // D3DRECTs that follow
+};
+struct PresentData {
+    bool hasSource;
+    bool hasDest;
+    RECT source;
+    RECT dest;
+    HWND window;
+};
+struct DrawData {
+    D3DPRIMITIVETYPE primitive;
+    UINT primitiveCount;
+    UINT vertexCount;
+    UINT minIndex;
+    UINT stride;
+    size_t indices;      // UINTs that follow
+    size_t vertexBytes;  // bytes that follow them
+};
+struct TextureData {
+    UINT width;
+    UINT height;
+    UINT levels;
+    D3DFORMAT format;
+    INT pitch;
+};
+
+template <typename T>
+BYTE* Put(BYTE* at, const T& value) {
+    std::memcpy(at, &value, sizeof(T));
+    return at + sizeof(T);
+}
+template <typename T>
+const BYTE* Get(const BYTE* at, T* value) {
+    std::memcpy(value, at, sizeof(T));
+    return at + sizeof(T);
+}
+
+// Commands in the order they were recorded, a record each. Only the back end that owns a chunk
+// writes it, with no lock: it fills the next record and then publishes the count, which readers
+// take under the store's lock and read no further than. A chunk is reused only once no back end
+// owns it, under the lock.
+struct Chunk {
+    std::unique_ptr<Record[]> records{new Record[kChunkRecords]};
+    std::atomic<size_t> published{0};
+    size_t hidden = 0;            // leading records a clear or the bound took away (lock)
+    const void* owner = nullptr;  // the back end appending to it (lock)
+    Arena bytes;                  // the owner's while it has one
+
+    void Reset() {
+        const size_t n = published.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < n; ++i)
+            records[i].pixels.reset();
+        published.store(0, std::memory_order_relaxed);
+        hidden = 0;
+        owner = nullptr;
+        bytes.Reset();
+    }
+};
+
+// The recorded stream: chunks oldest first, of every recording device in call order (a device
+// that finds another's chunk the newest starts one of its own after it), and the render target.
+// Chunks that leave keep their room for the next ones, so that once the store has grown,
+// recording a command allocates nothing.
 struct Store {
     std::mutex lock;
-    std::vector<Command> slots;
-    size_t oldest = 0;  // slot of the oldest command; not 0 only once the store is full
-    size_t count = 0;
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    std::vector<std::unique_ptr<Chunk>> spare;
+    std::atomic<Chunk*> newest{nullptr};  // written under the lock
 
-    // A command is copied into a slot's own room: a slot keeps its vectors' room, so that once
-    // the store has grown, recording a command allocates nothing, and the command keeps its
-    // own, emptied, for the caller to fill again (the device keeps one for its draws).
-    void Push(Command&& command) {
-        if (count < slots.size()) {
-            CopyKeepingRoom(slots[(oldest + count) % slots.size()], command);
-            ++count;
-        } else if (slots.size() < kMaxRecorded) {
-            slots.emplace_back();  // oldest is 0 while the store grows
-            CopyKeepingRoom(slots.back(), command);
-            ++count;
+    // Under the lock: a chunk for owner after every other.
+    Chunk* StartChunk(const void* owner) {
+        std::unique_ptr<Chunk> chunk;
+        if (spare.empty()) {
+            chunk = std::make_unique<Chunk>();
         } else {
-            CopyKeepingRoom(slots[oldest], command);
-            oldest = (oldest + 1) % slots.size();
+            chunk = std::move(spare.back());
+            spare.pop_back();
+        }
+        chunk->owner = owner;
+        chunks.push_back(std::move(chunk));
+        newest.store(chunks.back().get(), std::memory_order_relaxed);
+        Trim();
+        return chunks.back().get();
+    }
+
+    void Recycle(std::vector<std::unique_ptr<Chunk>>::iterator at) {
+        (*at)->Reset();
+        spare.push_back(std::move(*at));
+        chunks.erase(at);
+    }
+
+    // Chunks wholly older than the newest kMaxRecorded commands go (an owned one is emptied
+    // instead: its owner may be writing it).
+    void Trim() {
+        size_t total = 0;
+        for (const auto& c : chunks)
+            total += c->published.load(std::memory_order_acquire) - c->hidden;
+        size_t excess = total > kMaxRecorded ? total - kMaxRecorded : 0;
+        for (auto it = chunks.begin(); it != chunks.end() && excess > 0;) {
+            Chunk& c = **it;
+            const size_t visible = c.published.load(std::memory_order_acquire) - c.hidden;
+            if (visible > excess)
+                break;
+            excess -= visible;
+            if (c.owner == nullptr) {
+                Recycle(it);
+            } else {
+                c.hidden += visible;
+                ++it;
+            }
         }
     }
+
+    // Under the lock: f for each of the newest kMaxRecorded commands, oldest first.
     template <typename F>
     void ForEach(F&& f) const {
-        for (size_t i = 0; i < count; ++i)
-            f(slots[(oldest + i) % slots.size()]);
+        struct Span {
+            const Chunk* chunk;
+            size_t begin, end;
+        };
+        std::vector<Span> spans;
+        size_t total = 0;
+        for (const auto& c : chunks) {
+            const size_t end = c->published.load(std::memory_order_acquire);
+            spans.push_back(Span{c.get(), c->hidden, end});
+            total += end - c->hidden;
+        }
+        size_t skip = total > kMaxRecorded ? total - kMaxRecorded : 0;
+        for (const Span& s : spans) {
+            for (size_t i = s.begin; i < s.end; ++i) {
+                if (skip > 0) {
+                    --skip;
+                    continue;
+                }
+                f(s.chunk->records[i]);
+            }
+        }
     }
-    // The slots keep their room (and what they hold until they are overwritten): a frame's
-    // clear costs nothing whatever the store's size.
+
+    // The chunks keep their room: a frame's clear costs nothing whatever the store's size.
     void Clear() {
-        oldest = 0;
-        count = 0;
+        for (auto it = chunks.begin(); it != chunks.end();) {
+            if ((*it)->owner == nullptr) {
+                Recycle(it);
+            } else {
+                (*it)->hidden = (*it)->published.load(std::memory_order_acquire);
+                ++it;
+            }
+        }
+        newest.store(chunks.empty() ? nullptr : chunks.back().get(), std::memory_order_relaxed);
     }
+
     bool haveTarget = false;
     UINT width = 0;
     UINT height = 0;
@@ -92,6 +266,75 @@ struct Store {
 Store& TheStore() {
     static Store* store = new Store;  // outlives every device, also at exit
     return *store;
+}
+
+// The Command a record keeps.
+Command Decode(const Record& r) {
+    Command c;
+    c.type = r.type;
+    c.stage = r.stage;
+    c.state = r.state;
+    c.value = r.value;
+    c.texture = r.texture;
+    const BYTE* at = r.data;
+    switch (r.type) {
+    case CommandType::Transform: Get(at, &c.matrix); break;
+    case CommandType::Material: Get(at, &c.material); break;
+    case CommandType::Light: Get(at, &c.light); break;
+    case CommandType::Viewport: Get(at, &c.viewport); break;
+    case CommandType::ClipPlane: Get(at, &c.plane); break;
+    case CommandType::Clear: {
+        ClearData d;
+        at = Get(at, &d);
+        c.color = d.color;
+        c.z = d.z;
+        c.stencil = d.stencil;
+        c.rects.resize(d.rects);
+        if (d.rects > 0)
+            std::memcpy(c.rects.data(), at, d.rects * sizeof(D3DRECT));
+        break;
+    }
+    case CommandType::Present: {
+        PresentData d;
+        Get(at, &d);
+        c.hasSource = d.hasSource;
+        c.hasDest = d.hasDest;
+        c.source = d.source;
+        c.dest = d.dest;
+        c.window = d.window;
+        break;
+    }
+    case CommandType::DrawPrimitive:
+    case CommandType::DrawIndexedPrimitive: {
+        DrawData d;
+        at = Get(at, &d);
+        c.primitive = d.primitive;
+        c.primitiveCount = d.primitiveCount;
+        c.vertexCount = d.vertexCount;
+        c.minIndex = d.minIndex;
+        c.stride = d.stride;
+        c.indices.resize(d.indices);
+        if (d.indices > 0)
+            std::memcpy(c.indices.data(), at, d.indices * sizeof(UINT));
+        at += d.indices * sizeof(UINT);
+        c.vertices.assign(at, at + d.vertexBytes);
+        break;
+    }
+    case CommandType::CreateTexture:
+    case CommandType::UploadTextureLevel: {
+        TextureData d;
+        Get(at, &d);
+        c.width = d.width;
+        c.height = d.height;
+        c.levels = d.levels;
+        c.format = d.format;
+        c.pitch = d.pitch;
+        c.pixels = r.pixels;
+        break;
+    }
+    default: break;
+    }
+    return c;
 }
 
 bool ReadPicture(const Target& picture, UINT width, UINT height, const RECT& rect,
@@ -111,8 +354,12 @@ bool ReadPicture(const Target& picture, UINT width, UINT height, const RECT& rec
     return true;
 }
 
+// Every call comes under the device's lock, so a back end's own fields need no other; the
+// store's lock is taken for a new chunk, the render target (Clear, Present, reads) and Open.
 class RecordBackend : public Backend {
 public:
+    ~RecordBackend() override { Close(); }
+
     bool Open(const BackendSetup& setup) override {
         Store& s = TheStore();
         std::lock_guard<std::mutex> guard(s.lock);
@@ -125,16 +372,95 @@ public:
         return true;
     }
 
+    void SetState(CommandType type, DWORD stage, DWORD state, DWORD value) override {
+        Record& r = Next();
+        r.type = type;
+        r.stage = stage;
+        r.state = state;
+        r.value = type == CommandType::Texture ? 0 : value;
+        r.texture = type == CommandType::Texture ? value : 0;
+        r.data = nullptr;
+        Publish();
+    }
+
+    void SetTransform(DWORD state, const D3DMATRIX& matrix) override {
+        Record& r = Head(CommandType::Transform, 0, state, 0, 0);
+        BYTE* at = Bytes(r, sizeof matrix);
+        Put(at, matrix);
+        Publish();
+    }
+
+    void Draw(const DrawCall& draw) override {
+        Record& r = Head(draw.type, 0, 0, draw.fvf, 0);
+        const size_t vertexBytes = (size_t)draw.vertexCount * draw.stride;
+        BYTE* at = Bytes(r, sizeof(DrawData) + (size_t)draw.indexCount * sizeof(UINT) + vertexBytes);
+        at = Put(at, DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
+                              draw.indexCount, vertexBytes});
+        if (draw.indexCount > 0) {
+            // Widened in place: the bytes of an arena are not aligned for UINTs.
+            if (draw.indices16) {
+                const BYTE* in = static_cast<const BYTE*>(draw.indices);
+                for (UINT i = 0; i < draw.indexCount; ++i) {
+                    WORD w;
+                    std::memcpy(&w, in + (size_t)i * 2, 2);
+                    at = Put(at, (UINT)w);
+                }
+            } else {
+                std::memcpy(at, draw.indices, (size_t)draw.indexCount * sizeof(UINT));
+                at += (size_t)draw.indexCount * sizeof(UINT);
+            }
+        }
+        if (vertexBytes > 0)
+            std::memcpy(at, draw.vertices, vertexBytes);
+        Publish();
+    }
+
     void Execute(Command&& command) override {
-        Store& s = TheStore();
-        std::lock_guard<std::mutex> guard(s.lock);
-        if (command.type == CommandType::Viewport)
-            m_viewport = command.viewport;
-        else if (command.type == CommandType::Clear && (command.value & D3DCLEAR_TARGET))
-            Fill(s, command);
-        else if (command.type == CommandType::Present)
-            s.front.CopyFrom(s.back);
-        s.Push(std::move(command));
+        Target(command);
+        Record& r = Head(command.type, command.stage, command.state, command.value, command.texture);
+        switch (command.type) {
+        case CommandType::Transform: Put(Bytes(r, sizeof command.matrix), command.matrix); break;
+        case CommandType::Material: Put(Bytes(r, sizeof command.material), command.material); break;
+        case CommandType::Light: Put(Bytes(r, sizeof command.light), command.light); break;
+        case CommandType::Viewport: Put(Bytes(r, sizeof command.viewport), command.viewport); break;
+        case CommandType::ClipPlane: Put(Bytes(r, sizeof command.plane), command.plane); break;
+        case CommandType::Clear: {
+            const size_t n = command.rects.size();
+            BYTE* at = Bytes(r, sizeof(ClearData) + n * sizeof(D3DRECT));
+            at = Put(at, ClearData{command.color, command.z, command.stencil, n});
+            if (n > 0)
+                std::memcpy(at, command.rects.data(), n * sizeof(D3DRECT));
+            break;
+        }
+        case CommandType::Present:
+            Put(Bytes(r, sizeof(PresentData)),
+                PresentData{command.hasSource, command.hasDest, command.source, command.dest, command.window});
+            break;
+        case CommandType::DrawPrimitive:
+        case CommandType::DrawIndexedPrimitive: {
+            const size_t n = command.indices.size(), vertexBytes = command.vertices.size();
+            BYTE* at = Bytes(r, sizeof(DrawData) + n * sizeof(UINT) + vertexBytes);
+            at = Put(at, DrawData{command.primitive, command.primitiveCount, command.vertexCount, command.minIndex,
+                                  command.stride, n, vertexBytes});
+            if (n > 0)
+                std::memcpy(at, command.indices.data(), n * sizeof(UINT));
+            if (vertexBytes > 0)
+                std::memcpy(at + n * sizeof(UINT), command.vertices.data(), vertexBytes);
+            break;
+        }
+        case CommandType::CreateTexture:
+        case CommandType::UploadTextureLevel:
+            Put(Bytes(r, sizeof(TextureData)),
+                TextureData{command.width, command.height, command.levels, command.format, command.pitch});
+            r.pixels = std::move(command.pixels);
+            break;
+        default: break;
+        }
+        Publish();
+        command.vertices.clear();
+        command.indices.clear();
+        command.rects.clear();
+        command.pixels.reset();
     }
 
     bool ReadRenderTarget(const RECT& rect, std::vector<DWORD>* pixels) override {
@@ -149,9 +475,63 @@ public:
         return ReadPicture(s.front, s.width, s.height, rect, pixels);
     }
 
-    void Close() override {}
+    void Close() override {
+        if (!m_chunk)
+            return;
+        Store& s = TheStore();
+        std::lock_guard<std::mutex> guard(s.lock);
+        m_chunk->owner = nullptr;
+        m_chunk = nullptr;
+    }
 
 private:
+    // The place of the next record in this back end's chunk, which must be the newest (a new
+    // one when it is full or another back end recorded since). Publish makes it readable.
+    Record& Next() {
+        Store& s = TheStore();
+        if (!m_chunk || m_used == kChunkRecords || s.newest.load(std::memory_order_relaxed) != m_chunk) {
+            std::lock_guard<std::mutex> guard(s.lock);
+            if (m_chunk)
+                m_chunk->owner = nullptr;
+            m_chunk = s.StartChunk(this);
+            m_used = 0;
+        }
+        return m_chunk->records[m_used];
+    }
+    void Publish() { m_chunk->published.store(++m_used, std::memory_order_release); }
+
+    Record& Head(CommandType type, DWORD stage, DWORD state, DWORD value, UINT texture) {
+        Record& r = Next();
+        r.type = type;
+        r.stage = stage;
+        r.state = state;
+        r.value = value;
+        r.texture = texture;
+        r.data = nullptr;
+        return r;
+    }
+    // n bytes of the record's rest, in its chunk.
+    BYTE* Bytes(Record& r, size_t n) {
+        BYTE* at = m_chunk->bytes.Take(n);
+        r.data = at;
+        return at;
+    }
+
+    // What a command does to the render target and to the viewport a clear is cut to.
+    void Target(const Command& command) {
+        if (command.type == CommandType::Viewport) {
+            m_viewport = command.viewport;
+        } else if (command.type == CommandType::Clear && (command.value & D3DCLEAR_TARGET)) {
+            Store& s = TheStore();
+            std::lock_guard<std::mutex> guard(s.lock);
+            Fill(s, command);
+        } else if (command.type == CommandType::Present) {
+            Store& s = TheStore();
+            std::lock_guard<std::mutex> guard(s.lock);
+            s.front.CopyFrom(s.back);
+        }
+    }
+
     // Clear covers the viewport, or the given rectangles cut to it.
     void Fill(Store& s, const Command& command) {
         LONG vx0 = (LONG)std::min<DWORD>(m_viewport.X, s.width), vy0 = (LONG)std::min<DWORD>(m_viewport.Y, s.height);
@@ -176,6 +556,8 @@ private:
     }
 
     D3DVIEWPORT8 m_viewport = {};
+    Chunk* m_chunk = nullptr;  // the chunk this back end appends to
+    size_t m_used = 0;         // records of it filled
 };
 
 }  // namespace
@@ -188,8 +570,7 @@ std::vector<Command> RecordedCommands() {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<Command> out;
-    out.reserve(s.count);
-    s.ForEach([&out](const Command& c) { out.push_back(c); });
+    s.ForEach([&out](const Record& r) { out.push_back(Decode(r)); });
     return out;
 }
 
@@ -197,9 +578,9 @@ std::vector<Command> RecordedCommands(CommandType type) {
     Store& s = TheStore();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<Command> out;
-    s.ForEach([&out, type](const Command& c) {
-        if (c.type == type)
-            out.push_back(c);
+    s.ForEach([&out, type](const Record& r) {
+        if (r.type == type)
+            out.push_back(Decode(r));
     });
     return out;
 }
