@@ -51,12 +51,14 @@ struct Target {
 };
 
 // Bytes handed out in blocks that never move once given: a reader may copy what a record
-// points at while its writer takes more. Reset keeps the blocks for the next round.
+// points at while its writer takes more. Each piece starts 8-aligned. Reset keeps the blocks
+// for the next round.
 class Arena {
 public:
     BYTE* Take(size_t n) {
         if (n == 0)
             return nullptr;
+        n = (n + 7) & ~(size_t)7;
         if (m_block < m_blocks.size() && m_used + n <= m_blocks[m_block].size) {
             BYTE* p = m_blocks[m_block].bytes.get() + m_used;
             m_used += n;
@@ -113,7 +115,7 @@ struct PresentData {
     RECT dest;
     HWND window;
 };
-struct DrawData {
+struct alignas(8) DrawData {
     D3DPRIMITIVETYPE primitive;
     UINT primitiveCount;
     UINT vertexCount;
@@ -141,10 +143,10 @@ const BYTE* Get(const BYTE* at, T* value) {
     return at + sizeof(T);
 }
 
-// Commands in the order they were recorded, a record each. Only the back end that owns a chunk
-// writes it, with no lock: it fills the next record and then publishes the count, which readers
-// take under the store's lock and read no further than. A chunk is reused only once no back end
-// owns it, under the lock.
+// Commands in the order they were recorded, a record each. A chunk that a back end owns is
+// written by that back end alone, with no lock: it fills the next record and then publishes the
+// count, which readers take under the store's lock and read no further than. A chunk that none
+// owns is written, read and reused under the lock only.
 struct Chunk {
     std::unique_ptr<Record[]> records{new Record[kChunkRecords]};
     std::atomic<size_t> published{0};
@@ -163,15 +165,17 @@ struct Chunk {
     }
 };
 
-// The recorded stream: chunks oldest first, of every recording device in call order (a device
-// that finds another's chunk the newest starts one of its own after it), and the render target.
-// Chunks that leave keep their room for the next ones, so that once the store has grown,
-// recording a command allocates nothing.
+// The recorded stream: chunks oldest first, of every recording device in call order, and the
+// render target. A recording device alone appends to a chunk of its own; while two or more are
+// open, each appends to the newest chunk under the lock, so that their commands keep the order
+// of their calls. Chunks that leave keep their room for the next ones, so that once the store
+// has grown, recording a command allocates nothing.
 struct Store {
     std::mutex lock;
     std::vector<std::unique_ptr<Chunk>> chunks;
     std::vector<std::unique_ptr<Chunk>> spare;
     std::atomic<Chunk*> newest{nullptr};  // written under the lock
+    std::atomic<int> open{0};             // recording back ends open; written under the lock
 
     // Under the lock: a chunk for owner after every other.
     Chunk* StartChunk(const void* owner) {
@@ -363,6 +367,10 @@ public:
     bool Open(const BackendSetup& setup) override {
         Store& s = TheStore();
         std::lock_guard<std::mutex> guard(s.lock);
+        if (!m_open) {
+            m_open = true;
+            s.open.store(s.open.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
         s.haveTarget = true;
         s.width = setup.width;
         s.height = setup.height;
@@ -373,13 +381,8 @@ public:
     }
 
     void SetState(CommandType type, DWORD stage, DWORD state, DWORD value) override {
-        Record& r = Next();
-        r.type = type;
-        r.stage = stage;
-        r.state = state;
-        r.value = type == CommandType::Texture ? 0 : value;
-        r.texture = type == CommandType::Texture ? value : 0;
-        r.data = nullptr;
+        const bool texture = type == CommandType::Texture;
+        Head(type, stage, state, texture ? 0 : value, texture ? value : 0);
         Publish();
     }
 
@@ -396,20 +399,8 @@ public:
         BYTE* at = Bytes(r, sizeof(DrawData) + (size_t)draw.indexCount * sizeof(UINT) + vertexBytes);
         at = Put(at, DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
                               draw.indexCount, vertexBytes});
-        if (draw.indexCount > 0) {
-            // Widened in place: the bytes of an arena are not aligned for UINTs.
-            if (draw.indices16) {
-                const BYTE* in = static_cast<const BYTE*>(draw.indices);
-                for (UINT i = 0; i < draw.indexCount; ++i) {
-                    WORD w;
-                    std::memcpy(&w, in + (size_t)i * 2, 2);
-                    at = Put(at, (UINT)w);
-                }
-            } else {
-                std::memcpy(at, draw.indices, (size_t)draw.indexCount * sizeof(UINT));
-                at += (size_t)draw.indexCount * sizeof(UINT);
-            }
-        }
+        draw.CopyIndices(reinterpret_cast<UINT*>(at));  // the head keeps them aligned
+        at += (size_t)draw.indexCount * sizeof(UINT);
         if (vertexBytes > 0)
             std::memcpy(at, draw.vertices, vertexBytes);
         Publish();
@@ -476,29 +467,57 @@ public:
     }
 
     void Close() override {
-        if (!m_chunk)
+        if (!m_open)
             return;
         Store& s = TheStore();
         std::lock_guard<std::mutex> guard(s.lock);
-        m_chunk->owner = nullptr;
-        m_chunk = nullptr;
+        m_open = false;
+        s.open.store(s.open.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        LeaveChunk();
     }
 
 private:
-    // The place of the next record in this back end's chunk, which must be the newest (a new
-    // one when it is full or another back end recorded since). Publish makes it readable.
+    // The place of the next record: in this back end's own chunk while it is the only one open
+    // (a new one when it is full or when another recorded since), else in the newest chunk that
+    // none owns, with the store's lock held until Publish makes the record readable.
     Record& Next() {
         Store& s = TheStore();
-        if (!m_chunk || m_used == kChunkRecords || s.newest.load(std::memory_order_relaxed) != m_chunk) {
-            std::lock_guard<std::mutex> guard(s.lock);
-            if (m_chunk)
-                m_chunk->owner = nullptr;
+        if (m_chunk && m_used < kChunkRecords && s.open.load(std::memory_order_relaxed) == 1 &&
+            s.newest.load(std::memory_order_relaxed) == m_chunk) {
+            m_target = m_chunk;
+            return m_chunk->records[m_used];
+        }
+        std::unique_lock<std::mutex> held(s.lock);
+        LeaveChunk();
+        if (s.open.load(std::memory_order_relaxed) <= 1) {
             m_chunk = s.StartChunk(this);
             m_used = 0;
+            m_target = m_chunk;
+            return m_chunk->records[0];
         }
-        return m_chunk->records[m_used];
+        Chunk* c = s.newest.load(std::memory_order_relaxed);
+        if (!c || c->owner || c->published.load(std::memory_order_relaxed) == kChunkRecords)
+            c = s.StartChunk(nullptr);
+        m_target = c;
+        m_held = std::move(held);
+        return c->records[c->published.load(std::memory_order_relaxed)];
     }
-    void Publish() { m_chunk->published.store(++m_used, std::memory_order_release); }
+    void Publish() {
+        if (m_target == m_chunk) {
+            m_chunk->published.store(++m_used, std::memory_order_release);
+        } else {
+            m_target->published.store(m_target->published.load(std::memory_order_relaxed) + 1,
+                                      std::memory_order_release);
+            m_held.unlock();
+        }
+    }
+    // Under the store's lock: this back end's chunk left to the store.
+    void LeaveChunk() {
+        if (m_chunk)
+            m_chunk->owner = nullptr;
+        m_chunk = nullptr;
+        m_used = 0;
+    }
 
     Record& Head(CommandType type, DWORD stage, DWORD state, DWORD value, UINT texture) {
         Record& r = Next();
@@ -512,7 +531,7 @@ private:
     }
     // n bytes of the record's rest, in its chunk.
     BYTE* Bytes(Record& r, size_t n) {
-        BYTE* at = m_chunk->bytes.Take(n);
+        BYTE* at = m_target->bytes.Take(n);
         r.data = at;
         return at;
     }
@@ -556,8 +575,11 @@ private:
     }
 
     D3DVIEWPORT8 m_viewport = {};
-    Chunk* m_chunk = nullptr;  // the chunk this back end appends to
-    size_t m_used = 0;         // records of it filled
+    bool m_open = false;
+    Chunk* m_chunk = nullptr;   // the chunk this back end owns, if any
+    size_t m_used = 0;          // records of it filled
+    Chunk* m_target = nullptr;  // the chunk of the record being filled
+    std::unique_lock<std::mutex> m_held;  // the store's lock while it is a chunk none owns
 };
 
 }  // namespace
