@@ -103,17 +103,28 @@ Command StateCommand(CommandType type, DWORD stage, DWORD state, DWORD value) {
     return c;
 }
 
-void DrawCall::CopyIndices(UINT* out) const {
-    if (indices16) {
-        const BYTE* in = static_cast<const BYTE*>(indices);
-        for (UINT i = 0; i < indexCount; ++i) {
-            WORD w;
-            std::memcpy(&w, in + (size_t)i * 2, 2);
-            out[i] = w;
-        }
-    } else {
-        std::memcpy(out, indices, (size_t)indexCount * 4);
+// f(batch, n, first) over the indices in batches of at most 64, each copied to an aligned array
+// first (the caller's pointer need not be aligned), so that the loops over a batch vectorise.
+template <typename Index, typename F>
+static void ForIndexBatches(const void* indices, UINT count, F&& f) {
+    const BYTE* in = static_cast<const BYTE*>(indices);
+    Index batch[64];
+    for (UINT first = 0; first < count; first += 64) {
+        const UINT n = count - first < 64 ? count - first : 64;
+        std::memcpy(batch, in + (size_t)first * sizeof(Index), n * sizeof(Index));
+        f(batch, n, first);
     }
+}
+
+void DrawCall::CopyIndices(UINT* out) const {
+    if (!indices16) {
+        std::memcpy(out, indices, (size_t)indexCount * 4);
+        return;
+    }
+    ForIndexBatches<WORD>(indices, indexCount, [out](const WORD* batch, UINT n, UINT first) {
+        for (UINT i = 0; i < n; ++i)
+            out[first + i] = batch[i];
+    });
 }
 
 void Backend::SetState(CommandType type, DWORD stage, DWORD state, DWORD value) {
@@ -546,13 +557,11 @@ static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primi
 // True when every one of count indices is below end.
 template <typename Index>
 static bool IndicesBelow(const void* indices, UINT count, UINT end) {
-    const BYTE* bytes = static_cast<const BYTE*>(indices);
     Index highest = 0;
-    for (UINT i = 0; i < count; ++i) {
-        Index index;
-        std::memcpy(&index, bytes + (size_t)i * sizeof(Index), sizeof(Index));
-        highest = index > highest ? index : highest;
-    }
+    ForIndexBatches<Index>(indices, count, [&highest](const Index* batch, UINT n, UINT) {
+        for (UINT i = 0; i < n; ++i)
+            highest = batch[i] > highest ? batch[i] : highest;
+    });
     return count == 0 || (UINT)highest < end;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace d3d8 {
 
@@ -62,6 +63,9 @@ public:
         if (m_block < m_blocks.size() && m_used + n <= m_blocks[m_block].size) {
             BYTE* p = m_blocks[m_block].bytes.get() + m_used;
             m_used += n;
+            // The lines a few pieces on are asked for now: memory this far on was last
+            // written a clear ago and is seldom in the cache any more.
+            __builtin_prefetch(p + n + 512, 1);
             return p;
         }
         if (m_block < m_blocks.size() && m_used > 0)
@@ -91,15 +95,21 @@ private:
 
 // One recorded command: the fields a Command keeps in its head, and the rest of it (matrix,
 // light, rectangles, vertices ...) in the chunk's bytes, laid out as Encode writes it.
+// Kept small: a frame records thousands, and each is a write to memory not touched since the
+// last clear.
 struct Record {
-    CommandType type = CommandType::BeginScene;
-    DWORD stage = 0;
+    BYTE type = 0;   // a CommandType
+    BYTE stage = 0;  // below the stage count, or a texture's level
     DWORD state = 0;
     DWORD value = 0;
     UINT texture = 0;
     const BYTE* data = nullptr;
-    std::shared_ptr<const std::vector<BYTE>> pixels;  // uploads only
+
+    CommandType Type() const { return (CommandType)type; }
 };
+static_assert(sizeof(Record) <= 24, "a record stays small");
+
+using Pixels = std::shared_ptr<const std::vector<BYTE>>;
 
 // The heads of the types whose rest is more than one structure.
 struct ClearData {
@@ -121,16 +131,21 @@ struct alignas(8) DrawData {
     UINT vertexCount;
     UINT minIndex;
     UINT stride;
-    size_t indices;      // UINTs that follow
+    UINT indices;        // UINTs that follow
     size_t vertexBytes;  // bytes that follow them
 };
-struct TextureData {
+struct alignas(8) TextureData {
     UINT width;
     UINT height;
     UINT levels;
     D3DFORMAT format;
     INT pitch;
 };
+// An upload's pixels are held by a Pixels made in the chunk's bytes after its TextureData,
+// ended when the chunk is reused.
+Pixels* UploadPixels(const Record& r) {
+    return reinterpret_cast<Pixels*>(const_cast<BYTE*>(r.data) + sizeof(TextureData));
+}
 
 template <typename T>
 BYTE* Put(BYTE* at, const T& value) {
@@ -157,7 +172,8 @@ struct Chunk {
     void Reset() {
         const size_t n = published.load(std::memory_order_relaxed);
         for (size_t i = 0; i < n; ++i)
-            records[i].pixels.reset();
+            if (records[i].Type() == CommandType::UploadTextureLevel)
+                UploadPixels(records[i])->~Pixels();
         published.store(0, std::memory_order_relaxed);
         hidden = 0;
         owner = nullptr;
@@ -275,13 +291,13 @@ Store& TheStore() {
 // The Command a record keeps.
 Command Decode(const Record& r) {
     Command c;
-    c.type = r.type;
+    c.type = r.Type();
     c.stage = r.stage;
     c.state = r.state;
     c.value = r.value;
     c.texture = r.texture;
     const BYTE* at = r.data;
-    switch (r.type) {
+    switch (r.Type()) {
     case CommandType::Transform: Get(at, &c.matrix); break;
     case CommandType::Material: Get(at, &c.material); break;
     case CommandType::Light: Get(at, &c.light); break;
@@ -333,7 +349,8 @@ Command Decode(const Record& r) {
         c.levels = d.levels;
         c.format = d.format;
         c.pitch = d.pitch;
-        c.pixels = r.pixels;
+        if (r.Type() == CommandType::UploadTextureLevel)
+            c.pixels = *UploadPixels(r);
         break;
     }
     default: break;
@@ -432,7 +449,7 @@ public:
             const size_t n = command.indices.size(), vertexBytes = command.vertices.size();
             BYTE* at = Bytes(r, sizeof(DrawData) + n * sizeof(UINT) + vertexBytes);
             at = Put(at, DrawData{command.primitive, command.primitiveCount, command.vertexCount, command.minIndex,
-                                  command.stride, n, vertexBytes});
+                                  command.stride, (UINT)n, vertexBytes});
             if (n > 0)
                 std::memcpy(at, command.indices.data(), n * sizeof(UINT));
             if (vertexBytes > 0)
@@ -440,11 +457,14 @@ public:
             break;
         }
         case CommandType::CreateTexture:
-        case CommandType::UploadTextureLevel:
-            Put(Bytes(r, sizeof(TextureData)),
-                TextureData{command.width, command.height, command.levels, command.format, command.pitch});
-            r.pixels = std::move(command.pixels);
+        case CommandType::UploadTextureLevel: {
+            const bool upload = command.type == CommandType::UploadTextureLevel;
+            BYTE* at = Bytes(r, sizeof(TextureData) + (upload ? sizeof(Pixels) : 0));
+            at = Put(at, TextureData{command.width, command.height, command.levels, command.format, command.pitch});
+            if (upload)
+                new (at) Pixels(std::move(command.pixels));
             break;
+        }
         default: break;
         }
         Publish();
@@ -485,6 +505,7 @@ private:
         if (m_chunk && m_used < kChunkRecords && s.open.load(std::memory_order_relaxed) == 1 &&
             s.newest.load(std::memory_order_relaxed) == m_chunk) {
             m_target = m_chunk;
+            __builtin_prefetch(&m_chunk->records[0] + std::min(m_used + 16, kChunkRecords - 1), 1);
             return m_chunk->records[m_used];
         }
         std::unique_lock<std::mutex> held(s.lock);
@@ -521,8 +542,8 @@ private:
 
     Record& Head(CommandType type, DWORD stage, DWORD state, DWORD value, UINT texture) {
         Record& r = Next();
-        r.type = type;
-        r.stage = stage;
+        r.type = (BYTE)type;
+        r.stage = (BYTE)stage;
         r.state = state;
         r.value = value;
         r.texture = texture;
@@ -601,7 +622,7 @@ std::vector<Command> RecordedCommands(CommandType type) {
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<Command> out;
     s.ForEach([&out, type](const Record& r) {
-        if (r.type == type)
+        if (r.Type() == type)
             out.push_back(Decode(r));
     });
     return out;
