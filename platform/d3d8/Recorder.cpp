@@ -157,6 +157,13 @@ const BYTE* Get(const BYTE* at, T* value) {
     std::memcpy(value, at, sizeof(T));
     return at + sizeof(T);
 }
+template <typename T>
+const BYTE* GetArray(const BYTE* at, size_t n, std::vector<T>* out) {
+    out->resize(n);
+    if (n > 0)
+        std::memcpy(out->data(), at, n * sizeof(T));
+    return at + n * sizeof(T);
+}
 
 // Commands in the order they were recorded, a record each. A chunk that a back end owns is
 // written by that back end alone, with no lock: it fills the next record and then publishes the
@@ -309,9 +316,7 @@ Command Decode(const Record& r) {
         c.color = d.color;
         c.z = d.z;
         c.stencil = d.stencil;
-        c.rects.resize(d.rects);
-        if (d.rects > 0)
-            std::memcpy(c.rects.data(), at, d.rects * sizeof(D3DRECT));
+        GetArray(at, d.rects, &c.rects);
         break;
     }
     case CommandType::Present: {
@@ -333,11 +338,8 @@ Command Decode(const Record& r) {
         c.vertexCount = d.vertexCount;
         c.minIndex = d.minIndex;
         c.stride = d.stride;
-        c.indices.resize(d.indices);
-        if (d.indices > 0)
-            std::memcpy(c.indices.data(), at, d.indices * sizeof(UINT));
-        at += d.indices * sizeof(UINT);
-        c.vertices.assign(at, at + d.vertexBytes);
+        at = GetArray(at, d.indices, &c.indices);
+        GetArray(at, d.vertexBytes, &c.vertices);
         break;
     }
     case CommandType::CreateTexture:
