@@ -416,8 +416,11 @@ public:
         Record& r = Head(draw.type, 0, 0, draw.fvf, 0);
         const size_t vertexBytes = (size_t)draw.vertexCount * draw.stride;
         BYTE* at = Bytes(r, sizeof(DrawData) + (size_t)draw.indexCount * sizeof(UINT) + vertexBytes);
-        at = Put(at, DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
-                              draw.indexCount, vertexBytes});
+        // Made in place (the bytes are 8-aligned): a copy from the stack would read back the
+        // head's fields as one wide load just after they were stored apart, and wait for them.
+        new (at) DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
+                          draw.indexCount, vertexBytes};
+        at += sizeof(DrawData);
         draw.CopyIndices(reinterpret_cast<UINT*>(at));  // the head keeps them aligned
         at += (size_t)draw.indexCount * sizeof(UINT);
         if (vertexBytes > 0)
