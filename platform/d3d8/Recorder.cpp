@@ -131,7 +131,8 @@ struct alignas(8) DrawData {
     UINT vertexCount;
     UINT minIndex;
     UINT stride;
-    UINT indices;        // UINTs that follow
+    UINT indices;        // indices that follow, as the game gave them
+    UINT indexBytes;     // of one of them: 2 or 4 (widened to 32 bits when read)
     size_t vertexBytes;  // bytes that follow them
 };
 struct alignas(8) TextureData {
@@ -338,7 +339,13 @@ Command Decode(const Record& r) {
         c.vertexCount = d.vertexCount;
         c.minIndex = d.minIndex;
         c.stride = d.stride;
-        at = GetArray(at, d.indices, &c.indices);
+        if (d.indexBytes == 2) {
+            std::vector<WORD> narrow;
+            at = GetArray(at, d.indices, &narrow);
+            c.indices.assign(narrow.begin(), narrow.end());
+        } else {
+            at = GetArray(at, d.indices, &c.indices);
+        }
         GetArray(at, d.vertexBytes, &c.vertices);
         break;
     }
@@ -415,14 +422,17 @@ public:
     void Draw(const DrawCall& draw) override {
         Record& r = Head(draw.type, 0, 0, draw.fvf, 0);
         const size_t vertexBytes = (size_t)draw.vertexCount * draw.stride;
-        BYTE* at = Bytes(r, sizeof(DrawData) + (size_t)draw.indexCount * sizeof(UINT) + vertexBytes);
+        const UINT indexBytes = draw.indices16 ? 2 : 4;
+        const size_t allIndexBytes = (size_t)draw.indexCount * indexBytes;
+        BYTE* at = Bytes(r, sizeof(DrawData) + allIndexBytes + vertexBytes);
         // Made in place (the bytes are 8-aligned): a copy from the stack would read back the
         // head's fields as one wide load just after they were stored apart, and wait for them.
         new (at) DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
-                          draw.indexCount, vertexBytes};
+                          draw.indexCount, indexBytes, vertexBytes};
         at += sizeof(DrawData);
-        draw.CopyIndices(reinterpret_cast<UINT*>(at));  // the head keeps them aligned
-        at += (size_t)draw.indexCount * sizeof(UINT);
+        if (allIndexBytes > 0)
+            std::memcpy(at, draw.indices, allIndexBytes);
+        at += allIndexBytes;
         if (vertexBytes > 0)
             std::memcpy(at, draw.vertices, vertexBytes);
         Publish();
@@ -454,7 +464,7 @@ public:
             const size_t n = command.indices.size(), vertexBytes = command.vertices.size();
             BYTE* at = Bytes(r, sizeof(DrawData) + n * sizeof(UINT) + vertexBytes);
             at = Put(at, DrawData{command.primitive, command.primitiveCount, command.vertexCount, command.minIndex,
-                                  command.stride, (UINT)n, vertexBytes});
+                                  command.stride, (UINT)n, (UINT)sizeof(UINT), vertexBytes});
             if (n > 0)
                 std::memcpy(at, command.indices.data(), n * sizeof(UINT));
             if (vertexBytes > 0)
