@@ -104,11 +104,19 @@ bool StartWorld() {
     if (!benchworld::EnterFirstSampleMap("PlayFrameBench", kOwnId, kOwnName) || !FillCrowd("PlayFrameBench"))
         return false;
     RunPlayPhase();
-    const size_t draws = d3d8::RecordedCommands(d3d8::CommandType::DrawPrimitive).size() +
-                         d3d8::RecordedCommands(d3d8::CommandType::DrawIndexedPrimitive).size();
-    const size_t commands = d3d8::RecordedCommands().size();
+    size_t draws = 0, vertexBytes = 0, indices = 0;
+    const std::vector<d3d8::Command> all = d3d8::RecordedCommands();
+    for (const d3d8::Command& c : all) {
+        if (c.type != d3d8::CommandType::DrawPrimitive && c.type != d3d8::CommandType::DrawIndexedPrimitive) continue;
+        ++draws;
+        vertexBytes += c.vertices.size();
+        indices += c.indices.size();
+    }
     d3d8::ClearRecording();
-    fprintf(stderr, "PlayFrameBench: one frame records %zu device commands, %zu of them draws\n", commands, draws);
+    fprintf(stderr,
+            "PlayFrameBench: one frame records %zu device commands, %zu of them draws with %zu bytes of vertices and "
+            "%zu indices\n",
+            all.size(), draws, vertexBytes, indices);
     fprintf(stderr,
             "PlayFrameBench: %d actors listed, %d of them in view; %d particles live, %d listed; %d ground items "
             "listed\n",

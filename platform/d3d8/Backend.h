@@ -1,10 +1,11 @@
 // The device's back ends: the command stream the front end produces and the interface that
 // executes it ("gl": an OpenGL render thread; "record": no display, the stream kept for tests).
 //
-// The front end (any thread, its own lock) turns every state change and draw into a Command
-// and hands it to Backend::Execute in call order, under that lock. Commands carry copies of
+// The front end (any thread, its own lock) turns every state change and draw into a command
+// and hands it to the back end in call order, under that lock: the frequent ones through
+// SetState, SetTransform and Draw, the others as a Command to Execute. Commands carry copies of
 // everything they refer to (matrices, vertices, indices, texture pixels), so the back end never
-// reads game memory. Textures are named by ids: CreateTexture announces one, UploadTextureLevel
+// reads game memory after the call. Textures are named by ids: CreateTexture announces one, UploadTextureLevel
 // gives a level's pixels (before the first draw that uses them and again after each change),
 // ReleaseTexture ends it. Only Open, ReadRenderTarget and ReadFrontBuffer return data; they wait
 // for the back end to finish every earlier command.
@@ -88,30 +89,25 @@ struct Command {
     std::shared_ptr<const std::vector<BYTE>> pixels;
 };
 
-// Makes `to` what `from` is with no allocation once both have room: the vectors' contents are
-// copied into the room `to` already has, and `from` is left emptied with its own room, to be
-// filled again. Kept commands (the device's draw, the recorder's slots) reuse memory this way.
-inline void CopyKeepingRoom(Command& to, Command& from) {
-    std::vector<BYTE> vertices = std::move(to.vertices);
-    std::vector<UINT> indices = std::move(to.indices);
-    std::vector<D3DRECT> rects = std::move(to.rects);
-    vertices.assign(from.vertices.begin(), from.vertices.end());
-    indices.assign(from.indices.begin(), from.indices.end());
-    rects.assign(from.rects.begin(), from.rects.end());
-    std::vector<BYTE> ownVertices = std::move(from.vertices);
-    std::vector<UINT> ownIndices = std::move(from.indices);
-    std::vector<D3DRECT> ownRects = std::move(from.rects);
-    to = std::move(from);
-    to.vertices = std::move(vertices);
-    to.indices = std::move(indices);
-    to.rects = std::move(rects);
-    ownVertices.clear();
-    ownIndices.clear();
-    ownRects.clear();
-    from.vertices = std::move(ownVertices);
-    from.indices = std::move(ownIndices);
-    from.rects = std::move(ownRects);
-}
+// The Command of a one-value state (see Backend::SetState).
+Command StateCommand(CommandType type, DWORD stage, DWORD state, DWORD value);
+
+// A draw as the front end checked it, its data still the game's, read only during the call.
+struct DrawCall {
+    CommandType type = CommandType::DrawPrimitive;  // or DrawIndexedPrimitive
+    D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLELIST;
+    UINT primitiveCount = 0;
+    UINT vertexCount = 0;  // as the Command has it (indexed: minIndex + the call's count)
+    UINT minIndex = 0;
+    UINT stride = 0;
+    DWORD fvf = 0;
+    const BYTE* vertices = nullptr;  // vertexCount * stride bytes
+    const void* indices = nullptr;   // indexCount indices, every one below vertexCount
+    UINT indexCount = 0;
+    bool indices16 = true;           // WORD indices, else UINT
+    // The indices widened to 32 bits into out (indexCount values).
+    void CopyIndices(UINT* out) const;
+};
 
 // What the back end is opened with at CreateDevice.
 struct BackendSetup {
@@ -130,9 +126,16 @@ public:
     // Called once, before any command; false makes CreateDevice fail (D3DERR_NOTAVAILABLE).
     virtual bool Open(const BackendSetup& setup) = 0;
     // Queues one command. May block to keep the queue short (Present: at most a frame or two
-    // in flight), never for long. The command is left empty, or with the empty vectors of one
-    // the back end let go, for the caller to fill again.
+    // in flight), never for long. The command is left empty, or with empty vectors, for the
+    // caller to fill again.
     virtual void Execute(Command&& command) = 0;
+    // The commands of every frame, handed over without a Command: a back end that keeps them
+    // its own way takes them from here. By default each becomes its Command and goes to Execute.
+    // A state of one value: RenderState, TextureStageState, Texture (value = texture id),
+    // LightEnable, VertexShader, ShowCursor, BeginScene, EndScene (the fields the type names).
+    virtual void SetState(CommandType type, DWORD stage, DWORD state, DWORD value);
+    virtual void SetTransform(DWORD state, const D3DMATRIX& matrix);
+    virtual void Draw(const DrawCall& draw);
     // Reads a rectangle of the back buffer as it stands after every earlier command, as
     // A8R8G8B8 values, top row first, rect width values per row. False: nothing read.
     virtual bool ReadRenderTarget(const RECT& rect, std::vector<DWORD>* pixels) = 0;

@@ -91,9 +91,82 @@ static UINT ElementsFor(D3DPRIMITIVETYPE type, UINT count) {
     }
 }
 
+Command StateCommand(CommandType type, DWORD stage, DWORD state, DWORD value) {
+    Command c;
+    c.type = type;
+    c.stage = stage;
+    c.state = state;
+    if (type == CommandType::Texture)
+        c.texture = value;
+    else
+        c.value = value;
+    return c;
+}
+
+// f(batch, n, first) over the indices in batches of at most 64, each copied to an aligned array
+// first (the caller's pointer need not be aligned), so that the loops over a batch vectorise.
+template <typename Index, typename F>
+static void ForIndexBatches(const void* indices, UINT count, F&& f) {
+    const BYTE* in = static_cast<const BYTE*>(indices);
+    Index batch[64];
+    for (UINT first = 0; first < count; first += 64) {
+        const UINT n = count - first < 64 ? count - first : 64;
+        std::memcpy(batch, in + (size_t)first * sizeof(Index), n * sizeof(Index));
+        f(batch, n, first);
+    }
+}
+
+void DrawCall::CopyIndices(UINT* out) const {
+    if (!indices16) {
+        std::memcpy(out, indices, (size_t)indexCount * 4);
+        return;
+    }
+    ForIndexBatches<WORD>(indices, indexCount, [out](const WORD* batch, UINT n, UINT first) {
+        for (UINT i = 0; i < n; ++i)
+            out[first + i] = batch[i];
+    });
+}
+
+void Backend::SetState(CommandType type, DWORD stage, DWORD state, DWORD value) {
+    Execute(StateCommand(type, stage, state, value));
+}
+
+void Backend::SetTransform(DWORD state, const D3DMATRIX& matrix) {
+    Command c;
+    c.type = CommandType::Transform;
+    c.state = state;
+    c.matrix = matrix;
+    Execute(std::move(c));
+}
+
+void Backend::Draw(const DrawCall& draw) {
+    Command c;
+    c.type = draw.type;
+    c.primitive = draw.primitive;
+    c.primitiveCount = draw.primitiveCount;
+    c.vertexCount = draw.vertexCount;
+    c.minIndex = draw.minIndex;
+    c.stride = draw.stride;
+    c.value = draw.fvf;
+    c.vertices.assign(draw.vertices, draw.vertices + (size_t)draw.vertexCount * draw.stride);
+    c.indices.resize(draw.indexCount);
+    draw.CopyIndices(c.indices.data());
+    Execute(std::move(c));
+}
+
 }  // namespace d3d8
 
 using namespace d3d8;
+
+// The back end to hand commands to, or null once the device is shut.
+static Backend* Live(DeviceObject* self) {
+    return self->open ? self->backend.get() : nullptr;
+}
+
+static void SendState(DeviceObject* self, CommandType type, DWORD stage, DWORD state, DWORD value) {
+    if (Backend* b = Live(self))
+        b->SetState(type, stage, state, value);
+}
 
 #define DEVICE_LOCKED                                    \
     DeviceObject* self = static_cast<DeviceObject*>(this); \
@@ -145,10 +218,7 @@ BOOL IDirect3DDevice8::ShowCursor(BOOL show) {
     DEVICE_LOCKED;
     BOOL old = self->cursorShown;
     self->cursorShown = show ? TRUE : FALSE;
-    Command c;
-    c.type = CommandType::ShowCursor;
-    c.value = (DWORD)self->cursorShown;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::ShowCursor, 0, 0, (DWORD)self->cursorShown);
     return old;
 }
 
@@ -183,9 +253,7 @@ HRESULT IDirect3DDevice8::BeginScene() {
     if (self->inScene)
         return D3DERR_INVALIDCALL;
     self->inScene = true;
-    Command c;
-    c.type = CommandType::BeginScene;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::BeginScene, 0, 0, 0);
     return D3D_OK;
 }
 
@@ -194,9 +262,7 @@ HRESULT IDirect3DDevice8::EndScene() {
     if (!self->inScene)
         return D3DERR_INVALIDCALL;
     self->inScene = false;
-    Command c;
-    c.type = CommandType::EndScene;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::EndScene, 0, 0, 0);
     return D3D_OK;
 }
 
@@ -226,11 +292,7 @@ HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
     if (state < 1 || state >= BM_D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
     self->renderStates[state] = value;
-    Command c;
-    c.type = CommandType::RenderState;
-    c.state = (DWORD)state;
-    c.value = value;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::RenderState, 0, (DWORD)state, value);
     return D3D_OK;
 }
 
@@ -247,12 +309,7 @@ HRESULT IDirect3DDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
     if (stage >= BM_D3D_STAGE_COUNT || type < 1 || type >= BM_D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
     self->stageStates[stage][type] = value;
-    Command c;
-    c.type = CommandType::TextureStageState;
-    c.stage = stage;
-    c.state = (DWORD)type;
-    c.value = value;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::TextureStageState, stage, (DWORD)type, value);
     return D3D_OK;
 }
 
@@ -278,11 +335,7 @@ HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture
     self->textures[stage] = t;
     if (t)
         self->SyncTexture(t);
-    Command c;
-    c.type = CommandType::Texture;
-    c.stage = stage;
-    c.texture = t ? t->id : 0;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::Texture, stage, 0, t ? t->id : 0);
     if (old)
         old->DoRelease();
     return D3D_OK;
@@ -312,11 +365,8 @@ HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMAT
     if (state < 0 || state >= BM_D3DTS_COUNT || !matrix)
         return D3DERR_INVALIDCALL;
     self->transforms[state] = *matrix;
-    Command c;
-    c.type = CommandType::Transform;
-    c.state = (DWORD)state;
-    c.matrix = *matrix;
-    self->Submit(std::move(c));
+    if (Backend* b = Live(self))
+        b->SetTransform((DWORD)state, *matrix);
     return D3D_OK;
 }
 
@@ -398,11 +448,7 @@ HRESULT IDirect3DDevice8::LightEnable(DWORD index, BOOL enable) {
         self->Submit(std::move(l));
     }
     slot.enabled = enable ? TRUE : FALSE;
-    Command c;
-    c.type = CommandType::LightEnable;
-    c.state = index;
-    c.value = (DWORD)slot.enabled;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::LightEnable, 0, index, (DWORD)slot.enabled);
     return D3D_OK;
 }
 
@@ -464,10 +510,7 @@ HRESULT IDirect3DDevice8::SetVertexShader(DWORD handle) {
     if (VertexSize(handle) == 0)
         return D3DERR_INVALIDCALL;
     self->fvf = handle;
-    Command c;
-    c.type = CommandType::VertexShader;
-    c.value = handle;
-    self->Submit(std::move(c));
+    SendState(self, CommandType::VertexShader, 0, 0, handle);
     return D3D_OK;
 }
 
@@ -493,9 +536,9 @@ uint64_t d3d8::DeviceDrawCount() {
     return g_deviceDraws.load(std::memory_order_relaxed);
 }
 
-// Common checks of the two draws; fills the command's primitive fields.
+// Common checks of the two draws; fills the call's primitive fields.
 static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                           UINT stride, Command* c) {
+                           UINT stride, DrawCall* d) {
     if (!vertices || ElementsFor(type, 1) == 0 || primitiveCount > self->caps.MaxPrimitiveCount)
         return D3DERR_INVALIDCALL;
     UINT size = VertexSize(self->fvf);
@@ -503,32 +546,41 @@ static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primi
         return D3DERR_INVALIDCALL;
     for (TextureObject* t : self->textures)
         self->SyncTexture(t);
-    c->primitive = type;
-    c->primitiveCount = primitiveCount;
-    c->stride = stride;
-    c->value = self->fvf;
+    d->primitive = type;
+    d->primitiveCount = primitiveCount;
+    d->stride = stride;
+    d->fvf = self->fvf;
+    d->vertices = static_cast<const BYTE*>(vertices);
     return D3D_OK;
 }
 
-Command& DeviceObject::FreshDrawCommand() {
-    Command blank;
-    CopyKeepingRoom(drawCommand, blank);
-    return drawCommand;
+// True when every one of count indices is below end.
+template <typename Index>
+static bool IndicesBelow(const void* indices, UINT count, UINT end) {
+    Index highest = 0;
+    ForIndexBatches<Index>(indices, count, [&highest](const Index* batch, UINT n, UINT) {
+        for (UINT i = 0; i < n; ++i)
+            highest = batch[i] > highest ? batch[i] : highest;
+    });
+    return count == 0 || (UINT)highest < end;
+}
+
+static void SendDraw(DeviceObject* self, const DrawCall& d) {
+    CountDraw();
+    if (Backend* b = Live(self))
+        b->Draw(d);
 }
 
 HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                           UINT stride) {
     DEVICE_LOCKED;
-    Command& c = self->FreshDrawCommand();
-    c.type = CommandType::DrawPrimitive;
-    HRESULT hr = PrepareDraw(self, type, primitiveCount, vertices, stride, &c);
+    DrawCall d;
+    d.type = CommandType::DrawPrimitive;
+    HRESULT hr = PrepareDraw(self, type, primitiveCount, vertices, stride, &d);
     if (FAILED(hr) || primitiveCount == 0)
         return hr;
-    c.vertexCount = ElementsFor(type, primitiveCount);
-    const BYTE* bytes = static_cast<const BYTE*>(vertices);
-    c.vertices.assign(bytes, bytes + (size_t)c.vertexCount * stride);
-    CountDraw();
-    self->Submit(std::move(c));
+    d.vertexCount = ElementsFor(type, primitiveCount);
+    SendDraw(self, d);
     return D3D_OK;
 }
 
@@ -536,9 +588,9 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
                                                  UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                                  const void* vertices, UINT stride) {
     DEVICE_LOCKED;
-    Command& c = self->FreshDrawCommand();
-    c.type = CommandType::DrawIndexedPrimitive;
-    HRESULT hr = PrepareDraw(self, type, primitiveCount, vertices, stride, &c);
+    DrawCall d;
+    d.type = CommandType::DrawIndexedPrimitive;
+    HRESULT hr = PrepareDraw(self, type, primitiveCount, vertices, stride, &d);
     if (FAILED(hr))
         return hr;
     if (!indices || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) || vertexCount == 0 ||
@@ -546,29 +598,16 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
-    UINT count = ElementsFor(type, primitiveCount);
-    UINT end = minIndex + vertexCount;
-    c.indices.resize(count);
-    for (UINT i = 0; i < count; ++i) {
-        UINT index;
-        if (indexFormat == D3DFMT_INDEX16) {
-            WORD w;
-            std::memcpy(&w, static_cast<const BYTE*>(indices) + (size_t)i * 2, 2);
-            index = w;
-        } else {
-            std::memcpy(&index, static_cast<const BYTE*>(indices) + (size_t)i * 4, 4);
-        }
-        // An index past the vertices given would read outside them: refused.
-        if (index >= end)
-            return D3DERR_INVALIDCALL;
-        c.indices[i] = index;
-    }
-    c.minIndex = minIndex;
-    c.vertexCount = end;
-    const BYTE* bytes = static_cast<const BYTE*>(vertices);
-    c.vertices.assign(bytes, bytes + (size_t)end * stride);
-    CountDraw();
-    self->Submit(std::move(c));
+    d.indices = indices;
+    d.indexCount = ElementsFor(type, primitiveCount);
+    d.indices16 = indexFormat == D3DFMT_INDEX16;
+    d.minIndex = minIndex;
+    d.vertexCount = minIndex + vertexCount;
+    // An index past the vertices given would read outside them: refused.
+    if (!(d.indices16 ? IndicesBelow<WORD>(indices, d.indexCount, d.vertexCount)
+                      : IndicesBelow<UINT>(indices, d.indexCount, d.vertexCount)))
+        return D3DERR_INVALIDCALL;
+    SendDraw(self, d);
     return D3D_OK;
 }
 

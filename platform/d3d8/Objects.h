@@ -161,13 +161,6 @@ public:
     SurfaceObject renderTarget;
     SurfaceObject depthStencil;
 
-    // The command every draw is built in: a back end that keeps commands may hand it back
-    // the room of one it let go (Backend::Execute), so the vertices of the next draw are copied
-    // without an allocation.
-    Command drawCommand;
-    // drawCommand emptied for the next draw, its vectors' room kept.
-    Command& FreshDrawCommand();
-
     void Submit(Command&& command);
     // Sends the back end what it lacks of a texture before a draw uses it.
     void SyncTexture(TextureObject* texture);

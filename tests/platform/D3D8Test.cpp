@@ -7,11 +7,13 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/Recorder.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TestEnv.h"
@@ -763,6 +765,160 @@ TEST(D3D8RecorderTest, ReusedSlotsHoldOnlyTheirOwnCommandsData) {
         ASSERT_EQ(small.vertices.size(), 3u * sizeof(Vertex));
         EXPECT_EQ(std::memcmp(small.vertices.data(), many.data() + r, small.vertices.size()), 0);
     }
+}
+
+// The store keeps the newest 200,000 commands. Marks (draws whose first vertex holds their
+// place in the stream) spread over a longer stream show exactly those inside it, in order, each
+// with its own vertices; after a clear only what follows it shows.
+TEST(D3D8RecorderTest, KeepsTheNewestCommandsInOrderOverItsBoundAndClears) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    d3d8::ClearRecording();
+    const DWORD kept = 200000, total = kept + 12345, firstKept = total - kept;
+    auto isMark = [&](DWORD i) { return i % 997 == 0 || i == firstKept - 1 || i == firstKept || i == total - 1; };
+    std::vector<DWORD> expected;
+    for (DWORD i = 0; i < total; ++i) {
+        if (isMark(i)) {
+            Vertex tri[3] = {{(float)i, 1, 0, 1, 0xFF000000u | i, 0, 0}, {0, 2, 0, 1, 0, 0, 0}, {3, 3, 0, 1, 0, 0, 0}};
+            ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex)), D3D_OK);
+            if (i >= firstKept)
+                expected.push_back(i);
+        } else {
+            dev->SetRenderState(D3DRS_ALPHAREF, i & 0xFF);
+        }
+    }
+    std::vector<DWORD> marks;
+    for (const d3d8::Command& draw : d3d8::RecordedCommands(d3d8::CommandType::DrawPrimitive)) {
+        ASSERT_EQ(draw.vertices.size(), 3 * sizeof(Vertex));
+        Vertex first;
+        std::memcpy(&first, draw.vertices.data(), sizeof first);
+        EXPECT_EQ(first.colour, 0xFF000000u | (DWORD)first.x);
+        marks.push_back((DWORD)first.x);
+    }
+    EXPECT_EQ(marks, expected);
+
+    d3d8::ClearRecording();
+    D3DMATRIX world = {};
+    world._41 = 7.0f;
+    dev->SetTransform(D3DTS_WORLD, &world);
+    const WORD indices[3] = {2, 0, 1};
+    Vertex tri[3] = {{5, 0, 0, 1, 0, 0, 0}, {6, 0, 0, 1, 0, 0, 0}, {7, 0, 0, 1, 0, 0, 0}};
+    dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX16, tri, sizeof(Vertex));
+    const std::vector<d3d8::Command> after = d3d8::RecordedCommands();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].type, d3d8::CommandType::Transform);
+    EXPECT_EQ(after[0].matrix._41, 7.0f);
+    EXPECT_EQ(after[1].indices, (std::vector<UINT>{2, 0, 1}));
+    ASSERT_EQ(after[1].vertices.size(), sizeof tri);
+    EXPECT_EQ(std::memcmp(after[1].vertices.data(), tri, sizeof tri), 0);
+}
+
+// The values of one render state in a stream, in order.
+std::vector<DWORD> StateValues(const std::vector<d3d8::Command>& all, D3DRENDERSTATETYPE state) {
+    std::vector<DWORD> values;
+    for (const d3d8::Command& c : all)
+        if (c.type == d3d8::CommandType::RenderState && c.state == (DWORD)state)
+            values.push_back(c.value);
+    return values;
+}
+
+// Two recording devices: their commands keep the order of the calls, whether they take turns
+// on one thread or run on two at once while a third reads and clears the stream. Each device's
+// commands then stay in its own order with none lost between the first and the last seen, and
+// each of its draws holds its own vertices.
+TEST(D3D8RecorderTest, TwoDevicesKeepTheOrderOfTheirCalls) {
+    RecordDevice a;
+    ASSERT_EQ(a.created, D3D_OK);
+    {
+        RecordDevice b;
+        ASSERT_EQ(b.created, D3D_OK);
+        a.device->SetRenderState(D3DRS_ALPHAREF, 1);
+        b.device->SetRenderState(D3DRS_ALPHAREF, 2);
+        a.device->SetRenderState(D3DRS_ALPHAREF, 3);
+        a.device->SetRenderState(D3DRS_ALPHAREF, 4);
+        b.device->SetRenderState(D3DRS_ALPHAREF, 5);
+    }
+    a.device->SetRenderState(D3DRS_ALPHAREF, 6);  // alone again
+    EXPECT_EQ(StateValues(d3d8::RecordedCommands(), D3DRS_ALPHAREF), (std::vector<DWORD>{1, 2, 3, 4, 5, 6}));
+    {
+        RecordDevice b;  // while a is silent
+        ASSERT_EQ(b.created, D3D_OK);
+        b.device->SetRenderState(D3DRS_ALPHAREF, 7);
+    }
+    a.device->SetRenderState(D3DRS_ALPHAREF, 8);
+    EXPECT_EQ(StateValues(d3d8::RecordedCommands(), D3DRS_ALPHAREF), (std::vector<DWORD>{7, 8}));
+
+    RecordDevice c;
+    ASSERT_EQ(c.created, D3D_OK);
+    const DWORD calls = 20000;
+    // Device a draws with 28-byte vertices, c with 32: a draw's stride names its device, and its
+    // first vertex holds the value of that device's state before it.
+    struct Writer {
+        IDirect3DDevice8* device;
+        D3DRENDERSTATETYPE state;
+        UINT stride;
+    };
+    const Writer writers[2] = {{a.device, D3DRS_ALPHAREF, 28}, {c.device, D3DRS_FOGCOLOR, 32}};
+    for (const Writer& w : writers) w.device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    // Checks one snapshot; returns the last value of each writer's state in it.
+    auto check = [&](const std::vector<d3d8::Command>& all, DWORD* last) {
+        for (int k = 0; k < 2; ++k) {
+            const std::vector<DWORD> values = StateValues(all, writers[k].state);
+            for (size_t i = 1; i < values.size(); ++i)
+                if (values[i] != values[i - 1] + 1) {
+                    ADD_FAILURE() << "writer " << k << ": " << values[i] << " after " << values[i - 1];
+                    return false;
+                }
+            last[k] = values.empty() ? 0 : values.back();
+        }
+        DWORD seen[2] = {0, 0};
+        for (const d3d8::Command& cmd : all) {
+            for (int k = 0; k < 2; ++k) {
+                if (cmd.type == d3d8::CommandType::RenderState && cmd.state == (DWORD)writers[k].state)
+                    seen[k] = cmd.value;
+                if (cmd.type == d3d8::CommandType::DrawPrimitive && cmd.stride == writers[k].stride && seen[k] != 0) {
+                    float x = -1;
+                    if (cmd.vertices.size() == 3u * writers[k].stride)
+                        std::memcpy(&x, cmd.vertices.data(), sizeof x);
+                    if (x != (float)seen[k]) {
+                        ADD_FAILURE() << "writer " << k << ": a draw after " << seen[k] << " holds " << x;
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
+    std::atomic<int> running{2};
+    auto write = [&](const Writer& w) {
+        std::vector<BYTE> tri(3 * w.stride, 0);
+        for (DWORD i = 1; i <= calls; ++i) {
+            w.device->SetRenderState(w.state, i);
+            if (i % 7 == 0) {
+                const float x = (float)i;
+                std::memcpy(tri.data(), &x, sizeof x);
+                w.device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri.data(), w.stride);
+            }
+        }
+        --running;
+    };
+    std::thread first(write, writers[0]), second(write, writers[1]);
+    bool ok = true;
+    for (int round = 0; ok && running > 0; ++round) {
+        DWORD last[2];
+        ok = check(d3d8::RecordedCommands(), last);
+        if (round % 2 == 1)
+            d3d8::ClearRecording();
+    }
+    first.join();
+    second.join();
+    for (const Writer& w : writers) w.device->SetRenderState(w.state, calls + 1);
+    DWORD last[2] = {0, 0};
+    EXPECT_TRUE(ok && check(d3d8::RecordedCommands(), last));
+    EXPECT_EQ(last[0], calls + 1);
+    EXPECT_EQ(last[1], calls + 1);
 }
 
 // Textures that go leave their memory for the next ones of their size: a new texture still
