@@ -119,27 +119,26 @@ const std::string& Skin(int kind) {
     return skins[static_cast<size_t>(kind)];
 }
 
-// The short form widened into a set file (see the header comment).
-std::vector<uint8_t> Widen(const uint8_t* body, size_t size, int entries) {
+// The short form widened into a set file (see the header comment). The file is built in a
+// buffer kept from input to input: a fresh one of this size each time cost more than the reading.
+void Widen(const uint8_t* body, size_t size, int entries, std::vector<uint8_t>* file) {
     const size_t head = SPRITE_SET_NAME_BYTES + 4;
-    if (size < head) return std::vector<uint8_t>(body, body + size);
-    std::vector<int32_t> index(static_cast<size_t>(entries), -1);
+    if (size < head) {
+        file->assign(body, body + size);
+        return;
+    }
+    file->assign(body, body + head);
+    file->resize(head + 4 * static_cast<size_t>(entries), 0xFF);  // every entry "none" (-1)
     size_t pos = head;
     if (pos + 2 <= size) {
         const size_t pairs = static_cast<size_t>(body[pos] | body[pos + 1] << 8);
         pos += 2;
         for (size_t i = 0; i < pairs && pos + 6 <= size; ++i, pos += 6) {
             const size_t entry = static_cast<size_t>(body[pos] | body[pos + 1] << 8) % static_cast<size_t>(entries);
-            int32_t record;
-            memcpy(&record, body + pos + 2, 4);
-            index[entry] = record;
+            memcpy(file->data() + head + 4 * entry, body + pos + 2, 4);
         }
     }
-    std::vector<uint8_t> file(body, body + head);
-    const uint8_t* raw = reinterpret_cast<const uint8_t*>(index.data());
-    file.insert(file.end(), raw, raw + 4 * index.size());
-    file.insert(file.end(), body + pos, body + size);
-    return file;
+    file->insert(file->end(), body + pos, body + size);
 }
 
 volatile float g_sink;
@@ -241,11 +240,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetSpriteSetCaches();
 
     std::vector<std::string> written;
-    const std::vector<uint8_t> file =
-        wide ? Widen(data + 1, size - 1, family.entries) : std::vector<uint8_t>(data + 1, data + size);
+    static std::vector<uint8_t> wideFile;
+    const uint8_t* file = data + 1;
+    size_t fileSize = size - 1;
+    if (wide) {
+        Widen(data + 1, size - 1, family.entries, &wideFile);
+        file = wideFile.data();
+        fileSize = wideFile.size();
+    }
     // The short form of nothing stands for a set file that is not there.
     if (!(wide && size == 1))
-        written.push_back(fuzzfile::Write(std::string("Data/") + family.file, file.data(), file.size()));
+        written.push_back(fuzzfile::Write(std::string("Data/") + family.file, file, fileSize));
     if (family.before) written.push_back(fuzzfile::Write(family.before, nullptr, 0));
     if (family.skin && skin) {
         const std::string& picture = Skin(skin - 1);

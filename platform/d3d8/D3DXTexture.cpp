@@ -164,9 +164,8 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
     } else {
         UINT unit = FormatUnitBytes(srcFormat);
         for (UINT y = 0; y < sh; ++y)
-            for (UINT x = 0; x < sw; ++x)
-                pixels[(size_t)y * sw + x] =
-                    ReadPixel(srcFormat, bytes + (size_t)((UINT)r.top + y) * srcPitch + (size_t)((UINT)r.left + x) * unit);
+            ReadRow(srcFormat, bytes + (size_t)((UINT)r.top + y) * srcPitch + (size_t)r.left * unit, sw,
+                    pixels.data() + (size_t)y * sw);
     }
     SurfaceObject* dst = static_cast<SurfaceObject*>(destSurface);
     std::lock_guard<std::recursive_mutex> guard(dst->device->lock);

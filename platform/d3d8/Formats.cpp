@@ -84,70 +84,155 @@ static inline DWORD Widen5(DWORD v) { return (v << 3) | (v >> 2); }
 static inline DWORD Widen6(DWORD v) { return (v << 2) | (v >> 4); }
 static inline DWORD Widen4(DWORD v) { return (v << 4) | v; }
 
+namespace {
+
+inline DWORD Read8888(const BYTE* p) {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline DWORD ReadX888(const BYTE* p) { return Read8888(p) | 0xFF000000u; }
+inline DWORD Read888(const BYTE* p) { return 0xFF000000u | ((DWORD)p[2] << 16) | ((DWORD)p[1] << 8) | p[0]; }
+inline DWORD Read565(const BYTE* p) {
+    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    return 0xFF000000u | (Widen5((v >> 11) & 31) << 16) | (Widen6((v >> 5) & 63) << 8) | Widen5(v & 31);
+}
+template <bool kOpaque>
+inline DWORD Read1555(const BYTE* p) {
+    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD a = (kOpaque || (v & 0x8000)) ? 0xFF000000u : 0;
+    return a | (Widen5((v >> 10) & 31) << 16) | (Widen5((v >> 5) & 31) << 8) | Widen5(v & 31);
+}
+inline DWORD Read4444(const BYTE* p) {
+    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    return (Widen4((v >> 12) & 15) << 24) | (Widen4((v >> 8) & 15) << 16) | (Widen4((v >> 4) & 15) << 8) |
+           Widen4(v & 15);
+}
+
+inline void Write16(BYTE* p, DWORD v) {
+    p[0] = (BYTE)(v & 255);
+    p[1] = (BYTE)(v >> 8);
+}
+inline void Write8888(BYTE* p, DWORD argb) { std::memcpy(p, &argb, 4); }
+inline void Write888(BYTE* p, DWORD argb) {
+    p[0] = (BYTE)(argb & 255);
+    p[1] = (BYTE)((argb >> 8) & 255);
+    p[2] = (BYTE)((argb >> 16) & 255);
+}
+inline void Write565(BYTE* p, DWORD argb) {
+    DWORD r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    Write16(p, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+inline void WriteX555(BYTE* p, DWORD argb) {
+    DWORD r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    Write16(p, 0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+inline void Write1555(BYTE* p, DWORD argb) {
+    DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    Write16(p, (a >= 128 ? 0x8000 : 0) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+inline void Write4444(BYTE* p, DWORD argb) {
+    DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    Write16(p, ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+}
+
+template <DWORD (*Read)(const BYTE*)>
+void ReadEach(const BYTE* p, UINT n, UINT unit, DWORD* out) {
+    for (UINT i = 0; i < n; ++i, p += unit)
+        out[i] = Read(p);
+}
+
+template <void (*Write)(BYTE*, DWORD)>
+void WriteEach(BYTE* p, UINT n, UINT unit, const DWORD* in) {
+    for (UINT i = 0; i < n; ++i, p += unit)
+        Write(p, in[i]);
+}
+
+}  // namespace
+
 DWORD ReadPixel(D3DFORMAT format, const BYTE* p) {
     switch (format) {
-    case D3DFMT_A8R8G8B8: {
-        DWORD v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-    case D3DFMT_X8R8G8B8: {
-        DWORD v;
-        std::memcpy(&v, p, 4);
-        return v | 0xFF000000u;
-    }
+    case D3DFMT_A8R8G8B8:
+        return Read8888(p);
+    case D3DFMT_X8R8G8B8:
+        return ReadX888(p);
     case D3DFMT_R8G8B8:
-        return 0xFF000000u | ((DWORD)p[2] << 16) | ((DWORD)p[1] << 8) | p[0];
-    case D3DFMT_R5G6B5: {
-        DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
-        return 0xFF000000u | (Widen5((v >> 11) & 31) << 16) | (Widen6((v >> 5) & 63) << 8) | Widen5(v & 31);
-    }
+        return Read888(p);
+    case D3DFMT_R5G6B5:
+        return Read565(p);
     case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5: {
-        DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
-        DWORD a = (format == D3DFMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF000000u : 0;
-        return a | (Widen5((v >> 10) & 31) << 16) | (Widen5((v >> 5) & 31) << 8) | Widen5(v & 31);
-    }
-    case D3DFMT_A4R4G4B4: {
-        DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
-        return (Widen4((v >> 12) & 15) << 24) | (Widen4((v >> 8) & 15) << 16) | (Widen4((v >> 4) & 15) << 8) |
-               Widen4(v & 15);
-    }
+        return Read1555<true>(p);
+    case D3DFMT_A1R5G5B5:
+        return Read1555<false>(p);
+    case D3DFMT_A4R4G4B4:
+        return Read4444(p);
     default:
         return 0;
     }
 }
 
+void ReadRow(D3DFORMAT format, const BYTE* p, UINT n, DWORD* out) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        if (n) std::memcpy(out, p, (size_t)n * 4);
+        return;
+    case D3DFMT_X8R8G8B8:
+        return ReadEach<ReadX888>(p, n, 4, out);
+    case D3DFMT_R8G8B8:
+        return ReadEach<Read888>(p, n, 3, out);
+    case D3DFMT_R5G6B5:
+        return ReadEach<Read565>(p, n, 2, out);
+    case D3DFMT_X1R5G5B5:
+        return ReadEach<Read1555<true>>(p, n, 2, out);
+    case D3DFMT_A1R5G5B5:
+        return ReadEach<Read1555<false>>(p, n, 2, out);
+    case D3DFMT_A4R4G4B4:
+        return ReadEach<Read4444>(p, n, 2, out);
+    default:
+        if (n) std::memset(out, 0, (size_t)n * 4);
+        return;
+    }
+}
+
 void WritePixel(D3DFORMAT format, BYTE* p, DWORD argb) {
-    DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-    DWORD v = 0;
     switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
-        std::memcpy(p, &argb, 4);
-        return;
+        return Write8888(p, argb);
     case D3DFMT_R8G8B8:
-        p[0] = (BYTE)b;
-        p[1] = (BYTE)g;
-        p[2] = (BYTE)r;
-        return;
+        return Write888(p, argb);
     case D3DFMT_R5G6B5:
-        v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-        break;
+        return Write565(p, argb);
     case D3DFMT_X1R5G5B5:
-        v = 0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-        break;
+        return WriteX555(p, argb);
     case D3DFMT_A1R5G5B5:
-        v = (a >= 128 ? 0x8000 : 0) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-        break;
+        return Write1555(p, argb);
     case D3DFMT_A4R4G4B4:
-        v = ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
-        break;
+        return Write4444(p, argb);
     default:
         return;
     }
-    p[0] = (BYTE)(v & 255);
-    p[1] = (BYTE)(v >> 8);
+}
+
+void WriteRow(D3DFORMAT format, BYTE* p, UINT n, const DWORD* in) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        if (n) std::memcpy(p, in, (size_t)n * 4);
+        return;
+    case D3DFMT_R8G8B8:
+        return WriteEach<Write888>(p, n, 3, in);
+    case D3DFMT_R5G6B5:
+        return WriteEach<Write565>(p, n, 2, in);
+    case D3DFMT_X1R5G5B5:
+        return WriteEach<WriteX555>(p, n, 2, in);
+    case D3DFMT_A1R5G5B5:
+        return WriteEach<Write1555>(p, n, 2, in);
+    case D3DFMT_A4R4G4B4:
+        return WriteEach<Write4444>(p, n, 2, in);
+    default:
+        return;
+    }
 }
 
 DWORD Premultiply(DWORD argb) {

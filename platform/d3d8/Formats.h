@@ -32,6 +32,10 @@ DWORD ReadPixel(D3DFORMAT format, const BYTE* p);
 // One A8R8G8B8 value written to p in an uncompressed format (channels cut to their width;
 // the 1-bit alpha set from 128 up).
 void WritePixel(D3DFORMAT format, BYTE* p, DWORD argb);
+// n pixels side by side from p, as ReadPixel and WritePixel of each (unknown formats read 0 and
+// write nothing).
+void ReadRow(D3DFORMAT format, const BYTE* p, UINT n, DWORD* out);
+void WriteRow(D3DFORMAT format, BYTE* p, UINT n, const DWORD* in);
 
 // A 4 x 4 block of a DXT format to 16 A8R8G8B8 values (row by row) and back.
 void DecodeBlock(D3DFORMAT format, const BYTE* block, DWORD out[16]);

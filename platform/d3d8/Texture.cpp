@@ -113,31 +113,29 @@ void Picture::Put(UINT x, UINT y, DWORD argb) {
     WritePixel(store, bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store), argb);
 }
 
-// Pictures of 32-bit texels are copied a row at a time, the rest texel by texel.
+// A row is converted as one run: the format is looked at once a row, not once a texel.
 void Picture::GetRow(UINT x, UINT y, UINT n, DWORD* out) const {
-    if (store == D3DFMT_A8R8G8B8 && !IsPremultipliedFormat(format)) {
-        std::memcpy(out, bits.data() + (size_t)y * pitch + (size_t)x * 4, (size_t)n * 4);
-        return;
-    }
-    for (UINT i = 0; i < n; ++i)
-        out[i] = Get(x + i, y);
+    ReadRow(store, bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store), n, out);
+    if (IsPremultipliedFormat(format))
+        for (UINT i = 0; i < n; ++i)
+            out[i] = Unpremultiply(out[i]);
 }
 
 void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
-    if (store == D3DFMT_A8R8G8B8 && format == D3DFMT_A8R8G8B8) {
-        std::memcpy(bits.data() + (size_t)y * pitch + (size_t)x * 4, in, (size_t)n * 4);
+    BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * FormatUnitBytes(store);
+    if (format != D3DFMT_DXT1 && !IsPremultipliedFormat(format)) {
+        WriteRow(store, row, n, in);
         return;
     }
-    if (store == D3DFMT_A8R8G8B8 && IsPremultipliedFormat(format)) {
-        BYTE* row = bits.data() + (size_t)y * pitch + (size_t)x * 4;
-        for (UINT i = 0; i < n; ++i) {
-            const DWORD v = Premultiply(in[i]);
-            std::memcpy(row + (size_t)i * 4, &v, 4);
-        }
-        return;
+    // The DXT pictures are kept as A8R8G8B8.
+    for (UINT i = 0; i < n; ++i) {
+        DWORD v = in[i];
+        if (format == D3DFMT_DXT1)
+            v = (v >> 24) >= 128 ? (v | 0xFF000000u) : 0;  // one bit of alpha; a transparent texel is black
+        else
+            v = Premultiply(v);
+        std::memcpy(row + (size_t)i * 4, &v, 4);
     }
-    for (UINT i = 0; i < n; ++i)
-        Put(x + i, y, in[i]);
 }
 
 static bool ValidRect(const RECT* rect, UINT width, UINT height) {

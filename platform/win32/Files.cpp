@@ -98,6 +98,16 @@ std::string NativePath(const char* path) {
 
 FILE* FileOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
+    // A read names a file that is there or fails, and what opens as written is the exact match
+    // the mapping would choose: one look up the path instead of two. A write could make a new
+    // file beside a case variant, so it always goes through the mapping.
+    if (mode[0] == 'r' && *path) {
+        std::string direct(path);
+        for (char& c : direct) {
+            if (c == '\\') c = '/';
+        }
+        if (FILE* f = fopen(direct.c_str(), mode)) return f;
+    }
     std::string native = NativePath(path);
     if (native.empty()) return nullptr;
     return fopen(native.c_str(), mode);

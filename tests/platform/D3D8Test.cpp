@@ -5,6 +5,7 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Recorder.h"
 
 #include <atomic>
@@ -396,12 +397,100 @@ std::vector<DWORD> ReadBack(IDirect3DDevice8* device, IDirect3DTexture8* t, UINT
     return out;
 }
 
+// Copies between A8R8G8B8 and each plain format, into and out of a rectangle that starts inside
+// a row: every texel of the rectangle is the format's coding of its own source texel (the rows
+// are converted as runs, the oracle texel by texel), and the texels beside it are not touched.
+TEST(D3D8TextureTest, ConversionOfEachPlainFormatKeepsEveryTexelOfTheRectangle) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    const UINT w = 9, h = 3;
+    const RECT part = {2, 1, 8, 3};
+    struct Case {
+        D3DFORMAT format;
+        UINT unit;
+        BYTE first[4];  // the coding of 0x80FF4020
+        DWORD back;     // and that read back
+    } cases[] = {
+        {D3DFMT_A8R8G8B8, 4, {0x20, 0x40, 0xFF, 0x80}, 0x80FF4020u},
+        {D3DFMT_X8R8G8B8, 4, {0x20, 0x40, 0xFF, 0x80}, 0xFFFF4020u},
+        {D3DFMT_R8G8B8, 3, {0x20, 0x40, 0xFF}, 0xFFFF4020u},
+        {D3DFMT_R5G6B5, 2, {0x04, 0xFA}, 0xFFFF4121u},
+        {D3DFMT_X1R5G5B5, 2, {0x04, 0xFD}, 0xFFFF4221u},
+        {D3DFMT_A1R5G5B5, 2, {0x04, 0xFD}, 0xFFFF4221u},
+        {D3DFMT_A4R4G4B4, 2, {0x42, 0x8F}, 0x88FF4422u},
+    };
+    std::vector<DWORD> source(w * h);
+    for (UINT i = 0; i < w * h; ++i)
+        source[i] = 0x80FF4020u + i * 0x0713171Bu;
+    const UINT firstIndex = (UINT)part.top * w + (UINT)part.left;
+    source[firstIndex] = 0x80FF4020u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        IDirect3DTexture8 *plain = nullptr, *coded = nullptr;
+        ASSERT_EQ(rd.device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+        ASSERT_EQ(rd.device->CreateTexture(w, h, 1, 0, c.format, D3DPOOL_MANAGED, &coded), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(plain->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, &source[y * w], w * 4);
+        plain->UnlockRect(0);
+        ASSERT_EQ(coded->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        std::memset(lr.pBits, 0xA5, (size_t)lr.Pitch * h);
+        coded->UnlockRect(0);
+        IDirect3DSurface8 *from = nullptr, *to = nullptr;
+        plain->GetSurfaceLevel(0, &from);
+        coded->GetSurfaceLevel(0, &to);
+        EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, &part, from, nullptr, &part, D3DX_FILTER_NONE, 0), D3D_OK);
+        ASSERT_EQ(coded->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const BYTE* bits = static_cast<const BYTE*>(lr.pBits);
+        std::vector<BYTE> stored(bits, bits + (size_t)lr.Pitch * h);
+        const UINT pitch = (UINT)lr.Pitch;
+        coded->UnlockRect(0);
+        EXPECT_EQ(std::memcmp(&stored[(size_t)part.top * pitch + (size_t)part.left * c.unit], c.first, c.unit), 0);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                const bool inside = x >= (UINT)part.left && x < (UINT)part.right && y >= (UINT)part.top;
+                BYTE expected[4];
+                if (inside)
+                    d3d8::WritePixel(c.format, expected, source[y * w + x]);
+                else
+                    std::memset(expected, 0xA5, sizeof expected);
+                EXPECT_EQ(std::memcmp(&stored[(size_t)y * pitch + (size_t)x * c.unit], expected, c.unit), 0)
+                    << "texel " << x << "," << y;
+            }
+        // And back: the rectangle read out of the coded level, into another place of a clear one.
+        IDirect3DTexture8* again = nullptr;
+        ASSERT_EQ(rd.device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &again), D3D_OK);
+        IDirect3DSurface8* into = nullptr;
+        again->GetSurfaceLevel(0, &into);
+        const RECT moved = {0, 0, 6, 2};
+        EXPECT_EQ(D3DXLoadSurfaceFromSurface(into, nullptr, &moved, to, nullptr, &part, D3DX_FILTER_NONE, 0), D3D_OK);
+        ASSERT_EQ(again->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x) {
+                const DWORD got = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch)[x];
+                DWORD expected = 0;
+                if (x < 6 && y < 2)
+                    expected = d3d8::ReadPixel(c.format, &stored[(size_t)(y + 1) * pitch + (size_t)(x + 2) * c.unit]);
+                EXPECT_EQ(got, expected) << "texel " << x << "," << y;
+            }
+        EXPECT_EQ(reinterpret_cast<const DWORD*>(lr.pBits)[0], c.back);
+        again->UnlockRect(0);
+        into->Release();
+        again->Release();
+        from->Release();
+        to->Release();
+        plain->Release();
+        coded->Release();
+    }
+}
+
 TEST(D3D8TextureTest, DxtConversionKeepsAlphaRulesAndBlockLocks) {
     RecordDevice rd;
     ASSERT_EQ(rd.created, D3D_OK);
     IDirect3DTexture8 *src = nullptr, *dxt1 = nullptr, *dxt4 = nullptr;
     ASSERT_EQ(rd.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &src), D3D_OK);
-    const DWORD texels[4] = {0xFFFF0000u, 0xC800FF00u, 0x640000FFu, 0x00FFFFFFu};  // alpha 255, 200, 100, 0
+    const DWORD texels[4] = {0xFFFF0000u, 0xC800FF00u, 0x800000FFu, 0x7FFFFFFFu};  // alpha 255, 200, 128, 127
     D3DLOCKED_RECT lr;
     ASSERT_EQ(src->LockRect(0, &lr, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < 4; ++y)
@@ -422,7 +511,7 @@ TEST(D3D8TextureTest, DxtConversionKeepsAlphaRulesAndBlockLocks) {
     // DXT1: one bit of alpha from 128 up, transparent texels black.
     std::vector<DWORD> back1 = ReadBack(rd.device, dxt1, 4, 4);
     ASSERT_EQ(back1.size(), 16u);
-    const DWORD expected1[4] = {0xFFFF0000u, 0xFF00FF00u, 0, 0};
+    const DWORD expected1[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0};
     for (UINT y = 0; y < 4; ++y)
         EXPECT_EQ(back1[y * 4], expected1[y]) << "row " << y;
     // DXT4: kept premultiplied (what the back end is given), read back as the colours given.
@@ -431,7 +520,7 @@ TEST(D3D8TextureTest, DxtConversionKeepsAlphaRulesAndBlockLocks) {
     EXPECT_EQ(back4[0], 0xFFFF0000u);
     EXPECT_EQ(back4[4] >> 24, 200u);
     EXPECT_NEAR((int)((back4[4] >> 8) & 255), 255, 2);
-    EXPECT_EQ(back4[12], 0u);
+    EXPECT_EQ(back4[12] >> 24, 127u);
     d3d8::ClearRecording();
     rd.device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     rd.device->SetTexture(0, dxt4);

@@ -54,10 +54,33 @@ TEST_F(FilesTest, NativePathMatchesEachMissingComponentWithoutCase) {
     for (const Case& c : cases) {
         EXPECT_EQ(NativePath(c.in.c_str()), c.out) << c.in;
     }
-    FILE* f = FileOpen("DATA\\SUB\\deep.txt", "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(fgetc(f), 'd');
-    fclose(f);
+    // Opens read what the mapping names, the exact name first; a write to a case variant of a
+    // file that is there writes that file rather than making another beside it.
+    struct Open {
+        std::string path;
+        int first;
+    } opens[] = {
+        {"DATA\\SUB\\deep.txt", 'd'},  {"Data\\Sub\\Deep.txt", 'd'},  {"data\\ReadMe", 'u'},
+        {"Data\\readme", 'l'},          {abs + "\\data\\README", 'u'}, {"Data//Message.cat", 'm'},
+    };
+    for (const Open& o : opens) {
+        FILE* f = FileOpen(o.path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << o.path;
+        EXPECT_EQ(fgetc(f), o.first) << o.path;
+        fclose(f);
+    }
+    EXPECT_EQ(FileOpen("data\\nothing", "rb"), nullptr);
+    EXPECT_EQ(FileOpen("", "rb"), nullptr);
+    WriteText(dataPath("Data/Sub/Note.txt"), "old");
+    FILE* w = FileOpen("Data\\Sub\\NOTE.TXT", "wb");
+    ASSERT_NE(w, nullptr);
+    fputs("new", w);
+    fclose(w);
+    EXPECT_FALSE(std::filesystem::exists(dataPath("Data/Sub/NOTE.TXT")));
+    std::ifstream note(dataPath("Data/Sub/Note.txt"));
+    std::string text;
+    note >> text;
+    EXPECT_EQ(text, "new");
     EXPECT_EQ(GetFileAttributesA("data\\SUB"), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesA("data\\message.cat"), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(GetFileAttributesA("data\\nothing"), INVALID_FILE_ATTRIBUTES);
