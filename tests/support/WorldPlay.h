@@ -126,10 +126,13 @@ protected:
     static constexpr long kSettlePictures = 3;
 
     // The pointer is moved to a point and left there until the client draws its cursor there
-    // (so that a frame has picked under it).
+    // (so that a frame has picked under it). The picture it is judged against is one the client
+    // drew after the pointer's last move: a slow client may still show the cursor where the
+    // pointer was before it went to rest (the same point, on a second click there), and the
+    // move back would then change nothing.
     bool PointAt(int x, int y) {
         Picture before;
-        if (!Grab(before)) return false;
+        if (!WaitForPictures(2) || !Grab(before)) return false;
         Xdo({"mousemove", "--window", WindowId(), std::to_string(x), std::to_string(y)});
         const Region cursor = {x, y, x + 12, y + 16};
         Picture moved;
