@@ -356,8 +356,8 @@ int LoadNpcClientData() {
 }
 
 DWORD LoadTextTables() {
-    // Each file is read into a buffer of its size and inflated into one grown as it fills, both
-    // all zeros to start with: the 2 MB either may fill are not allocated or cleared in full.
+    // Each file is read into a buffer of its size and inflated into one grown as it fills (and
+    // not cleared): the 2 MB either may fill are not allocated or cleared in full.
     std::vector<BYTE> input;
     TextBuffer text;
     DWORD dwResult = 1;
