@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace d3d8 {
 
@@ -51,62 +54,133 @@ struct Target {
     }
 };
 
+// The store's memory: its records and bytes, in pieces of 2 MB that the kernel is asked to back
+// with huge pages. A round of recording sweeps over megabytes of it between clears, beside the
+// game's own memory; on pages of 4 KB every sixteen or so draws would start a page whose
+// translation has left the TLB. Never given back: the store lives as long as the process and
+// keeps its room for the next rounds. Any thread may take some (a back end filling its own
+// chunk takes blocks without the store's lock).
+class StoreMemory {
+public:
+    static BYTE* Take(size_t n) {
+        static StoreMemory* memory = new StoreMemory;
+        return memory->Give(n);
+    }
+
+private:
+    static constexpr size_t kPiece = 2 * 1024 * 1024;
+
+    BYTE* Give(size_t n) {
+        n = (n + 63) & ~(size_t)63;
+        if (n > kPiece / 4)
+            return Piece(n);  // a piece of its own
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (n > m_room) {
+            m_next = Piece(kPiece);
+            m_room = kPiece;
+        }
+        BYTE* p = m_next;
+        m_next += n;
+        m_room -= n;
+        return p;
+    }
+    // 2 MB-aligned, so that huge pages can back it. From the allocator, not mapped apart: what
+    // the store's memory points at (an upload's pixels) stays reachable for leak checks.
+    static BYTE* Piece(size_t n) {
+        const size_t size = (n + kPiece - 1) & ~(kPiece - 1);
+        void* p = std::aligned_alloc(kPiece, size);
+        if (!p)
+            throw std::bad_alloc();
+        madvise(p, size, MADV_HUGEPAGE);  // a kernel without them keeps small pages
+        return static_cast<BYTE*>(p);
+    }
+
+    std::mutex m_lock;
+    BYTE* m_next = nullptr;  // of the newest piece
+    size_t m_room = 0;
+};
+
 // Bytes handed out in blocks that never move once given: a reader may copy what a record
 // points at while its writer takes more. Each piece starts 8-aligned. Reset keeps the blocks
 // for the next round.
 class Arena {
 public:
-    BYTE* Take(size_t n) {
-        if (n == 0)
-            return nullptr;
-        n = (n + 7) & ~(size_t)7;
-        if (m_block < m_blocks.size() && m_used + n <= m_blocks[m_block].size) {
-            BYTE* p = m_blocks[m_block].bytes.get() + m_used;
-            m_used += n;
-            // The lines a few pieces on are asked for now: memory this far on was last
-            // written a clear ago and is seldom in the cache any more.
-            __builtin_prefetch(p + n + 512, 1);
-            return p;
-        }
-        if (m_block < m_blocks.size() && m_used > 0)
+    // n > 0 bytes.
+    [[gnu::always_inline]] BYTE* Take(size_t n) {
+        return Fits(n) ? TakeHere(n) : TakeBlock(n);
+    }
+    // Whether the block being filled has room for n bytes, and then n bytes of it.
+    [[gnu::always_inline]] bool Fits(size_t n) const { return Rounded(n) <= m_room; }
+    [[gnu::always_inline]] BYTE* TakeHere(size_t n) {
+        n = Rounded(n);
+        BYTE* p = m_next;
+        m_next += n;
+        m_room -= n;
+        return p;
+    }
+    void Reset() {
+        m_block = 0;
+        Enter(0);
+    }
+
+private:
+    static size_t Rounded(size_t n) { return (n + 7) & ~(size_t)7; }
+    [[gnu::noinline]] BYTE* TakeBlock(size_t n) {
+        n = Rounded(n);
+        if (m_block < m_blocks.size() && m_next != m_blocks[m_block].bytes)
             ++m_block;
         if (m_block == m_blocks.size() || m_blocks[m_block].size < n) {
             // A new block in this place; a smaller one kept stays for later rounds.
             const size_t size = std::max(n, kBlockBytes);
-            m_blocks.insert(m_blocks.begin() + (std::ptrdiff_t)m_block, Block{std::unique_ptr<BYTE[]>(new BYTE[size]), size});
+            m_blocks.insert(m_blocks.begin() + (std::ptrdiff_t)m_block, Block{StoreMemory::Take(size), size});
         }
-        m_used = n;
-        return m_blocks[m_block].bytes.get();
+        Enter(m_block);
+        return TakeHere(n);
     }
-    void Reset() {
-        m_block = 0;
-        m_used = 0;
+    // The block at i filled from its start (none past the last).
+    void Enter(size_t i) {
+        if (i < m_blocks.size()) {
+            m_next = m_blocks[i].bytes;
+            m_room = m_blocks[i].size;
+        } else {
+            m_next = nullptr;
+            m_room = 0;
+        }
     }
 
-private:
     struct Block {
-        std::unique_ptr<BYTE[]> bytes;
+        BYTE* bytes;  // of the store's memory
         size_t size;
     };
     std::vector<Block> m_blocks;
-    size_t m_block = 0;  // the block being filled
-    size_t m_used = 0;   // bytes of it given
+    size_t m_block = 0;         // the block being filled
+    BYTE* m_next = nullptr;     // its first byte not given
+    size_t m_room = 0;          // its bytes from there on
 };
 
 // One recorded command: the fields a Command keeps in its head, and the rest of it (matrix,
-// light, rectangles, vertices ...) in the chunk's bytes, laid out as Encode writes it.
+// light, rectangles, vertices ...) in the chunk's bytes, laid out as Execute writes it.
 // Kept small: a frame records thousands, and each is a write to memory not touched since the
 // last clear.
+//
+// A draw handed over as a DrawCall keeps its fields in the record's own (a draw's stage, state
+// and texture are zero): primitive in stage, primitiveCount in state, stride in texture, the
+// vertex format in value; its bytes hold a CallData, the indices as the game gave them and the
+// vertices.
 struct Record {
-    BYTE type = 0;   // a CommandType
+    BYTE type = 0;   // a CommandType, with kDrawCall and kWideIndices for a DrawCall's draw
     BYTE stage = 0;  // below the stage count, or a texture's level
     DWORD state = 0;
     DWORD value = 0;
     UINT texture = 0;
     const BYTE* data = nullptr;
 
-    CommandType Type() const { return (CommandType)type; }
+    CommandType Type() const { return (CommandType)(type & kTypeBits); }
+    static constexpr BYTE kDrawCall = 0x80;
+    static constexpr BYTE kWideIndices = 0x40;  // 32-bit indices, else 16-bit
+    static constexpr BYTE kTypeBits = 0x3F;
 };
+static_assert((BYTE)CommandType::ShowCursor <= Record::kTypeBits, "every type fits beside the flags");
 static_assert(sizeof(Record) <= 24, "a record stays small");
 
 using Pixels = std::shared_ptr<const std::vector<BYTE>>;
@@ -125,15 +199,21 @@ struct PresentData {
     RECT dest;
     HWND window;
 };
+// A draw handed over as a Command.
 struct alignas(8) DrawData {
     D3DPRIMITIVETYPE primitive;
     UINT primitiveCount;
     UINT vertexCount;
     UINT minIndex;
     UINT stride;
-    UINT indices;        // indices that follow, as the game gave them
-    UINT indexBytes;     // of one of them: 2 or 4 (widened to 32 bits when read)
+    UINT indices;        // UINTs that follow
     size_t vertexBytes;  // bytes that follow them
+};
+// A DrawCall's draw: the vertices are vertexCount * stride bytes after the indices.
+struct CallData {
+    UINT vertexCount;
+    UINT minIndex;
+    UINT indices;
 };
 struct alignas(8) TextureData {
     UINT width;
@@ -146,6 +226,51 @@ struct alignas(8) TextureData {
 // ended when the chunk is reused.
 Pixels* UploadPixels(const Record& r) {
     return reinterpret_cast<Pixels*>(const_cast<BYTE*>(r.data) + sizeof(TextureData));
+}
+
+// Copies of up to kSmallCopy bytes are made in line, in moves of 16 bytes (the last one
+// overlapping the one before), or for fewer than 16 bytes two overlapping moves of the largest
+// size that fits: a draw's vertices are a few hundred bytes, for which a call to the library's
+// copy and its choice of method cost about as much as the moves, and the call's saved
+// registers are stores too. Larger copies go to the library.
+constexpr size_t kSmallCopy = 1024;
+
+template <size_t kSize>
+[[gnu::always_inline]] inline void MoveTwo(BYTE* to, const BYTE* in, size_t n) {
+    BYTE first[kSize], last[kSize];
+    std::memcpy(first, in, kSize);
+    std::memcpy(last, in + n - kSize, kSize);
+    std::memcpy(to, first, kSize);
+    std::memcpy(to + n - kSize, last, kSize);
+}
+
+[[gnu::always_inline]] inline void CopySmall(BYTE* to, const void* from, size_t n) {
+    const BYTE* in = static_cast<const BYTE*>(from);
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) {
+            BYTE piece[16];
+            std::memcpy(piece, in + i, 16);
+            std::memcpy(to + i, piece, 16);
+        }
+        BYTE last[16];
+        std::memcpy(last, in + n - 16, 16);
+        std::memcpy(to + n - 16, last, 16);
+    } else if (n >= 8) {
+        MoveTwo<8>(to, in, n);
+    } else if (n >= 4) {
+        MoveTwo<4>(to, in, n);
+    } else if (n >= 2) {
+        MoveTwo<2>(to, in, n);
+    } else if (n == 1) {
+        *to = *in;
+    }
+}
+
+inline void CopyBytes(BYTE* to, const void* from, size_t n) {
+    if (n > kSmallCopy)
+        std::memcpy(to, from, n);
+    else
+        CopySmall(to, from, n);
 }
 
 template <typename T>
@@ -171,17 +296,20 @@ const BYTE* GetArray(const BYTE* at, size_t n, std::vector<T>* out) {
 // count, which readers take under the store's lock and read no further than. A chunk that none
 // owns is written, read and reused under the lock only.
 struct Chunk {
-    std::unique_ptr<Record[]> records{new Record[kChunkRecords]};
+    Record* const records = new (StoreMemory::Take(kChunkRecords * sizeof(Record))) Record[kChunkRecords];
     std::atomic<size_t> published{0};
     size_t hidden = 0;            // leading records a clear or the bound took away (lock)
     const void* owner = nullptr;  // the back end appending to it (lock)
     Arena bytes;                  // the owner's while it has one
+    size_t uploads = 0;           // UploadTextureLevel records in it, whose pixels Reset ends
 
     void Reset() {
         const size_t n = published.load(std::memory_order_relaxed);
-        for (size_t i = 0; i < n; ++i)
-            if (records[i].Type() == CommandType::UploadTextureLevel)
+        for (size_t i = 0; i < n && uploads > 0; ++i)
+            if (records[i].Type() == CommandType::UploadTextureLevel) {
                 UploadPixels(records[i])->~Pixels();
+                --uploads;
+            }
         published.store(0, std::memory_order_relaxed);
         hidden = 0;
         owner = nullptr;
@@ -332,6 +460,30 @@ Command Decode(const Record& r) {
     }
     case CommandType::DrawPrimitive:
     case CommandType::DrawIndexedPrimitive: {
+        if (r.type & Record::kDrawCall) {
+            CallData d;
+            at = Get(at, &d);
+            c.stage = 0;
+            c.state = 0;
+            c.texture = 0;
+            c.primitive = (D3DPRIMITIVETYPE)r.stage;
+            c.primitiveCount = r.state;
+            c.stride = r.texture;
+            c.vertexCount = d.vertexCount;
+            c.minIndex = d.minIndex;
+            if (r.type & Record::kWideIndices) {
+                at = GetArray(at, d.indices, &c.indices);
+            } else {
+                c.indices.resize(d.indices);
+                for (UINT i = 0; i < d.indices; ++i, at += 2) {
+                    WORD index;
+                    std::memcpy(&index, at, 2);
+                    c.indices[i] = index;
+                }
+            }
+            GetArray(at, (size_t)d.vertexCount * c.stride, &c.vertices);
+            break;
+        }
         DrawData d;
         at = Get(at, &d);
         c.primitive = d.primitive;
@@ -339,13 +491,7 @@ Command Decode(const Record& r) {
         c.vertexCount = d.vertexCount;
         c.minIndex = d.minIndex;
         c.stride = d.stride;
-        if (d.indexBytes == 2) {
-            std::vector<WORD> narrow;
-            at = GetArray(at, d.indices, &narrow);
-            c.indices.assign(narrow.begin(), narrow.end());
-        } else {
-            at = GetArray(at, d.indices, &c.indices);
-        }
+        at = GetArray(at, d.indices, &c.indices);
         GetArray(at, d.vertexBytes, &c.vertices);
         break;
     }
@@ -406,41 +552,67 @@ public:
         return true;
     }
 
+    // The frequent calls have a way of their own for a record in this back end's own chunk
+    // with room in its block, that calls nothing; the rest goes the general way.
     void SetState(CommandType type, DWORD stage, DWORD state, DWORD value) override {
         const bool texture = type == CommandType::Texture;
-        Head(type, stage, state, texture ? 0 : value, texture ? value : 0);
+        const DWORD v = texture ? 0 : value, t = texture ? value : 0;
+        if (MayOwn()) {
+            Fill(&m_chunk->records[m_used], (BYTE)type, stage, state, v, t, nullptr);
+            PublishOwn();
+            return;
+        }
+        StateAnyWay((BYTE)type, stage, state, v, t);
+    }
+    [[gnu::noinline]] void StateAnyWay(BYTE type, DWORD stage, DWORD state, DWORD value, UINT texture) {
+        Fill(Next(), type, stage, state, value, texture, nullptr);
         Publish();
     }
 
     void SetTransform(DWORD state, const D3DMATRIX& matrix) override {
-        Record& r = Head(CommandType::Transform, 0, state, 0, 0);
-        BYTE* at = Bytes(r, sizeof matrix);
+        Record* r = Next();
+        BYTE* at = m_target->bytes.Take(sizeof matrix);
+        Fill(r, (BYTE)CommandType::Transform, 0, state, 0, 0, at);
         Put(at, matrix);
         Publish();
     }
 
+    // The front end has checked the draw: its primitive is one of the D3DPT_ values, all below
+    // 256, and its counts fit what it copies.
     void Draw(const DrawCall& draw) override {
-        Record& r = Head(draw.type, 0, 0, draw.fvf, 0);
+        const size_t indexBytes = (size_t)draw.indexCount << (draw.indices16 ? 1 : 2);
         const size_t vertexBytes = (size_t)draw.vertexCount * draw.stride;
-        const UINT indexBytes = draw.indices16 ? 2 : 4;
-        const size_t allIndexBytes = (size_t)draw.indexCount * indexBytes;
-        BYTE* at = Bytes(r, sizeof(DrawData) + allIndexBytes + vertexBytes);
-        // Made in place (the bytes are 8-aligned): a copy from the stack would read back the
-        // head's fields as one wide load just after they were stored apart, and wait for them.
-        new (at) DrawData{draw.primitive, draw.primitiveCount, draw.vertexCount, draw.minIndex, draw.stride,
-                          draw.indexCount, indexBytes, vertexBytes};
-        at += sizeof(DrawData);
-        if (allIndexBytes > 0)
-            std::memcpy(at, draw.indices, allIndexBytes);
-        at += allIndexBytes;
-        if (vertexBytes > 0)
-            std::memcpy(at, draw.vertices, vertexBytes);
+        const size_t n = sizeof(CallData) + indexBytes + vertexBytes;
+        if (indexBytes <= kSmallCopy && vertexBytes <= kSmallCopy && MayOwn() && m_chunk->bytes.Fits(n)) {
+            PutDraw(&m_chunk->records[m_used], m_chunk->bytes.TakeHere(n), draw, indexBytes, vertexBytes, CopySmall);
+            PublishOwn();
+            return;
+        }
+        DrawAnyWay(draw, indexBytes, vertexBytes);
+    }
+    [[gnu::noinline]] void DrawAnyWay(const DrawCall& draw, size_t indexBytes, size_t vertexBytes) {
+        Record* r = Next();
+        PutDraw(r, m_target->bytes.Take(sizeof(CallData) + indexBytes + vertexBytes), draw, indexBytes, vertexBytes,
+                CopyBytes);
         Publish();
+    }
+    template <typename Copy>
+    [[gnu::always_inline]] static void PutDraw(Record* r, BYTE* at, const DrawCall& draw, size_t indexBytes,
+                                               size_t vertexBytes, Copy copy) {
+        Fill(r, (BYTE)((BYTE)draw.type | Record::kDrawCall | (draw.indices16 ? 0 : Record::kWideIndices)),
+             (DWORD)draw.primitive, draw.primitiveCount, draw.fvf, draw.stride, at);
+        // Made in place (the bytes are 8-aligned): a copy from the stack would read back the
+        // fields as one wide load just after they were stored apart, and wait for them.
+        new (at) CallData{draw.vertexCount, draw.minIndex, draw.indexCount};
+        at += sizeof(CallData);
+        copy(at, draw.indices, indexBytes);
+        copy(at + indexBytes, draw.vertices, vertexBytes);
     }
 
     void Execute(Command&& command) override {
         Target(command);
-        Record& r = Head(command.type, command.stage, command.state, command.value, command.texture);
+        Record& r = *Next();
+        Fill(&r, (BYTE)command.type, command.stage, command.state, command.value, command.texture, nullptr);
         switch (command.type) {
         case CommandType::Transform: Put(Bytes(r, sizeof command.matrix), command.matrix); break;
         case CommandType::Material: Put(Bytes(r, sizeof command.material), command.material); break;
@@ -464,7 +636,7 @@ public:
             const size_t n = command.indices.size(), vertexBytes = command.vertices.size();
             BYTE* at = Bytes(r, sizeof(DrawData) + n * sizeof(UINT) + vertexBytes);
             at = Put(at, DrawData{command.primitive, command.primitiveCount, command.vertexCount, command.minIndex,
-                                  command.stride, (UINT)n, (UINT)sizeof(UINT), vertexBytes});
+                                  command.stride, (UINT)n, vertexBytes});
             if (n > 0)
                 std::memcpy(at, command.indices.data(), n * sizeof(UINT));
             if (vertexBytes > 0)
@@ -476,8 +648,10 @@ public:
             const bool upload = command.type == CommandType::UploadTextureLevel;
             BYTE* at = Bytes(r, sizeof(TextureData) + (upload ? sizeof(Pixels) : 0));
             at = Put(at, TextureData{command.width, command.height, command.levels, command.format, command.pitch});
-            if (upload)
+            if (upload) {
                 new (at) Pixels(std::move(command.pixels));
+                ++m_target->uploads;
+            }
             break;
         }
         default: break;
@@ -514,33 +688,34 @@ public:
 private:
     // The place of the next record: in this back end's own chunk while it is the only one open
     // (a new one when it is full or when another recorded since), else in the newest chunk that
-    // none owns, with the store's lock held until Publish makes the record readable.
-    Record& Next() {
-        Store& s = TheStore();
-        if (m_chunk && m_used < kChunkRecords && s.open.load(std::memory_order_relaxed) == 1 &&
-            s.newest.load(std::memory_order_relaxed) == m_chunk) {
-            m_target = m_chunk;
-            __builtin_prefetch(&m_chunk->records[0] + std::min(m_used + 16, kChunkRecords - 1), 1);
-            return m_chunk->records[m_used];
-        }
-        std::unique_lock<std::mutex> held(s.lock);
+    // none owns, with the store's lock held until Publish makes the record readable. m_target
+    // is the chunk of that record.
+    [[gnu::always_inline]] Record* Next() { return MayOwn() ? &m_chunk->records[m_used] : NextSlow(); }
+    // Whether the next record goes into this back end's own chunk, at m_used.
+    [[gnu::always_inline]] bool MayOwn() const {
+        return m_used < m_end && m_store.open.load(std::memory_order_relaxed) == 1 &&
+               m_store.newest.load(std::memory_order_relaxed) == m_chunk;
+    }
+    [[gnu::noinline]] Record* NextSlow() {
+        std::unique_lock<std::mutex> held(m_store.lock);
         LeaveChunk();
-        if (s.open.load(std::memory_order_relaxed) <= 1) {
-            m_chunk = s.StartChunk(this);
-            m_used = 0;
+        if (m_store.open.load(std::memory_order_relaxed) <= 1) {
+            m_chunk = m_store.StartChunk(this);
+            m_end = kChunkRecords;
             m_target = m_chunk;
-            return m_chunk->records[0];
+            return &m_chunk->records[0];
         }
-        Chunk* c = s.newest.load(std::memory_order_relaxed);
+        Chunk* c = m_store.newest.load(std::memory_order_relaxed);
         if (!c || c->owner || c->published.load(std::memory_order_relaxed) == kChunkRecords)
-            c = s.StartChunk(nullptr);
+            c = m_store.StartChunk(nullptr);
         m_target = c;
         m_held = std::move(held);
-        return c->records[c->published.load(std::memory_order_relaxed)];
+        return &c->records[c->published.load(std::memory_order_relaxed)];
     }
-    void Publish() {
-        if (m_target == m_chunk) {
-            m_chunk->published.store(++m_used, std::memory_order_release);
+    [[gnu::always_inline]] void PublishOwn() { m_chunk->published.store(++m_used, std::memory_order_release); }
+    [[gnu::always_inline]] void Publish() {
+        if (!m_held.owns_lock()) {
+            PublishOwn();
         } else {
             m_target->published.store(m_target->published.load(std::memory_order_relaxed) + 1,
                                       std::memory_order_release);
@@ -553,17 +728,16 @@ private:
             m_chunk->owner = nullptr;
         m_chunk = nullptr;
         m_used = 0;
+        m_end = 0;
     }
 
-    Record& Head(CommandType type, DWORD stage, DWORD state, DWORD value, UINT texture) {
-        Record& r = Next();
-        r.type = (BYTE)type;
-        r.stage = (BYTE)stage;
-        r.state = state;
-        r.value = value;
-        r.texture = texture;
-        r.data = nullptr;
-        return r;
+    static void Fill(Record* r, BYTE type, DWORD stage, DWORD state, DWORD value, UINT texture, const BYTE* data) {
+        r->type = type;
+        r->stage = (BYTE)stage;
+        r->state = state;
+        r->value = value;
+        r->texture = texture;
+        r->data = data;
     }
     // n bytes of the record's rest, in its chunk.
     BYTE* Bytes(Record& r, size_t n) {
@@ -610,10 +784,12 @@ private:
         }
     }
 
+    Store& m_store = TheStore();
     D3DVIEWPORT8 m_viewport = {};
     bool m_open = false;
     Chunk* m_chunk = nullptr;   // the chunk this back end owns, if any
     size_t m_used = 0;          // records of it filled
+    size_t m_end = 0;           // kChunkRecords while it owns one, else 0
     Chunk* m_target = nullptr;  // the chunk of the record being filled
     std::unique_lock<std::mutex> m_held;  // the store's lock while it is a chunk none owns
 };

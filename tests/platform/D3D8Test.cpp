@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -902,6 +904,153 @@ TEST(D3D8RecorderTest, KeepsTheNewestCommandsInOrderOverItsBoundAndClears) {
     EXPECT_EQ(after[1].indices, (std::vector<UINT>{2, 0, 1}));
     ASSERT_EQ(after[1].vertices.size(), sizeof tri);
     EXPECT_EQ(std::memcmp(after[1].vertices.data(), tri, sizeof tri), 0);
+}
+
+// Each kind of draw as the store keeps it: every field of its command and every byte of its
+// vertices and indices, for vertex data of lengths round the store's ways of copying (under 16
+// bytes, not a multiple of 16, a multiple of it, larger than a block of the store), 16- and
+// 32-bit indices (one past 65,535) and a first index above zero. Then draws of many sizes in a
+// row, between states, cross the store's blocks and chunks, before and after a clear, each
+// holding only its own bytes.
+TEST(D3D8RecorderTest, DrawsKeepEveryFieldAndByteTheyWereGiven) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    // Bytes that differ from vertex to vertex; each draw starts at an odd place in them.
+    std::vector<BYTE> source(65541 * 28 + 64);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = (BYTE)(i * 7 + i / 251 + 1);
+    const DWORD rhw = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    struct Case {
+        const char* name;
+        DWORD fvf;
+        UINT stride;
+        D3DPRIMITIVETYPE primitive;
+        UINT primitiveCount;
+        D3DFORMAT indexFormat;  // D3DFMT_UNKNOWN: not indexed
+        UINT minIndex, vertexCount;  // the indexed call's
+        std::vector<UINT> indices;
+        UINT recordedVertices;
+    };
+    const Case cases[] = {
+        {"one point of 12 bytes", D3DFVF_XYZ, 12, D3DPT_POINTLIST, 1, D3DFMT_UNKNOWN, 0, 0, {}, 1},
+        {"a triangle of 84 bytes", rhw, 28, D3DPT_TRIANGLELIST, 1, D3DFMT_UNKNOWN, 0, 0, {}, 3},
+        {"lines of 112 bytes", rhw, 28, D3DPT_LINELIST, 2, D3DFMT_UNKNOWN, 0, 0, {}, 4},
+        {"a fan with a stride past its format", rhw, 33, D3DPT_TRIANGLEFAN, 3, D3DFMT_UNKNOWN, 0, 0, {}, 5},
+        {"a strip of 144 bytes", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1, 36,
+         D3DPT_TRIANGLESTRIP, 2, D3DFMT_UNKNOWN, 0, 0, {}, 4},
+        {"16-bit indices from index 3", D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2, 40, D3DPT_TRIANGLELIST, 2,
+         D3DFMT_INDEX16, 3, 5, {3, 4, 5, 7, 6, 5}, 8},
+        {"32-bit indices past 65,535, larger than a block and not a multiple of 8", rhw, 28, D3DPT_TRIANGLELIST, 1,
+         D3DFMT_INDEX32, 0, 65541, {0, 65536, 65540}, 65541},
+    };
+    auto draw = [&](const Case& c, const BYTE* vertices) {
+        dev->SetVertexShader(c.fvf);
+        if (c.indexFormat == D3DFMT_UNKNOWN)
+            return dev->DrawPrimitiveUP(c.primitive, c.primitiveCount, vertices, c.stride);
+        std::vector<WORD> narrow(c.indices.begin(), c.indices.end());
+        const void* indices = c.indexFormat == D3DFMT_INDEX16 ? (const void*)narrow.data() : c.indices.data();
+        return dev->DrawIndexedPrimitiveUP(c.primitive, c.minIndex, c.vertexCount, c.primitiveCount, indices,
+                                           c.indexFormat, vertices, c.stride);
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) ASSERT_EQ(draw(cases[k], source.data() + 2 * k + 1), D3D_OK) << cases[k].name;
+    std::vector<d3d8::Command> draws;
+    for (const d3d8::Command& c : d3d8::RecordedCommands())
+        if (c.type == d3d8::CommandType::DrawPrimitive || c.type == d3d8::CommandType::DrawIndexedPrimitive)
+            draws.push_back(c);
+    ASSERT_EQ(draws.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const d3d8::Command& got = draws[k];
+        SCOPED_TRACE(c.name);
+        const bool indexed = c.indexFormat != D3DFMT_UNKNOWN;
+        EXPECT_EQ(got.type, indexed ? d3d8::CommandType::DrawIndexedPrimitive : d3d8::CommandType::DrawPrimitive);
+        EXPECT_EQ(got.stage, 0u);
+        EXPECT_EQ(got.state, 0u);
+        EXPECT_EQ(got.texture, 0u);
+        EXPECT_EQ(got.value, c.fvf);
+        EXPECT_EQ(got.primitive, c.primitive);
+        EXPECT_EQ(got.primitiveCount, c.primitiveCount);
+        EXPECT_EQ(got.vertexCount, c.recordedVertices);
+        EXPECT_EQ(got.minIndex, c.minIndex);
+        EXPECT_EQ(got.stride, c.stride);
+        EXPECT_EQ(got.indices, c.indices);
+        ASSERT_EQ(got.vertices.size(), (size_t)c.recordedVertices * c.stride);
+        EXPECT_EQ(std::memcmp(got.vertices.data(), source.data() + 2 * k + 1, got.vertices.size()), 0);
+        EXPECT_TRUE(got.rects.empty());
+        EXPECT_FALSE(got.pixels);
+    }
+
+    // Many sizes in a row: a draw's vertex count and place in the source come from its number.
+    dev->SetVertexShader(rhw);
+    auto vertices = [](UINT n) { return (n * 37 % 200 + 1) * 3; };
+    auto fill = [&](UINT first, UINT end) {
+        for (UINT n = first; n < end; ++n) {
+            for (int s = 0; s < 15; ++s) dev->SetRenderState(D3DRS_ALPHAREF, (n + (UINT)s) & 0xFF);
+            const BYTE* from = source.data() + n % 61;
+            if (n % 3 == 0) {
+                const WORD indices[3] = {(WORD)(vertices(n) - 1), 0, (WORD)(n % vertices(n))};
+                ASSERT_EQ(dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertices(n), 1, indices, D3DFMT_INDEX16,
+                                                      from, 28),
+                          D3D_OK);
+            } else {
+                ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, vertices(n) / 3, from, 28), D3D_OK);
+            }
+        }
+    };
+    auto check = [&](UINT first, UINT end) {
+        const std::vector<d3d8::Command> all = d3d8::RecordedCommands();
+        ASSERT_EQ(all.size(), (size_t)(end - first) * 16);
+        for (UINT n = first; n < end; ++n) {
+            const d3d8::Command& got = all[(size_t)(n - first) * 16 + 15];
+            SCOPED_TRACE(n);
+            ASSERT_EQ(got.vertices.size(), (size_t)vertices(n) * 28);
+            EXPECT_EQ(std::memcmp(got.vertices.data(), source.data() + n % 61, got.vertices.size()), 0);
+            EXPECT_EQ(got.primitiveCount, n % 3 == 0 ? 1 : vertices(n) / 3);
+            if (n % 3 == 0)
+                EXPECT_EQ(got.indices, (std::vector<UINT>{vertices(n) - 1, 0, n % vertices(n)}));
+            else
+                EXPECT_TRUE(got.indices.empty());
+            EXPECT_EQ(all[(size_t)(n - first) * 16].value, n & 0xFF);
+        }
+    };
+    d3d8::ClearRecording();
+    fill(0, 600);
+    check(0, 600);
+    d3d8::ClearRecording();
+    fill(1000, 1450);
+    check(1000, 1450);
+}
+
+// An upload's pixels are held while its record may still be read, and let go once a clear has
+// taken the records and the device has moved on from their chunk, however many uploads it held.
+TEST(D3D8RecorderTest, LetsGoOfUploadedPixelsOnceTheirRecordsLeave) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    Vertex tri[3] = {};
+    std::vector<std::weak_ptr<const std::vector<BYTE>>> held;
+    for (DWORD i = 0; i < 3; ++i) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        static_cast<DWORD*>(lr.pBits)[0] = 0xAB000000u + i;
+        t->UnlockRect(0);
+        dev->SetTexture(0, t);
+        dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex));
+        for (int s = 0; s < 100; ++s) dev->SetRenderState(D3DRS_ALPHAREF, (DWORD)s);
+    }
+    for (const d3d8::Command& c : d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel)) held.push_back(c.pixels);
+    ASSERT_EQ(held.size(), 3u);
+    for (const auto& w : held) EXPECT_FALSE(w.expired());
+    d3d8::ClearRecording();
+    for (const auto& w : held) EXPECT_FALSE(w.expired());  // the device still writes their chunk
+    for (int s = 0; s < 5000; ++s) dev->SetRenderState(D3DRS_ALPHAREF, (DWORD)s & 0xFF);
+    d3d8::ClearRecording();
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i].expired()) << "upload " << i;
+    dev->SetTexture(0, nullptr);
+    t->Release();
 }
 
 // The values of one render state in a stream, in order.
