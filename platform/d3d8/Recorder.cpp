@@ -230,10 +230,11 @@ Pixels* UploadPixels(const Record& r) {
 
 // Copies of up to kSmallCopy bytes are made in line, in moves of 16 bytes (the last one
 // overlapping the one before), or for fewer than 16 bytes two overlapping moves of the largest
-// size that fits: a draw's vertices are a few hundred bytes, for which a call to the library's
-// copy and its choice of method cost about as much as the moves, and the call's saved
-// registers are stores too. Larger copies go to the library.
-constexpr size_t kSmallCopy = 1024;
+// size that fits: a draw's vertices are a few hundred bytes to a few kilobytes, for which a call
+// to the library's copy and its choice of method cost more than the moves (the frame of the
+// crowd records less of its time in copies of 4 KB made so than in the library's), and the
+// call's saved registers are stores too. Larger copies go to the library.
+constexpr size_t kSmallCopy = 8192;
 
 template <size_t kSize>
 [[gnu::always_inline]] inline void MoveTwo(BYTE* to, const BYTE* in, size_t n) {
