@@ -176,6 +176,9 @@ struct Chunk {
     size_t hidden = 0;            // leading records a clear or the bound took away (lock)
     const void* owner = nullptr;  // the back end appending to it (lock)
     Arena bytes;                  // the owner's while it has one
+    // A clear hid every record of this owned chunk; its owner starts it over at its next record
+    // (set and cleared under the lock, read by the owner without it).
+    std::atomic<bool> cleared{false};
 
     void Reset() {
         const size_t n = published.load(std::memory_order_relaxed);
@@ -186,6 +189,7 @@ struct Chunk {
         hidden = 0;
         owner = nullptr;
         bytes.Reset();
+        cleared.store(false, std::memory_order_relaxed);
     }
 };
 
@@ -278,6 +282,7 @@ struct Store {
                 Recycle(it);
             } else {
                 (*it)->hidden = (*it)->published.load(std::memory_order_acquire);
+                (*it)->cleared.store(true, std::memory_order_relaxed);
                 ++it;
             }
         }
@@ -519,6 +524,18 @@ private:
         Store& s = TheStore();
         if (m_chunk && m_used < kChunkRecords && s.open.load(std::memory_order_relaxed) == 1 &&
             s.newest.load(std::memory_order_relaxed) == m_chunk) {
+            if (m_chunk->cleared.load(std::memory_order_relaxed)) {
+                // The records a clear hid are ended now, with the pixels their uploads hold,
+                // rather than when the chunk fills: a headless run that clears after every frame
+                // keeps no frame's textures past the next.
+                std::lock_guard<std::mutex> guard(s.lock);
+                m_chunk->cleared.store(false, std::memory_order_relaxed);
+                if (m_chunk->hidden == m_used) {
+                    m_chunk->Reset();
+                    m_chunk->owner = this;
+                    m_used = 0;
+                }
+            }
             m_target = m_chunk;
             __builtin_prefetch(&m_chunk->records[0] + std::min(m_used + 16, kChunkRecords - 1), 1);
             return m_chunk->records[m_used];

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1048,6 +1049,57 @@ TEST(D3D8TextureTest, TexturesMadeAfterOthersWentStartEmptyAndUploadTheirOwnPixe
         EXPECT_EQ(first, fills[i]) << i;
         EXPECT_EQ(last, fills[i]) << i;
     }
+}
+
+// A clear lets an upload's pixels go at the device's next command, not when its store fills:
+// a headless run that clears after each frame holds no frame's pictures past the next. The
+// commands after the clear are the only ones seen, in their order, and an upload made before a
+// clear that nothing recorded after is still held while no command came.
+TEST(D3D8RecorderTest, AClearedUploadLetsItsPixelsGoAtTheNextCommand) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    auto upload = [&](DWORD fill) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        *static_cast<DWORD*>(lr.pBits) = fill;
+        t->UnlockRect(0);
+        dev->SetTexture(0, t);
+        dev->SetTexture(0, nullptr);
+    };
+    auto heldPixels = [] {
+        const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+        return uploads.size() == 1u ? std::weak_ptr<const std::vector<BYTE>>(uploads[0].pixels)
+                                    : std::weak_ptr<const std::vector<BYTE>>();
+    };
+    for (int round = 0; round < 3; ++round) {
+        d3d8::ClearRecording();
+        upload(0xFF000000u + (DWORD)round);
+        const std::weak_ptr<const std::vector<BYTE>> pixels = heldPixels();
+        ASSERT_FALSE(pixels.expired()) << round;
+        d3d8::ClearRecording();
+        EXPECT_TRUE(d3d8::RecordedCommands().empty());
+        EXPECT_FALSE(pixels.expired()) << round;  // no command since
+        dev->SetRenderState(D3DRS_ALPHAREF, 10 + (DWORD)round);
+        dev->SetRenderState(D3DRS_ALPHAREF, 20 + (DWORD)round);
+        EXPECT_TRUE(pixels.expired()) << round;
+        EXPECT_EQ(StateValues(d3d8::RecordedCommands(), D3DRS_ALPHAREF),
+                  (std::vector<DWORD>{10 + (DWORD)round, 20 + (DWORD)round}));
+    }
+    // Commands after the clear that come before the device's next one keep theirs.
+    upload(0xFF0000AAu);
+    const std::weak_ptr<const std::vector<BYTE>> kept = heldPixels();
+    ASSERT_FALSE(kept.expired());
+    dev->SetRenderState(D3DRS_ALPHAREF, 30);
+    EXPECT_FALSE(kept.expired());
+    DWORD first = 0;
+    const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+    ASSERT_EQ(uploads.size(), 1u);
+    std::memcpy(&first, uploads[0].pixels->data(), 4);
+    EXPECT_EQ(first, 0xFF0000AAu);
+    t->Release();
 }
 
 // ---------------------------------------------------------------------------------------------
