@@ -100,7 +100,8 @@ inline DWORD Read565(const BYTE* p) {
 template <bool kOpaque>
 inline DWORD Read1555(const BYTE* p) {
     DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
-    DWORD a = (kOpaque || (v & 0x8000)) ? 0xFF000000u : 0;
+    // The alpha bit spread over the top byte without a branch: this runs for every texel.
+    DWORD a = kOpaque ? 0xFF000000u : (0u - (v >> 15)) & 0xFF000000u;
     return a | (Widen5((v >> 10) & 31) << 16) | (Widen5((v >> 5) & 31) << 8) | Widen5(v & 31);
 }
 inline DWORD Read4444(const BYTE* p) {
@@ -129,7 +130,7 @@ inline void WriteX555(BYTE* p, DWORD argb) {
 }
 inline void Write1555(BYTE* p, DWORD argb) {
     DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-    Write16(p, (a >= 128 ? 0x8000 : 0) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    Write16(p, ((a & 0x80) << 8) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));  // the bit: alpha >= 128
 }
 inline void Write4444(BYTE* p, DWORD argb) {
     DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;

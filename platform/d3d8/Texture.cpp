@@ -127,13 +127,18 @@ void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
         WriteRow(store, row, n, in);
         return;
     }
-    // The DXT pictures are kept as A8R8G8B8.
+    // The DXT pictures are kept as A8R8G8B8; the format is asked once a row.
+    if (format == D3DFMT_DXT1) {
+        // One bit of alpha, from 128 up; a transparent texel is black. The top bit spread over
+        // the texel keeps or clears it without a branch a texel.
+        for (UINT i = 0; i < n; ++i) {
+            const DWORD v = (in[i] | 0xFF000000u) & (0u - (in[i] >> 31));
+            std::memcpy(row + (size_t)i * 4, &v, 4);
+        }
+        return;
+    }
     for (UINT i = 0; i < n; ++i) {
-        DWORD v = in[i];
-        if (format == D3DFMT_DXT1)
-            v = (v >> 24) >= 128 ? (v | 0xFF000000u) : 0;  // one bit of alpha; a transparent texel is black
-        else
-            v = Premultiply(v);
+        const DWORD v = Premultiply(in[i]);
         std::memcpy(row + (size_t)i * 4, &v, 4);
     }
 }
