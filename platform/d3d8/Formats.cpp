@@ -137,16 +137,19 @@ inline void Write4444(BYTE* p, DWORD argb) {
     Write16(p, ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
 }
 
+// A row converted a texel a step, both sides walked by pointer (an index computed afresh for
+// each texel costs more than the conversion where every address is checked, as in the fuzzing
+// builds).
 template <DWORD (*Read)(const BYTE*)>
 void ReadEach(const BYTE* p, UINT n, UINT unit, DWORD* out) {
-    for (UINT i = 0; i < n; ++i, p += unit)
-        out[i] = Read(p);
+    for (const DWORD* end = out + n; out != end; ++out, p += unit)
+        *out = Read(p);
 }
 
 template <void (*Write)(BYTE*, DWORD)>
 void WriteEach(BYTE* p, UINT n, UINT unit, const DWORD* in) {
-    for (UINT i = 0; i < n; ++i, p += unit)
-        Write(p, in[i]);
+    for (const DWORD* end = in + n; in != end; ++in, p += unit)
+        Write(p, *in);
 }
 
 }  // namespace

@@ -131,15 +131,15 @@ void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
     if (format == D3DFMT_DXT1) {
         // One bit of alpha, from 128 up; a transparent texel is black. The top bit spread over
         // the texel keeps or clears it without a branch a texel.
-        for (UINT i = 0; i < n; ++i) {
-            const DWORD v = (in[i] | 0xFF000000u) & (0u - (in[i] >> 31));
-            std::memcpy(row + (size_t)i * 4, &v, 4);
+        for (const DWORD* end = in + n; in != end; ++in, row += 4) {
+            const DWORD v = (*in | 0xFF000000u) & (0u - (*in >> 31));
+            std::memcpy(row, &v, 4);
         }
         return;
     }
-    for (UINT i = 0; i < n; ++i) {
-        const DWORD v = Premultiply(in[i]);
-        std::memcpy(row + (size_t)i * 4, &v, 4);
+    for (const DWORD* end = in + n; in != end; ++in, row += 4) {
+        const DWORD v = Premultiply(*in);
+        std::memcpy(row, &v, 4);
     }
 }
 

@@ -1115,6 +1115,24 @@ TEST(D3D8TextureTest, OneBitAlphaFollowsItsRuleForEveryCode) {
     for (UINT y = 0; y < 4; ++y)
         for (UINT a = 0; a < 256; ++a)
             EXPECT_EQ(kept[y * 256 + a], a >= 128 ? texel(a) | 0xFF000000u : 0u) << "alpha " << a << ", row " << y;
+    // DXT4 keeps each texel premultiplied in its own place, and reads back with its own alpha.
+    IDirect3DTexture8* dxt4 = nullptr;
+    ASSERT_EQ(dev->CreateTexture(256, 4, 1, 0, D3DFMT_DXT4, D3DPOOL_MANAGED, &dxt4), D3D_OK);
+    dxt4->GetSurfaceLevel(0, &blocks);
+    plain->GetSurfaceLevel(0, &from);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(blocks, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    from->Release();
+    blocks->Release();
+    const std::vector<DWORD> premultiplied = ReadBack(dev, dxt4, 256, 4);
+    ASSERT_EQ(premultiplied.size(), 1024u);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT a = 0; a < 256; ++a) {
+            EXPECT_EQ(premultiplied[y * 256 + a] >> 24, a) << "row " << y;
+            EXPECT_EQ(premultiplied[y * 256 + a], d3d8::Unpremultiply(d3d8::Premultiply(texel(a))))
+                << "alpha " << a << ", row " << y;
+        }
+    dxt4->Release();
     plain->Release();
     coded->Release();
     dxt1->Release();
