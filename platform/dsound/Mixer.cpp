@@ -137,17 +137,26 @@ int MixStreamRun(StreamVoice& v, int channels, uint64_t step, float* out, int i,
     } else if (channels == 2) {
         std::memcpy(to, from, taken * 2 * sizeof(float));
     } else {
-        for (size_t k = 0; k < taken; ++k, to += 2) to[0] = to[1] = from[k];
+        for (const float* end = from + taken; from != end; ++from, to += 2) {
+            const float pair[2] = {*from, *from};
+            std::memcpy(to, pair, sizeof pair);
+        }
     }
 
+    // The frames either side and the output frame are copied in and out whole: in the fuzzing
+    // builds each address computed from another is checked, and a frame's four reads and two
+    // writes cost more than the mixing.
     const float gain = v.gain;
     uint64_t position = v.fraction;
-    float* o = out + 2 * static_cast<size_t>(i);
-    for (int k = 0; k < frames; ++k, position += step, o += 2) {
-        const float* at = row + 2 * static_cast<size_t>(position >> 32);
+    for (float *o = out + 2 * static_cast<size_t>(i), *end = o + 2 * static_cast<size_t>(frames); o != end;
+         o += 2, position += step) {
+        float around[4], mixed[2];
+        std::memcpy(around, row + 2 * static_cast<size_t>(position >> 32), sizeof around);
+        std::memcpy(mixed, o, sizeof mixed);
         const float f = static_cast<float>(static_cast<uint32_t>(position) / kFractionScale);
-        o[0] += (at[0] * (1.0f - f) + at[2] * f) * gain;
-        o[1] += (at[1] * (1.0f - f) + at[3] * f) * gain;
+        mixed[0] += (around[0] * (1.0f - f) + around[2] * f) * gain;
+        mixed[1] += (around[1] * (1.0f - f) + around[3] * f) * gain;
+        std::memcpy(o, mixed, sizeof mixed);
     }
 
     v.fraction = static_cast<uint32_t>(last & 0xFFFFFFFFu);
@@ -333,8 +342,11 @@ void Mixer::Mix(float* out, int count) {
         }
     };
     for (float* p = out, *end = out + static_cast<size_t>(count) * kOutputChannels; p < end; p += 2) {
-        clamp(p[0]);
-        clamp(p[1]);
+        float frame[2];
+        std::memcpy(frame, p, sizeof frame);
+        clamp(frame[0]);
+        clamp(frame[1]);
+        std::memcpy(p, frame, sizeof frame);
     }
     // Posted outside the lock: the window layer takes locks of its own.
     for (const Notification& n : posts) PostMessageA(n.window, n.message, 0, n.instance);

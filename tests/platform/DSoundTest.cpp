@@ -807,6 +807,83 @@ TEST(Mp3Decoder, OpensHeldToItsBoundsWhateverTheFileClaims) {
     }
 }
 
+// MPEG-1 layer I frames at 48 kHz and 384 kbit/s (384 bytes, 384 samples a channel each) whose
+// first four subbands carry 4-bit samples that change from sample to sample, frame to frame and
+// channel to channel: a short file that decodes to sound, not silence.
+std::string ToneLayer1(int frames, bool stereo) {
+    std::string out;
+    for (int frame = 0; frame < frames; ++frame) {
+        std::vector<uint8_t> bytes(384, 0);
+        size_t bit = 0;
+        auto put = [&](unsigned value, int bits) {
+            for (int b = bits - 1; b >= 0; --b, ++bit)
+                if ((value >> b) & 1) bytes[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+        };
+        put(0xFFFF, 16);               // sync, MPEG-1, layer I, no CRC
+        put(0xC4, 8);                  // 384 kbit/s, 48 kHz, no padding
+        put(stereo ? 0x00 : 0xC0, 8);  // stereo or single channel
+        const int channels = stereo ? 2 : 1, bands = 4;
+        for (int sb = 0; sb < 32; ++sb)
+            for (int ch = 0; ch < channels; ++ch) put(sb < bands ? 3 : 0, 4);  // 4-bit samples
+        for (int sb = 0; sb < bands; ++sb)
+            for (int ch = 0; ch < channels; ++ch) put(static_cast<unsigned>(6 + sb + 2 * ch), 6);
+        for (int s = 0; s < 12; ++s)
+            for (int sb = 0; sb < bands; ++sb)
+                for (int ch = 0; ch < channels; ++ch)
+                    put(static_cast<unsigned>(1 + (s * 5 + sb * 3 + ch * 7 + frame) % 14), 4);
+        out.append(bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// The decoder's samples as the mixer takes them: each a 16-bit sample over 32768, and the same
+// samples in the same order however many frames each read asks for, to the file's end (384 a
+// frame), which Length gives.
+TEST(Mp3Decoder, HandsOutTheSameSamplesWhateverEachReadAsksFor) {
+    testenv::TempDir dir;
+    for (bool stereo : {false, true}) {
+        const std::string path = dir / (stereo ? "stereo.mp3" : "mono.mp3");
+        const int frames = 12;
+        std::ofstream(path, std::ios::binary) << ToneLayer1(frames, stereo);
+        auto readAll = [&](const std::vector<int>& counts) {
+            HRESULT result = E_FAIL;
+            std::unique_ptr<dsound::StreamSource> source = dsound::OpenMp3Source(path, &result);
+            std::vector<float> all;
+            if (!source) {
+                ADD_FAILURE() << path << ": " << std::hex << result;
+                return all;
+            }
+            EXPECT_EQ(source->Rate(), 48000) << path;
+            EXPECT_EQ(source->Channels(), stereo ? 2 : 1) << path;
+            EXPECT_EQ(source->Length(), frames * 384) << path;
+            std::vector<float> block(static_cast<size_t>(1152) * 2 + 2, 99.0f);
+            for (size_t turn = 0;; ++turn) {
+                const int count = counts[turn % counts.size()];
+                block[static_cast<size_t>(count) * static_cast<size_t>(source->Channels())] = 99.0f;
+                const int got = source->Read(block.data(), count);
+                if (got <= 0) break;
+                EXPECT_LE(got, count);
+                all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got) * source->Channels());
+                EXPECT_EQ(block[static_cast<size_t>(count) * static_cast<size_t>(source->Channels())], 99.0f)
+                    << "written past what was asked";
+            }
+            return all;
+        };
+        const std::vector<float> whole = readAll({1152});
+        ASSERT_EQ(whole.size(), static_cast<size_t>(frames) * 384 * (stereo ? 2 : 1)) << path;
+        size_t sounding = 0;
+        for (float v : whole) {
+            const float scaled = v * 32768.0f;
+            ASSERT_EQ(scaled, std::floor(scaled)) << v;
+            ASSERT_GE(scaled, -32768.0f);
+            ASSERT_LE(scaled, 32767.0f);
+            sounding += v != 0.0f;
+        }
+        EXPECT_GT(sounding, whole.size() / 2) << path;
+        EXPECT_EQ(readAll({1, 7, 100, 383, 1152, 2}), whole) << path;
+    }
+}
+
 TEST(MusicGraphCreation, OffersOnlyTheFilterGraphAndItsInterfaces) {
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(CoCreateInstance(IID_IBasicAudio, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &object),
