@@ -86,39 +86,51 @@ static inline DWORD Widen4(DWORD v) { return (v << 4) | v; }
 
 namespace {
 
+// A texel's bytes are taken and put in one copy each, and put together in a local: in the fuzzing
+// builds each address computed from another (p + 1) is checked, and those checks cost more than
+// the conversion.
+inline DWORD Load16(const BYTE* p) {
+    BYTE b[2];
+    std::memcpy(b, p, 2);
+    return (DWORD)b[0] | ((DWORD)b[1] << 8);
+}
+
 inline DWORD Read8888(const BYTE* p) {
     DWORD v;
     std::memcpy(&v, p, 4);
     return v;
 }
 inline DWORD ReadX888(const BYTE* p) { return Read8888(p) | 0xFF000000u; }
-inline DWORD Read888(const BYTE* p) { return 0xFF000000u | ((DWORD)p[2] << 16) | ((DWORD)p[1] << 8) | p[0]; }
+inline DWORD Read888(const BYTE* p) {
+    BYTE b[3];
+    std::memcpy(b, p, 3);
+    return 0xFF000000u | ((DWORD)b[2] << 16) | ((DWORD)b[1] << 8) | b[0];
+}
 inline DWORD Read565(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD v = Load16(p);
     return 0xFF000000u | (Widen5((v >> 11) & 31) << 16) | (Widen6((v >> 5) & 63) << 8) | Widen5(v & 31);
 }
 template <bool kOpaque>
 inline DWORD Read1555(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD v = Load16(p);
     // The alpha bit spread over the top byte without a branch: this runs for every texel.
     DWORD a = kOpaque ? 0xFF000000u : (0u - (v >> 15)) & 0xFF000000u;
     return a | (Widen5((v >> 10) & 31) << 16) | (Widen5((v >> 5) & 31) << 8) | Widen5(v & 31);
 }
 inline DWORD Read4444(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD v = Load16(p);
     return (Widen4((v >> 12) & 15) << 24) | (Widen4((v >> 8) & 15) << 16) | (Widen4((v >> 4) & 15) << 8) |
            Widen4(v & 15);
 }
 
 inline void Write16(BYTE* p, DWORD v) {
-    p[0] = (BYTE)(v & 255);
-    p[1] = (BYTE)(v >> 8);
+    const BYTE b[2] = {(BYTE)(v & 255), (BYTE)(v >> 8)};
+    std::memcpy(p, b, 2);
 }
 inline void Write8888(BYTE* p, DWORD argb) { std::memcpy(p, &argb, 4); }
 inline void Write888(BYTE* p, DWORD argb) {
-    p[0] = (BYTE)(argb & 255);
-    p[1] = (BYTE)((argb >> 8) & 255);
-    p[2] = (BYTE)((argb >> 16) & 255);
+    const BYTE b[3] = {(BYTE)(argb & 255), (BYTE)((argb >> 8) & 255), (BYTE)((argb >> 16) & 255)};
+    std::memcpy(p, b, 3);
 }
 inline void Write565(BYTE* p, DWORD argb) {
     DWORD r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
