@@ -151,17 +151,18 @@ inline void Write4444(BYTE* p, DWORD argb) {
 
 // A row converted a texel a step, both sides walked by pointer (an index computed afresh for
 // each texel costs more than the conversion where every address is checked, as in the fuzzing
-// builds).
-template <DWORD (*Read)(const BYTE*)>
-void ReadEach(const BYTE* p, UINT n, UINT unit, DWORD* out) {
-    for (const DWORD* end = out + n; out != end; ++out, p += unit)
-        *out = Read(p);
+// builds). The conversion is a lambda, called directly: a call through a function pointer is
+// checked for its type at every texel there.
+template <UINT kUnit, class Read>
+void ReadEach(const BYTE* p, UINT n, DWORD* out, Read read) {
+    for (const DWORD* end = out + n; out != end; ++out, p += kUnit)
+        *out = read(p);
 }
 
-template <void (*Write)(BYTE*, DWORD)>
-void WriteEach(BYTE* p, UINT n, UINT unit, const DWORD* in) {
-    for (const DWORD* end = in + n; in != end; ++in, p += unit)
-        Write(p, *in);
+template <UINT kUnit, class Write>
+void WriteEach(BYTE* p, UINT n, const DWORD* in, Write write) {
+    for (const DWORD* end = in + n; in != end; ++in, p += kUnit)
+        write(p, *in);
 }
 
 }  // namespace
@@ -193,17 +194,17 @@ void ReadRow(D3DFORMAT format, const BYTE* p, UINT n, DWORD* out) {
         if (n) std::memcpy(out, p, (size_t)n * 4);
         return;
     case D3DFMT_X8R8G8B8:
-        return ReadEach<ReadX888>(p, n, 4, out);
+        return ReadEach<4>(p, n, out, [](const BYTE* q) { return ReadX888(q); });
     case D3DFMT_R8G8B8:
-        return ReadEach<Read888>(p, n, 3, out);
+        return ReadEach<3>(p, n, out, [](const BYTE* q) { return Read888(q); });
     case D3DFMT_R5G6B5:
-        return ReadEach<Read565>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read565(q); });
     case D3DFMT_X1R5G5B5:
-        return ReadEach<Read1555<true>>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read1555<true>(q); });
     case D3DFMT_A1R5G5B5:
-        return ReadEach<Read1555<false>>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read1555<false>(q); });
     case D3DFMT_A4R4G4B4:
-        return ReadEach<Read4444>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read4444(q); });
     default:
         if (n) std::memset(out, 0, (size_t)n * 4);
         return;
@@ -237,15 +238,15 @@ void WriteRow(D3DFORMAT format, BYTE* p, UINT n, const DWORD* in) {
         if (n) std::memcpy(p, in, (size_t)n * 4);
         return;
     case D3DFMT_R8G8B8:
-        return WriteEach<Write888>(p, n, 3, in);
+        return WriteEach<3>(p, n, in, [](BYTE* q, DWORD v) { Write888(q, v); });
     case D3DFMT_R5G6B5:
-        return WriteEach<Write565>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write565(q, v); });
     case D3DFMT_X1R5G5B5:
-        return WriteEach<WriteX555>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { WriteX555(q, v); });
     case D3DFMT_A1R5G5B5:
-        return WriteEach<Write1555>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write1555(q, v); });
     case D3DFMT_A4R4G4B4:
-        return WriteEach<Write4444>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write4444(q, v); });
     default:
         return;
     }
