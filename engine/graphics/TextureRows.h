@@ -52,16 +52,18 @@ inline void CopyRow32(const BYTE* src, BYTE* dst, UINT width, const void*) {
     memcpy(dst, src, 4 * static_cast<size_t>(width));
 }
 
-// 8-bit indices through a 256-entry table of 16-bit texels.
+// 8-bit indices through a 256-entry table of 16-bit texels. Both rows are walked by pointer, a
+// texel a step: an index computed afresh for each texel costs more than the look-up where
+// every address is checked (the fuzzing builds).
 inline void PaletteRow16(const BYTE* src, BYTE* dst, UINT width, const void* table) {
     const WORD* entries = static_cast<const WORD*>(table);
-    for (UINT x = 0; x < width; ++x) StoreTexel16(dst, x, entries[src[x]]);
+    for (const BYTE* end = src + width; src != end; ++src, dst += 2) memcpy(dst, entries + *src, 2);
 }
 
-// 8-bit indices through a 256-entry table of 32-bit texels.
+// 8-bit indices through a 256-entry table of 32-bit texels, walked as PaletteRow16 is.
 inline void PaletteRow32(const BYTE* src, BYTE* dst, UINT width, const void* table) {
     const DWORD* entries = static_cast<const DWORD*>(table);
-    for (UINT x = 0; x < width; ++x) StoreTexel32(dst, x, entries[src[x]]);
+    for (const BYTE* end = src + width; src != end; ++src, dst += 4) memcpy(dst, entries + *src, 4);
 }
 
 // 4-4-4-4 from 8-bit channels; the 4-bit alpha is kept only when A is above 127, else 0.

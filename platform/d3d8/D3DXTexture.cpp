@@ -192,6 +192,27 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destSurface, const PALETTE
     Picture* from = DeviceObject::PictureOf(src);
     if (from && from->locked)
         return D3DERR_INVALIDCALL;
+    // A picture put into another of the same size without a colour key (a texture converted to
+    // another format) goes over a row at a time: the same texels as the whole rectangle read
+    // first and then stored, without a block of the picture's size for each.
+    Picture* to = DeviceObject::PictureOf(dst);
+    if (from && to && from != to && !to->locked && colorKey == 0 && ValidRect(r, from->width, from->height)) {
+        RECT destWhole = {0, 0, (LONG)to->width, (LONG)to->height};
+        const RECT& d = destRect ? *destRect : destWhole;
+        const UINT w = (UINT)(r.right - r.left), h = (UINT)(r.bottom - r.top);
+        if (ValidRect(d, to->width, to->height) && (UINT)(d.right - d.left) == w && (UINT)(d.bottom - d.top) == h) {
+            std::vector<DWORD> row(w);
+            for (UINT y = 0; y < h; ++y) {
+                from->GetRow((UINT)r.left, (UINT)r.top + y, w, row.data());
+                to->PutRow((UINT)d.left, (UINT)d.top + y, w, row.data());
+            }
+            if (dst->kind == SurfaceObject::Level)
+                dst->container->MarkDirty(dst->level);
+            else
+                to->dirty = true;
+            return D3D_OK;
+        }
+    }
     std::vector<DWORD> pixels;
     if (!device->ReadSurface(src, r, &pixels))
         return D3DERR_INVALIDCALL;

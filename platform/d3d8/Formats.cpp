@@ -86,38 +86,51 @@ static inline DWORD Widen4(DWORD v) { return (v << 4) | v; }
 
 namespace {
 
+// A texel's bytes are taken and put in one copy each, and put together in a local: in the fuzzing
+// builds each address computed from another (p + 1) is checked, and those checks cost more than
+// the conversion.
+inline DWORD Load16(const BYTE* p) {
+    BYTE b[2];
+    std::memcpy(b, p, 2);
+    return (DWORD)b[0] | ((DWORD)b[1] << 8);
+}
+
 inline DWORD Read8888(const BYTE* p) {
     DWORD v;
     std::memcpy(&v, p, 4);
     return v;
 }
 inline DWORD ReadX888(const BYTE* p) { return Read8888(p) | 0xFF000000u; }
-inline DWORD Read888(const BYTE* p) { return 0xFF000000u | ((DWORD)p[2] << 16) | ((DWORD)p[1] << 8) | p[0]; }
+inline DWORD Read888(const BYTE* p) {
+    BYTE b[3];
+    std::memcpy(b, p, 3);
+    return 0xFF000000u | ((DWORD)b[2] << 16) | ((DWORD)b[1] << 8) | b[0];
+}
 inline DWORD Read565(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD v = Load16(p);
     return 0xFF000000u | (Widen5((v >> 11) & 31) << 16) | (Widen6((v >> 5) & 63) << 8) | Widen5(v & 31);
 }
 template <bool kOpaque>
 inline DWORD Read1555(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
-    DWORD a = (kOpaque || (v & 0x8000)) ? 0xFF000000u : 0;
+    DWORD v = Load16(p);
+    // The alpha bit spread over the top byte without a branch: this runs for every texel.
+    DWORD a = kOpaque ? 0xFF000000u : (0u - (v >> 15)) & 0xFF000000u;
     return a | (Widen5((v >> 10) & 31) << 16) | (Widen5((v >> 5) & 31) << 8) | Widen5(v & 31);
 }
 inline DWORD Read4444(const BYTE* p) {
-    DWORD v = (DWORD)p[0] | ((DWORD)p[1] << 8);
+    DWORD v = Load16(p);
     return (Widen4((v >> 12) & 15) << 24) | (Widen4((v >> 8) & 15) << 16) | (Widen4((v >> 4) & 15) << 8) |
            Widen4(v & 15);
 }
 
 inline void Write16(BYTE* p, DWORD v) {
-    p[0] = (BYTE)(v & 255);
-    p[1] = (BYTE)(v >> 8);
+    const BYTE b[2] = {(BYTE)(v & 255), (BYTE)(v >> 8)};
+    std::memcpy(p, b, 2);
 }
 inline void Write8888(BYTE* p, DWORD argb) { std::memcpy(p, &argb, 4); }
 inline void Write888(BYTE* p, DWORD argb) {
-    p[0] = (BYTE)(argb & 255);
-    p[1] = (BYTE)((argb >> 8) & 255);
-    p[2] = (BYTE)((argb >> 16) & 255);
+    const BYTE b[3] = {(BYTE)(argb & 255), (BYTE)((argb >> 8) & 255), (BYTE)((argb >> 16) & 255)};
+    std::memcpy(p, b, 3);
 }
 inline void Write565(BYTE* p, DWORD argb) {
     DWORD r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
@@ -129,23 +142,27 @@ inline void WriteX555(BYTE* p, DWORD argb) {
 }
 inline void Write1555(BYTE* p, DWORD argb) {
     DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-    Write16(p, (a >= 128 ? 0x8000 : 0) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    Write16(p, ((a & 0x80) << 8) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));  // the bit: alpha >= 128
 }
 inline void Write4444(BYTE* p, DWORD argb) {
     DWORD a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
     Write16(p, ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
 }
 
-template <DWORD (*Read)(const BYTE*)>
-void ReadEach(const BYTE* p, UINT n, UINT unit, DWORD* out) {
-    for (UINT i = 0; i < n; ++i, p += unit)
-        out[i] = Read(p);
+// A row converted a texel a step, both sides walked by pointer (an index computed afresh for
+// each texel costs more than the conversion where every address is checked, as in the fuzzing
+// builds). The conversion is a lambda, called directly: a call through a function pointer is
+// checked for its type at every texel there.
+template <UINT kUnit, class Read>
+void ReadEach(const BYTE* p, UINT n, DWORD* out, Read read) {
+    for (const DWORD* end = out + n; out != end; ++out, p += kUnit)
+        *out = read(p);
 }
 
-template <void (*Write)(BYTE*, DWORD)>
-void WriteEach(BYTE* p, UINT n, UINT unit, const DWORD* in) {
-    for (UINT i = 0; i < n; ++i, p += unit)
-        Write(p, in[i]);
+template <UINT kUnit, class Write>
+void WriteEach(BYTE* p, UINT n, const DWORD* in, Write write) {
+    for (const DWORD* end = in + n; in != end; ++in, p += kUnit)
+        write(p, *in);
 }
 
 }  // namespace
@@ -177,17 +194,17 @@ void ReadRow(D3DFORMAT format, const BYTE* p, UINT n, DWORD* out) {
         if (n) std::memcpy(out, p, (size_t)n * 4);
         return;
     case D3DFMT_X8R8G8B8:
-        return ReadEach<ReadX888>(p, n, 4, out);
+        return ReadEach<4>(p, n, out, [](const BYTE* q) { return ReadX888(q); });
     case D3DFMT_R8G8B8:
-        return ReadEach<Read888>(p, n, 3, out);
+        return ReadEach<3>(p, n, out, [](const BYTE* q) { return Read888(q); });
     case D3DFMT_R5G6B5:
-        return ReadEach<Read565>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read565(q); });
     case D3DFMT_X1R5G5B5:
-        return ReadEach<Read1555<true>>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read1555<true>(q); });
     case D3DFMT_A1R5G5B5:
-        return ReadEach<Read1555<false>>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read1555<false>(q); });
     case D3DFMT_A4R4G4B4:
-        return ReadEach<Read4444>(p, n, 2, out);
+        return ReadEach<2>(p, n, out, [](const BYTE* q) { return Read4444(q); });
     default:
         if (n) std::memset(out, 0, (size_t)n * 4);
         return;
@@ -221,15 +238,15 @@ void WriteRow(D3DFORMAT format, BYTE* p, UINT n, const DWORD* in) {
         if (n) std::memcpy(p, in, (size_t)n * 4);
         return;
     case D3DFMT_R8G8B8:
-        return WriteEach<Write888>(p, n, 3, in);
+        return WriteEach<3>(p, n, in, [](BYTE* q, DWORD v) { Write888(q, v); });
     case D3DFMT_R5G6B5:
-        return WriteEach<Write565>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write565(q, v); });
     case D3DFMT_X1R5G5B5:
-        return WriteEach<WriteX555>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { WriteX555(q, v); });
     case D3DFMT_A1R5G5B5:
-        return WriteEach<Write1555>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write1555(q, v); });
     case D3DFMT_A4R4G4B4:
-        return WriteEach<Write4444>(p, n, 2, in);
+        return WriteEach<2>(p, n, in, [](BYTE* q, DWORD v) { Write4444(q, v); });
     default:
         return;
     }

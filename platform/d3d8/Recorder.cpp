@@ -303,6 +303,9 @@ struct Chunk {
     const void* owner = nullptr;  // the back end appending to it (lock)
     Arena bytes;                  // the owner's while it has one
     size_t uploads = 0;           // UploadTextureLevel records in it, whose pixels Reset ends
+    // A clear hid every record of this owned chunk; its owner starts it over at its next record
+    // (set and cleared under the lock, read by the owner without it).
+    std::atomic<bool> cleared{false};
 
     void Reset() {
         const size_t n = published.load(std::memory_order_relaxed);
@@ -315,6 +318,7 @@ struct Chunk {
         hidden = 0;
         owner = nullptr;
         bytes.Reset();
+        cleared.store(false, std::memory_order_relaxed);
     }
 };
 
@@ -407,6 +411,7 @@ struct Store {
                 Recycle(it);
             } else {
                 (*it)->hidden = (*it)->published.load(std::memory_order_acquire);
+                (*it)->cleared.store(true, std::memory_order_relaxed);
                 ++it;
             }
         }
@@ -695,10 +700,25 @@ private:
     // Whether the next record goes into this back end's own chunk, at m_used.
     [[gnu::always_inline]] bool MayOwn() const {
         return m_used < m_end && m_store.open.load(std::memory_order_relaxed) == 1 &&
-               m_store.newest.load(std::memory_order_relaxed) == m_chunk;
+               m_store.newest.load(std::memory_order_relaxed) == m_chunk &&
+               !m_chunk->cleared.load(std::memory_order_relaxed);
     }
     [[gnu::noinline]] Record* NextSlow() {
         std::unique_lock<std::mutex> held(m_store.lock);
+        if (m_chunk && m_chunk->cleared.load(std::memory_order_relaxed)) {
+            // The records a clear hid are ended now, with the pixels their uploads hold, rather
+            // than when the chunk fills: a headless run that clears after every frame keeps no
+            // frame's textures past the next.
+            m_chunk->cleared.store(false, std::memory_order_relaxed);
+            if (m_chunk->hidden == m_used && m_store.open.load(std::memory_order_relaxed) == 1 &&
+                m_store.newest.load(std::memory_order_relaxed) == m_chunk) {
+                m_chunk->Reset();
+                m_chunk->owner = this;
+                m_used = 0;
+                m_target = m_chunk;
+                return &m_chunk->records[0];
+            }
+        }
         LeaveChunk();
         if (m_store.open.load(std::memory_order_relaxed) <= 1) {
             m_chunk = m_store.StartChunk(this);

@@ -127,14 +127,19 @@ void Picture::PutRow(UINT x, UINT y, UINT n, const DWORD* in) {
         WriteRow(store, row, n, in);
         return;
     }
-    // The DXT pictures are kept as A8R8G8B8.
-    for (UINT i = 0; i < n; ++i) {
-        DWORD v = in[i];
-        if (format == D3DFMT_DXT1)
-            v = (v >> 24) >= 128 ? (v | 0xFF000000u) : 0;  // one bit of alpha; a transparent texel is black
-        else
-            v = Premultiply(v);
-        std::memcpy(row + (size_t)i * 4, &v, 4);
+    // The DXT pictures are kept as A8R8G8B8; the format is asked once a row.
+    if (format == D3DFMT_DXT1) {
+        // One bit of alpha, from 128 up; a transparent texel is black. The top bit spread over
+        // the texel keeps or clears it without a branch a texel.
+        for (const DWORD* end = in + n; in != end; ++in, row += 4) {
+            const DWORD v = (*in | 0xFF000000u) & (0u - (*in >> 31));
+            std::memcpy(row, &v, 4);
+        }
+        return;
+    }
+    for (const DWORD* end = in + n; in != end; ++in, row += 4) {
+        const DWORD v = Premultiply(*in);
+        std::memcpy(row, &v, 4);
     }
 }
 

@@ -171,7 +171,10 @@ public:
             if (done == 0) break;
         }
         const size_t frames = filled / (sizeof(int16_t) * m_channels);
-        for (size_t i = 0; i < frames * m_channels; ++i) out[i] = m_pcm[i] * (1.0f / 32768.0f);
+        // Walked by pointer: an index into both rows computed afresh for each sample costs more
+        // than the conversion where every address is checked (the fuzzing builds).
+        for (const int16_t *from = m_pcm.data(), *end = from + frames * m_channels; from != end; ++from, ++out)
+            *out = *from * (1.0f / 32768.0f);
         return static_cast<int>(frames);
     }
 

@@ -88,6 +88,87 @@ bool NextStreamFrame(StreamVoice& v, int channels, float* frame) {
     return true;
 }
 
+// One output frame of the stream at i, and the source frames it steps over, a frame at a time:
+// near the stream's end and where the chunk must be refilled.
+void MixStreamFrame(StreamVoice& v, int channels, uint64_t step, float* out, int i) {
+    float f = static_cast<float>(v.fraction / kFractionScale);
+    const float* after = v.haveNext ? v.next : v.current;
+    out[2 * i] += (v.current[0] * (1.0f - f) + after[0] * f) * v.gain;
+    out[2 * i + 1] += (v.current[1] * (1.0f - f) + after[1] * f) * v.gain;
+    uint64_t position = v.fraction + step;
+    v.fraction = static_cast<uint32_t>(position & 0xFFFFFFFFu);
+    for (uint64_t advance = position >> 32; advance > 0 && v.haveCurrent; --advance) {
+        v.current[0] = v.next[0];
+        v.current[1] = v.next[1];
+        v.haveCurrent = v.haveNext;
+        ++v.currentFrame;
+        v.haveNext = v.haveCurrent && NextStreamFrame(v, channels, v.next);
+    }
+}
+
+// The output frames from i on that step only over source frames the chunk already holds, while
+// both frames either side are there: those frames (current, next and the chunk's) are laid out
+// as stereo pairs in one row, and each output frame reads its two from there, with no test of
+// the stream's state per frame. The samples are those MixStreamFrame gives, the same sums in the
+// same order. Returns the output frames mixed; 0 when the next one needs MixStreamFrame.
+int MixStreamRun(StreamVoice& v, int channels, uint64_t step, float* out, int i, int count) {
+    if (!v.haveCurrent || !v.haveNext || (channels != 1 && channels != 2)) return 0;
+    const size_t channelCount = static_cast<size_t>(channels);
+    const size_t used = v.chunkUsed * channelCount;
+    size_t held = used < v.chunk.size() ? (v.chunk.size() - used) / channelCount : 0;
+    held = std::min(held, static_cast<size_t>(kStreamChunkFrames));
+    // The output frames whose steps together stay within the held frames.
+    const uint64_t room = ((static_cast<uint64_t>(held) + 1) << 32) - 1 - v.fraction;
+    const uint64_t fit = room / step;
+    const int frames = static_cast<int>(std::min<uint64_t>(fit, static_cast<uint64_t>(count - i)));
+    if (frames <= 0) return 0;
+    const uint64_t last = v.fraction + static_cast<uint64_t>(frames) * step;
+    const size_t taken = static_cast<size_t>(last >> 32);  // source frames stepped over, <= held
+
+    float row[(kStreamChunkFrames + 2) * 2];
+    row[0] = v.current[0];
+    row[1] = v.current[1];
+    row[2] = v.next[0];
+    row[3] = v.next[1];
+    const float* from = v.chunk.data() + used;
+    float* to = row + 4;
+    if (taken == 0) {
+        // Only the frames either side are read.
+    } else if (channels == 2) {
+        std::memcpy(to, from, taken * 2 * sizeof(float));
+    } else {
+        for (const float* end = from + taken; from != end; ++from, to += 2) {
+            const float pair[2] = {*from, *from};
+            std::memcpy(to, pair, sizeof pair);
+        }
+    }
+
+    // The frames either side and the output frame are copied in and out whole: in the fuzzing
+    // builds each address computed from another is checked, and a frame's four reads and two
+    // writes cost more than the mixing.
+    const float gain = v.gain;
+    uint64_t position = v.fraction;
+    for (float *o = out + 2 * static_cast<size_t>(i), *end = o + 2 * static_cast<size_t>(frames); o != end;
+         o += 2, position += step) {
+        float around[4], mixed[2];
+        std::memcpy(around, row + 2 * static_cast<size_t>(position >> 32), sizeof around);
+        std::memcpy(mixed, o, sizeof mixed);
+        const float f = static_cast<float>(static_cast<uint32_t>(position) / kFractionScale);
+        mixed[0] += (around[0] * (1.0f - f) + around[2] * f) * gain;
+        mixed[1] += (around[1] * (1.0f - f) + around[3] * f) * gain;
+        std::memcpy(o, mixed, sizeof mixed);
+    }
+
+    v.fraction = static_cast<uint32_t>(last & 0xFFFFFFFFu);
+    v.current[0] = row[2 * taken];
+    v.current[1] = row[2 * taken + 1];
+    v.next[0] = row[2 * taken + 2];
+    v.next[1] = row[2 * taken + 3];
+    v.chunkUsed += taken;
+    v.currentFrame += static_cast<int64_t>(taken);
+    return frames;
+}
+
 // Mixes the stream; true when it reached its end during these frames.
 bool MixStream(StreamVoice& v, float* out, int count) {
     if (!v.running || v.ended || !v.source) return false;
@@ -95,24 +176,18 @@ bool MixStream(StreamVoice& v, float* out, int count) {
     if (rate <= 0) return false;
     const uint64_t step = (static_cast<uint64_t>(rate) << 32) / kOutputRate;
     const int channels = v.source->Channels();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count;) {
         if (!v.haveCurrent) {
             v.ended = true;
             return true;
         }
-        float f = static_cast<float>(v.fraction / kFractionScale);
-        const float* after = v.haveNext ? v.next : v.current;
-        out[2 * i] += (v.current[0] * (1.0f - f) + after[0] * f) * v.gain;
-        out[2 * i + 1] += (v.current[1] * (1.0f - f) + after[1] * f) * v.gain;
-        uint64_t position = v.fraction + step;
-        v.fraction = static_cast<uint32_t>(position & 0xFFFFFFFFu);
-        for (uint64_t advance = position >> 32; advance > 0 && v.haveCurrent; --advance) {
-            v.current[0] = v.next[0];
-            v.current[1] = v.next[1];
-            v.haveCurrent = v.haveNext;
-            ++v.currentFrame;
-            v.haveNext = v.haveCurrent && NextStreamFrame(v, channels, v.next);
+        const int run = MixStreamRun(v, channels, step, out, i, count);
+        if (run > 0) {
+            i += run;
+            continue;
         }
+        MixStreamFrame(v, channels, step, out, i);
+        ++i;
     }
     if (!v.haveCurrent) {
         v.ended = true;
@@ -257,13 +332,21 @@ void Mixer::Mix(float* out, int count) {
         }
         if (!posts.empty()) eventQueued.notify_all();
     }
-    // As std::clamp does (a NaN stays), written out: this runs for every sample of the output.
-    for (float* p = out, *end = out + static_cast<size_t>(count) * kOutputChannels; p < end; ++p) {
-        if (*p < -1.0f) {
-            *p = -1.0f;
-        } else if (1.0f < *p) {
-            *p = 1.0f;
+    // As std::clamp does (a NaN stays), written out: this runs for every sample of the output,
+    // a frame (both channels) a turn.
+    auto clamp = [](float& sample) {
+        if (sample < -1.0f) {
+            sample = -1.0f;
+        } else if (1.0f < sample) {
+            sample = 1.0f;
         }
+    };
+    for (float* p = out, *end = out + static_cast<size_t>(count) * kOutputChannels; p < end; p += 2) {
+        float frame[2];
+        std::memcpy(frame, p, sizeof frame);
+        clamp(frame[0]);
+        clamp(frame[1]);
+        std::memcpy(p, frame, sizeof frame);
     }
     // Posted outside the lock: the window layer takes locks of its own.
     for (const Notification& n : posts) PostMessageA(n.window, n.message, 0, n.instance);

@@ -1199,6 +1199,188 @@ TEST(D3D8TextureTest, TexturesMadeAfterOthersWentStartEmptyAndUploadTheirOwnPixe
     }
 }
 
+// The one-bit alphas, over every code: each of the 65536 A1R5G5B5 texels reads as its channels
+// widened and its top bit as alpha 0 or 255; written from A8R8G8B8, the bit is set from alpha 128
+// up; and a DXT1 picture keeps a texel from alpha 128 up as opaque and clears the others to
+// transparent black.
+TEST(D3D8TextureTest, OneBitAlphaFollowsItsRuleForEveryCode) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    auto widen5 = [](DWORD c) { return (c << 3) | (c >> 2); };
+    IDirect3DTexture8* codes = nullptr;
+    ASSERT_EQ(dev->CreateTexture(256, 256, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED, &codes), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(codes->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 256; ++y)
+        for (UINT x = 0; x < 256; ++x)
+            reinterpret_cast<WORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = (WORD)(y * 256 + x);
+    codes->UnlockRect(0);
+    const std::vector<DWORD> read = ReadBack(dev, codes, 256, 256);
+    ASSERT_EQ(read.size(), 65536u);
+    size_t wrong = 0;
+    for (DWORD v = 0; v < 65536 && wrong < 5; ++v) {
+        const DWORD expected = ((v & 0x8000) ? 0xFF000000u : 0) | widen5((v >> 10) & 31) << 16 |
+                               widen5((v >> 5) & 31) << 8 | widen5(v & 31);
+        if (read[v] != expected) {
+            ++wrong;
+            ADD_FAILURE() << "code " << v << " reads as " << read[v] << ", not " << expected;
+        }
+    }
+    codes->Release();
+
+    // Every alpha, with colours that change along the row.
+    IDirect3DTexture8 *plain = nullptr, *coded = nullptr, *dxt1 = nullptr;
+    ASSERT_EQ(dev->CreateTexture(256, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(256, 4, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED, &coded), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(256, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt1), D3D_OK);
+    auto texel = [](DWORD a) { return a << 24 | ((a * 7) & 255) << 16 | ((a * 13 + 5) & 255) << 8 | ((255 - a) & 255); };
+    ASSERT_EQ(plain->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT a = 0; a < 256; ++a) reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[a] = texel(a);
+    plain->UnlockRect(0);
+    IDirect3DSurface8 *from = nullptr, *to = nullptr, *blocks = nullptr;
+    plain->GetSurfaceLevel(0, &from);
+    coded->GetSurfaceLevel(0, &to);
+    dxt1->GetSurfaceLevel(0, &blocks);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0), D3D_OK);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(blocks, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    from->Release();
+    to->Release();
+    blocks->Release();
+    ASSERT_EQ(coded->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT a = 0; a < 256; ++a) {
+        const DWORD v = texel(a);
+        const WORD expected = (WORD)((a >= 128 ? 0x8000 : 0) | (((v >> 16) & 255) >> 3) << 10 |
+                                     (((v >> 8) & 255) >> 3) << 5 | ((v & 255) >> 3));
+        EXPECT_EQ(reinterpret_cast<const WORD*>(static_cast<const BYTE*>(lr.pBits) + 3 * lr.Pitch)[a], expected)
+            << "alpha " << a;
+    }
+    coded->UnlockRect(0);
+    const std::vector<DWORD> kept = ReadBack(dev, dxt1, 256, 4);
+    ASSERT_EQ(kept.size(), 1024u);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT a = 0; a < 256; ++a)
+            EXPECT_EQ(kept[y * 256 + a], a >= 128 ? texel(a) | 0xFF000000u : 0u) << "alpha " << a << ", row " << y;
+    // DXT4 keeps each texel premultiplied in its own place, and reads back with its own alpha.
+    IDirect3DTexture8* dxt4 = nullptr;
+    ASSERT_EQ(dev->CreateTexture(256, 4, 1, 0, D3DFMT_DXT4, D3DPOOL_MANAGED, &dxt4), D3D_OK);
+    dxt4->GetSurfaceLevel(0, &blocks);
+    plain->GetSurfaceLevel(0, &from);
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(blocks, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    from->Release();
+    blocks->Release();
+    const std::vector<DWORD> premultiplied = ReadBack(dev, dxt4, 256, 4);
+    ASSERT_EQ(premultiplied.size(), 1024u);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT a = 0; a < 256; ++a) {
+            EXPECT_EQ(premultiplied[y * 256 + a] >> 24, a) << "row " << y;
+            EXPECT_EQ(premultiplied[y * 256 + a], d3d8::Unpremultiply(d3d8::Premultiply(texel(a))))
+                << "alpha " << a << ", row " << y;
+        }
+    dxt4->Release();
+    plain->Release();
+    coded->Release();
+    dxt1->Release();
+}
+
+// A level that a conversion wrote is sent to the back end again at its next use, with the
+// converted texels, whether it was sent before or not; one that it did not write is not.
+TEST(D3D8TextureTest, AConvertedLevelIsUploadedAgainWithItsNewTexels) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    IDirect3DTexture8 *plain = nullptr, *coded = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(4, 4, 2, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &coded), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(plain->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = 0xFF000000u | (y << 20) | x;
+    plain->UnlockRect(0);
+    dev->SetTexture(0, coded);  // sent once, all zero
+    dev->SetTexture(0, nullptr);
+    d3d8::ClearRecording();
+    IDirect3DSurface8 *from = nullptr, *to = nullptr;
+    plain->GetSurfaceLevel(0, &from);
+    coded->GetSurfaceLevel(0, &to);
+    const RECT part = {1, 1, 4, 3};
+    const RECT there = {0, 2, 3, 4};
+    EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, &there, from, nullptr, &part, D3DX_FILTER_NONE, 0), D3D_OK);
+    from->Release();
+    to->Release();
+    dev->SetTexture(0, coded);
+    const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+    ASSERT_EQ(uploads.size(), 1u);  // level 1 was not written
+    EXPECT_EQ(uploads[0].stage, 0u);
+    ASSERT_EQ(uploads[0].pixels->size(), 4u * 4u * 2u);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x) {
+            const bool inside = x < 3 && y >= 2;
+            BYTE expected[2] = {0, 0};
+            if (inside) d3d8::WritePixel(D3DFMT_R5G6B5, expected, 0xFF000000u | ((y - 1) << 20) | (x + 1));
+            EXPECT_EQ(std::memcmp(uploads[0].pixels->data() + (size_t)y * 8 + (size_t)x * 2, expected, 2), 0)
+                << "texel " << x << "," << y;
+        }
+    dev->SetTexture(0, nullptr);
+    plain->Release();
+    coded->Release();
+}
+
+// A clear lets an upload's pixels go at the device's next command, not when its store fills:
+// a headless run that clears after each frame holds no frame's pictures past the next. The
+// commands after the clear are the only ones seen, in their order, and an upload made before a
+// clear that nothing recorded after is still held while no command came.
+TEST(D3D8RecorderTest, AClearedUploadLetsItsPixelsGoAtTheNextCommand) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    auto upload = [&](DWORD fill) {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        *static_cast<DWORD*>(lr.pBits) = fill;
+        t->UnlockRect(0);
+        dev->SetTexture(0, t);
+        dev->SetTexture(0, nullptr);
+    };
+    auto heldPixels = [] {
+        const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+        return uploads.size() == 1u ? std::weak_ptr<const std::vector<BYTE>>(uploads[0].pixels)
+                                    : std::weak_ptr<const std::vector<BYTE>>();
+    };
+    for (int round = 0; round < 3; ++round) {
+        d3d8::ClearRecording();
+        upload(0xFF000000u + (DWORD)round);
+        const std::weak_ptr<const std::vector<BYTE>> pixels = heldPixels();
+        ASSERT_FALSE(pixels.expired()) << round;
+        d3d8::ClearRecording();
+        EXPECT_TRUE(d3d8::RecordedCommands().empty());
+        EXPECT_FALSE(pixels.expired()) << round;  // no command since
+        dev->SetRenderState(D3DRS_ALPHAREF, 10 + (DWORD)round);
+        dev->SetRenderState(D3DRS_ALPHAREF, 20 + (DWORD)round);
+        EXPECT_TRUE(pixels.expired()) << round;
+        EXPECT_EQ(StateValues(d3d8::RecordedCommands(), D3DRS_ALPHAREF),
+                  (std::vector<DWORD>{10 + (DWORD)round, 20 + (DWORD)round}));
+    }
+    // Commands after the clear that come before the device's next one keep theirs.
+    upload(0xFF0000AAu);
+    const std::weak_ptr<const std::vector<BYTE>> kept = heldPixels();
+    ASSERT_FALSE(kept.expired());
+    dev->SetRenderState(D3DRS_ALPHAREF, 30);
+    EXPECT_FALSE(kept.expired());
+    DWORD first = 0;
+    const std::vector<d3d8::Command> uploads = d3d8::RecordedCommands(d3d8::CommandType::UploadTextureLevel);
+    ASSERT_EQ(uploads.size(), 1u);
+    std::memcpy(&first, uploads[0].pixels->data(), 4);
+    EXPECT_EQ(first, 0xFF0000AAu);
+    t->Release();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures set on purpose.
 

@@ -456,15 +456,17 @@ TEST_F(WaveFileTest, OpensByTheGamesPathAndNotWhenMissing) {
 // ---------------------------------------------------------------------------------------------
 // The music graph over a stand-in decoder.
 
-// count frames at rate, frame i of channel c being value(i, c).
+// count frames at rate, frame i of channel c being value(i, c); a piece above 0 is the most
+// frames a read hands out, as a decoder gives a frame of its own at a time.
 class CountedSource : public dsound::StreamSource {
 public:
-    CountedSource(int rate, int channels, std::vector<float> samples)
-        : m_rate(rate), m_channels(channels), m_samples(std::move(samples)) {}
+    CountedSource(int rate, int channels, std::vector<float> samples, int piece = 0)
+        : m_rate(rate), m_channels(channels), m_piece(piece), m_samples(std::move(samples)) {}
     int Rate() const override { return m_rate; }
     int Channels() const override { return m_channels; }
     int Read(float* out, int count) override {
         int64_t frames = static_cast<int64_t>(m_samples.size()) / m_channels;
+        if (m_piece > 0) count = std::min(count, m_piece);
         int n = static_cast<int>(std::min<int64_t>(count, frames - m_next));
         if (n <= 0) return 0;
         std::memcpy(out, m_samples.data() + m_next * m_channels, sizeof(float) * n * m_channels);
@@ -478,7 +480,7 @@ public:
     int64_t Length() override { return static_cast<int64_t>(m_samples.size()) / m_channels; }
 
 private:
-    int m_rate, m_channels;
+    int m_rate, m_channels, m_piece;
     std::vector<float> m_samples;
     int64_t m_next = 0;
 };
@@ -502,7 +504,7 @@ protected:
         dsound::SetStreamSourceOpenerForTesting([this](const std::string& path, HRESULT* result) {
             m_paths.push_back(path);
             *result = S_OK;
-            return std::unique_ptr<dsound::StreamSource>(new CountedSource(m_rate, m_channels, m_samples));
+            return std::unique_ptr<dsound::StreamSource>(new CountedSource(m_rate, m_channels, m_samples, m_piece));
         });
         ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                    reinterpret_cast<void**>(&m_graph)),
@@ -563,6 +565,7 @@ protected:
 
     int m_rate = 44100;
     int m_channels = 2;
+    int m_piece = 0;
     std::vector<float> m_samples;
     std::vector<std::string> m_paths;
     HWND m_window = nullptr;
@@ -633,6 +636,71 @@ TEST_F(MusicGraphTest, StreamIsResampledWithItsVolumeAndStopKeepsThePlace) {
     ExpectFrames(Mix(9), std::vector<std::pair<float, float>>(9, {0.0f, 0.0f}), "silent");
     EXPECT_EQ(TakeEvents(), std::vector<LONG>{EC_COMPLETE});
     TakeNotifications();
+}
+
+// The resampled stream, sample for sample, against the rule written out a frame at a time: the
+// output frame at position p (32.32 fixed point, in source frames, stepping rate / 44100 a frame)
+// mixes frame p >> 32 with the one after (itself at the file's last) by the fraction, times the
+// gain; from past the last frame on the stream is silent. Rates above and below the output's,
+// mono and stereo, decoders that hand out a few frames a read, and mixes of uneven lengths put
+// the decoded chunks' ends and the file's end anywhere in a mix.
+TEST_F(MusicGraphTest, ResampledStreamIsTheRuleSampleForSample) {
+    const struct {
+        int rate, channels, piece;
+    } cases[] = {{44100, 2, 0}, {22050, 1, 0}, {48000, 2, 5}, {32000, 1, 3}, {11025, 2, 1},
+                 {96000, 2, 0}, {8000, 1, 7}, {44100, 1, 2}, {47999, 2, 1152}};
+    const int mixes[] = {1, 7, 1024, 333, 2, 4096, 97};
+    const LONG level = -600;
+    const float gain = dsound::GainOfLevel(level);
+    uint32_t seed = 12345;
+    for (const auto& c : cases) {
+        m_rate = c.rate;
+        m_channels = c.channels;
+        m_piece = c.piece;
+        const size_t frames = 2500 + static_cast<size_t>(c.rate) / 50;
+        m_samples.resize(frames * static_cast<size_t>(c.channels));
+        for (float& s : m_samples) {
+            seed = seed * 1664525u + 1013904223u;
+            s = static_cast<float>(static_cast<int>(seed >> 8) - (1 << 23)) / static_cast<float>(1 << 23) * 0.9f;
+        }
+        auto frame = [&](size_t k, int channel) {
+            return m_samples[k * static_cast<size_t>(c.channels) + (c.channels == 2 ? channel : 0)];
+        };
+        const std::string what = std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels, " +
+                                 std::to_string(c.piece) + " frames a read";
+        ASSERT_EQ(m_graph->RenderFile(L"r.mp3", nullptr), S_OK) << what;
+        ASSERT_EQ(m_audio->put_Volume(level), S_OK);
+        ASSERT_EQ(m_control->Run(), S_OK);
+        const uint64_t step = (static_cast<uint64_t>(c.rate) << 32) / 44100;
+        const uint64_t heard = frames * 44100 / static_cast<size_t>(c.rate) + 600;
+        uint64_t position = 0;
+        size_t mixed = 0, wrong = 0;
+        for (size_t turn = 0; mixed < heard && wrong == 0; ++turn) {
+            const int n = mixes[turn % (sizeof mixes / sizeof mixes[0])];
+            const std::vector<float> out = Mix(n);
+            for (int i = 0; i < n && wrong == 0; ++i, position += step) {
+                const size_t at = static_cast<size_t>(position >> 32);
+                float expected[2] = {0.0f, 0.0f};
+                if (at < frames) {
+                    const size_t after = at + 1 < frames ? at + 1 : at;
+                    const float f = static_cast<float>(static_cast<uint32_t>(position) / 4294967296.0);
+                    for (int ch = 0; ch < 2; ++ch)
+                        expected[ch] = (frame(at, ch) * (1.0f - f) + frame(after, ch) * f) * gain;
+                }
+                for (int ch = 0; ch < 2; ++ch)
+                    if (out[2 * static_cast<size_t>(i) + static_cast<size_t>(ch)] != expected[ch]) {
+                        ADD_FAILURE() << what << ": output frame " << mixed + static_cast<size_t>(i) << " channel "
+                                      << ch << " is " << out[2 * static_cast<size_t>(i) + static_cast<size_t>(ch)]
+                                      << ", not " << expected[ch];
+                        ++wrong;
+                    }
+            }
+            mixed += static_cast<size_t>(n);
+        }
+        EXPECT_EQ(TakeEvents(), std::vector<LONG>{EC_COMPLETE}) << what;
+        TakeNotifications();
+        ASSERT_EQ(m_control->Stop(), S_OK);
+    }
 }
 
 TEST_F(MusicGraphTest, FilesThatAreNotMp3LeaveASilentGraphThatNeverCompletes) {
@@ -736,6 +804,83 @@ TEST(Mp3Decoder, OpensHeldToItsBoundsWhateverTheFileClaims) {
         EXPECT_TRUE(bounds.skipsTags) << c.name;
         EXPECT_GT(bounds.resyncBytes, 0) << c.name;
         EXPECT_LE(bounds.resyncBytes, 1024) << c.name;
+    }
+}
+
+// MPEG-1 layer I frames at 48 kHz and 384 kbit/s (384 bytes, 384 samples a channel each) whose
+// first four subbands carry 4-bit samples that change from sample to sample, frame to frame and
+// channel to channel: a short file that decodes to sound, not silence.
+std::string ToneLayer1(int frames, bool stereo) {
+    std::string out;
+    for (int frame = 0; frame < frames; ++frame) {
+        std::vector<uint8_t> bytes(384, 0);
+        size_t bit = 0;
+        auto put = [&](unsigned value, int bits) {
+            for (int b = bits - 1; b >= 0; --b, ++bit)
+                if ((value >> b) & 1) bytes[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+        };
+        put(0xFFFF, 16);               // sync, MPEG-1, layer I, no CRC
+        put(0xC4, 8);                  // 384 kbit/s, 48 kHz, no padding
+        put(stereo ? 0x00 : 0xC0, 8);  // stereo or single channel
+        const int channels = stereo ? 2 : 1, bands = 4;
+        for (int sb = 0; sb < 32; ++sb)
+            for (int ch = 0; ch < channels; ++ch) put(sb < bands ? 3 : 0, 4);  // 4-bit samples
+        for (int sb = 0; sb < bands; ++sb)
+            for (int ch = 0; ch < channels; ++ch) put(static_cast<unsigned>(6 + sb + 2 * ch), 6);
+        for (int s = 0; s < 12; ++s)
+            for (int sb = 0; sb < bands; ++sb)
+                for (int ch = 0; ch < channels; ++ch)
+                    put(static_cast<unsigned>(1 + (s * 5 + sb * 3 + ch * 7 + frame) % 14), 4);
+        out.append(bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// The decoder's samples as the mixer takes them: each a 16-bit sample over 32768, and the same
+// samples in the same order however many frames each read asks for, to the file's end (384 a
+// frame), which Length gives.
+TEST(Mp3Decoder, HandsOutTheSameSamplesWhateverEachReadAsksFor) {
+    testenv::TempDir dir;
+    for (bool stereo : {false, true}) {
+        const std::string path = dir / (stereo ? "stereo.mp3" : "mono.mp3");
+        const int frames = 12;
+        std::ofstream(path, std::ios::binary) << ToneLayer1(frames, stereo);
+        auto readAll = [&](const std::vector<int>& counts) {
+            HRESULT result = E_FAIL;
+            std::unique_ptr<dsound::StreamSource> source = dsound::OpenMp3Source(path, &result);
+            std::vector<float> all;
+            if (!source) {
+                ADD_FAILURE() << path << ": " << std::hex << result;
+                return all;
+            }
+            EXPECT_EQ(source->Rate(), 48000) << path;
+            EXPECT_EQ(source->Channels(), stereo ? 2 : 1) << path;
+            EXPECT_EQ(source->Length(), frames * 384) << path;
+            std::vector<float> block(static_cast<size_t>(1152) * 2 + 2, 99.0f);
+            for (size_t turn = 0;; ++turn) {
+                const int count = counts[turn % counts.size()];
+                block[static_cast<size_t>(count) * static_cast<size_t>(source->Channels())] = 99.0f;
+                const int got = source->Read(block.data(), count);
+                if (got <= 0) break;
+                EXPECT_LE(got, count);
+                all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got) * source->Channels());
+                EXPECT_EQ(block[static_cast<size_t>(count) * static_cast<size_t>(source->Channels())], 99.0f)
+                    << "written past what was asked";
+            }
+            return all;
+        };
+        const std::vector<float> whole = readAll({1152});
+        ASSERT_EQ(whole.size(), static_cast<size_t>(frames) * 384 * (stereo ? 2 : 1)) << path;
+        size_t sounding = 0;
+        for (float v : whole) {
+            const float scaled = v * 32768.0f;
+            ASSERT_EQ(scaled, std::floor(scaled)) << v;
+            ASSERT_GE(scaled, -32768.0f);
+            ASSERT_LE(scaled, 32767.0f);
+            sounding += v != 0.0f;
+        }
+        EXPECT_GT(sounding, whole.size() / 2) << path;
+        EXPECT_EQ(readAll({1, 7, 100, 383, 1152, 2}), whole) << path;
     }
 }
 
