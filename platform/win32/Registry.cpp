@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -34,6 +35,32 @@ const size_t kMaxValueName = 16383;
 const size_t kMaxValueData = 1u << 20;
 const size_t kMaxStoreBytes = 64u << 20;
 
+// Folds the capitals A-Z of n bytes to small letters, every other byte as it is (a byte of 0x80 or
+// more stays, whatever its low seven bits). Eight bytes a step and without a branch on any byte:
+// the fuzzing build counts every comparison the game's code makes, and a compare or two a byte
+// of every name looked up cost more than the look-ups themselves.
+void FoldInto(char* out, const char* in, size_t n) {
+    const uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t kHigh = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        memcpy(&x, in + i, 8);
+        const uint64_t low7 = x & ~kHigh;
+        // The high bit of a byte set where its low seven bits are at least 'A', and where they are
+        // past 'Z'; neither sum carries into the next byte.
+        const uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+        const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+        const uint64_t capital = fromA & ~pastZ & ~x & kHigh;
+        x |= capital >> 2;  // 0x80 >> 2 is the 0x20 between a capital and its small letter
+        memcpy(out + i, &x, 8);
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        out[i] = static_cast<char>(c | (static_cast<unsigned>(c - 'A') < 26u) << 5);
+    }
+}
+
 // A name folded for a look-up, on the stack where it fits (every key name does): the game reads
 // hundreds of settings a start, each through a few key-name look-ups, and a folded copy on the
 // heap for each cost more than the look-ups themselves.
@@ -45,8 +72,7 @@ public:
             m_long.resize(text.size());
             out = m_long.data();
         }
-        const char* in = text.data();
-        for (size_t i = 0; i < text.size(); ++i) out[i] = in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
+        FoldInto(out, text.data(), text.size());
         m_view = std::string_view(out, text.size());
     }
     FoldedName(const FoldedName&) = delete;
@@ -93,17 +119,24 @@ struct RegHandle {
     int root;
     std::vector<std::string> path;  // components as given; compared folded
     REGSAM access;
+    // The key the path named when last looked up, good while the tree's generation is the same.
+    RegKey* key;
+    uint64_t generation;
 };
+
+// Counts the changes that can free a key or move a path to another key: a root loaded or
+// dropped, a key deleted. A handle looks its path up again only after one (keys live in nodes of
+// their own, so no other change moves them): the game opens a key for every setting it reads
+// and asks it for one value, and a second look-up of the same path for each cost as much again.
+uint64_t g_treeGeneration = 1;
 
 std::mutex g_regMutex;
 // Never destroyed: handles may be closed by threads still running at exit.
 auto& g_handles = *new std::unordered_set<RegHandle*>();
 
 std::string Fold(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string out(text.size(), '\0');
+    FoldInto(out.data(), text.data(), text.size());
     return out;
 }
 
@@ -116,20 +149,23 @@ int RootIndex(HKEY key) {
 
 // What a key argument names: a predefined root or an open handle. The path is the handle's own
 // (valid while the registry lock is held and the handle open).
-bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM* access) {
+// handle is the open handle, or null for a root.
+bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM* access, RegHandle** handle) {
     static const std::vector<std::string> kNoPath;
     int index = RootIndex(key);
     if (index >= 0) {
         *root = index;
         *path = &kNoPath;
         *access = kRootAccess;
+        *handle = nullptr;
         return true;
     }
-    auto* handle = reinterpret_cast<RegHandle*>(key);
-    if (!g_handles.count(handle)) return false;
-    *root = handle->root;
-    *path = &handle->path;
-    *access = handle->access;
+    auto* open = reinterpret_cast<RegHandle*>(key);
+    if (!g_handles.count(open)) return false;
+    *root = open->root;
+    *path = &open->path;
+    *access = open->access;
+    *handle = open;
     return true;
 }
 
@@ -410,21 +446,28 @@ bool MakeFolders(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-RootStore& LoadedRoot(int root) {
+// Out of the callers' line: every key call passes through LoadedRoot, and the load's frame is not
+// to be set up (and its shadow poisoned by the sanitizer) for each of them.
+[[gnu::noinline]] void LoadRoot(int root) {
     RootStore& store = g_roots[root];
-    if (store.loaded) return store;
     store.loaded = true;
+    ++g_treeGeneration;
     store.path = StorePath(root);
     store.top = RegKey();
-    if (store.path.empty()) return store;
+    if (store.path.empty()) return;
     FILE* f = fopen(store.path.c_str(), "rb");
-    if (!f) return store;
+    if (!f) return;
     std::string text;
     char buf[65536];
     size_t n;
     while (text.size() < kMaxStoreBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     fclose(f);
     ParseStore(text, &store.top);
+}
+
+RootStore& LoadedRoot(int root) {
+    RootStore& store = g_roots[root];
+    if (!store.loaded) LoadRoot(root);
     return store;
 }
 
@@ -467,8 +510,9 @@ bool SaveRoot(RootStore& store) {
     return true;
 }
 
-HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access) {
-    auto* handle = new RegHandle{root, std::move(path), access};
+// key: what the path names now.
+HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access, RegKey* key) {
+    auto* handle = new RegHandle{root, std::move(path), access, key, g_treeGeneration};
     g_handles.insert(handle);
     return reinterpret_cast<HKEY>(handle);
 }
@@ -479,10 +523,21 @@ HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access) {
 LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
               const std::vector<std::string>** path, RegKey** base) {
     REGSAM access;
-    if (!Resolve(key, root, path, &access)) return ERROR_INVALID_HANDLE;
+    RegHandle* handle;
+    if (!Resolve(key, root, path, &access, &handle)) return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
     if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
-    *base = FindKey(&LoadedRoot(*root).top, **path);
+    RegKey* top = &LoadedRoot(*root).top;  // loaded first: a load starts a new generation
+    if (!handle) {
+        *base = top;
+        return ERROR_SUCCESS;
+    }
+    // A path that named no key is looked up again every time: a key made since may be there now.
+    if (!handle->key || handle->generation != g_treeGeneration) {
+        handle->key = FindKey(top, handle->path);
+        handle->generation = g_treeGeneration;
+    }
+    *base = handle->key;
     return *base ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -498,17 +553,18 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     RegKey* base;
     if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
     // Looked up from the handle's own key, not again from the root.
-    if (!FindKey(base, parts)) return ERROR_FILE_NOT_FOUND;
+    RegKey* found = FindKey(base, parts);
+    if (!found) return ERROR_FILE_NOT_FOUND;
     // Opened from a root (as the game opens every key), the split path is the handle's own.
     if (path->empty()) {
-        *result = NewHandle(root, std::move(parts), access);
+        *result = NewHandle(root, std::move(parts), access, found);
         return ERROR_SUCCESS;
     }
     std::vector<std::string> opened;
     opened.reserve(path->size() + parts.size());
     opened = *path;
     std::move(parts.begin(), parts.end(), std::back_inserter(opened));
-    *result = NewHandle(root, std::move(opened), access);
+    *result = NewHandle(root, std::move(opened), access, found);
     return ERROR_SUCCESS;
 }
 
@@ -527,14 +583,15 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     RootStore& store = LoadedRoot(root);
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;
-    CreatePath(base, parts, &firstNewParent, &firstNewName);
+    RegKey* made = CreatePath(base, parts, &firstNewParent, &firstNewName);
     if (firstNewParent && !SaveRoot(store)) {
         firstNewParent->subkeys.erase(firstNewName);  // not kept where it cannot be stored
+        ++g_treeGeneration;
         return ERROR_WRITE_FAULT;
     }
     if (disposition) *disposition = firstNewParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     path.insert(path.end(), parts.begin(), parts.end());
-    *result = NewHandle(root, std::move(path), access);
+    *result = NewHandle(root, std::move(path), access, made);
     return ERROR_SUCCESS;
 }
 
@@ -611,6 +668,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!it->second->subkeys.empty()) return ERROR_ACCESS_DENIED;
     std::unique_ptr<RegKey> removed = std::move(it->second);
     parent->subkeys.erase(it);
+    ++g_treeGeneration;  // the handles of the key find it gone (or a key made again in its place)
     if (!SaveRoot(store)) {
         parent->subkeys.emplace(folded, std::move(removed));
         return ERROR_WRITE_FAULT;
@@ -655,6 +713,7 @@ std::string RegistryStorePath(HKEY root) {
 
 void DropRegistryCache() {
     std::lock_guard<std::mutex> lock(g_regMutex);
+    ++g_treeGeneration;
     for (RootStore& store : g_roots) {
         store.loaded = false;
         store.path.clear();
