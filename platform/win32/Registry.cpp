@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <iterator>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -169,54 +168,80 @@ bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM*
     return true;
 }
 
-// Splits a "\"-separated key path. Empty components and overlong ones are refused: an empty name
-// would silently address the parent key.
-bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
-    parts->clear();
+// A "\"-separated key path, component by component. Empty components and overlong ones are
+// refused: an empty name would silently address the parent key. The walks find the separators
+// with the C library, not a byte at a time: the game opens a key for every setting it reads.
+template <class Part>
+bool ForEachPart(const char* subKey, Part part) {
     if (!subKey || !*subKey) return true;
-    // Room for every component at once: the game opens a key for each setting it reads, and the
-    // vector grown a component at a time cost more than the look-up.
-    size_t count = 1;
-    for (const char* c = subKey; *c; ++c) count += *c == '\\';
-    parts->reserve(count);
     const char* p = subKey;
     for (;;) {
         const char* end = strchr(p, '\\');
-        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
         if (length == 0 || length > kMaxKeyComponent) return false;
-        parts->emplace_back(p, length);
+        part(std::string_view(p, length));
         if (!end) return true;
         p = end + 1;
     }
 }
 
+// How many components the path has; false for a path refused.
+bool CheckPath(const char* subKey, size_t* count) {
+    *count = 0;
+    return ForEachPart(subKey, [count](std::string_view) { ++*count; });
+}
+
+bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
+    parts->clear();
+    size_t count;
+    if (!CheckPath(subKey, &count)) return false;
+    // Room for every component at once.
+    parts->reserve(count);
+    ForEachPart(subKey, [parts](std::string_view part) { parts->emplace_back(part); });
+    return true;
+}
+
+RegKey* FindChild(RegKey* key, std::string_view name) {
+    auto it = key->subkeys.find(FoldedName(name).View());
+    return it == key->subkeys.end() ? nullptr : it->second.get();
+}
+
 RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
     RegKey* key = top;
     for (const std::string& part : path) {
-        auto it = key->subkeys.find(FoldedName(part).View());
-        if (it == key->subkeys.end()) return nullptr;
-        key = it->second.get();
+        key = FindChild(key, part);
+        if (!key) return nullptr;
     }
     return key;
 }
 
 // ---- the store file ----
 
-bool IsPlainStoreByte(unsigned char c) {
-    return c >= 0x20 && c <= 0x7E && c != '%' && c != '"' && c != '\\' && c != '[' && c != ']' &&
-           c != '=';
-}
+// The bytes a name is written with as they are; every other byte is written %XX.
+struct PlainStoreBytes {
+    bool plain[256] = {};
+    constexpr PlainStoreBytes() {
+        for (int c = 0x20; c <= 0x7E; ++c) plain[c] = true;
+        for (unsigned char c : {'%', '"', '\\', '[', ']', '='}) plain[c] = false;
+    }
+};
+constexpr PlainStoreBytes kPlainStoreBytes;
 
+// Looked up in a table and copied a run at a time: the rewrite after every change writes every
+// name of the store, and a handful of comparisons a byte cost the fuzzing build more than the
+// rest of the rewrite.
 void AppendEscaped(std::string* out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (IsPlainStoreByte(c)) {
-            out->push_back(static_cast<char>(c));
-        } else {
-            out->push_back('%');
-            out->push_back(kHex[c >> 4]);
-            out->push_back(kHex[c & 15]);
-        }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kPlainStoreBytes.plain[static_cast<unsigned char>(*p)]) ++p;
+        out->append(run, static_cast<size_t>(p - run));
+        if (p == end) break;
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 15]};
+        out->append(escaped, 3);
     }
 }
 
@@ -230,22 +255,23 @@ int HexDigit(char c) {
 // Undoes AppendEscaped; names holding a NUL, escaped or not, cannot be asked for through the
 // calls, so they are refused along with bad escapes (a raw one kept would be written back escaped
 // and then refused, losing the key on the next reload).
+// The text between escapes is found and copied with the C library, a run at a time.
 bool Unescape(const char* begin, const char* end, std::string* out) {
     out->clear();
-    for (const char* p = begin; p < end; ++p) {
-        if (*p == '\0') return false;
-        if (*p != '%') {
-            out->push_back(*p);
-            continue;
-        }
-        if (end - p < 3) return false;
-        int high = HexDigit(p[1]);
-        int low = HexDigit(p[2]);
+    if (memchr(begin, '\0', static_cast<size_t>(end - begin))) return false;
+    for (const char* p = begin; p < end;) {
+        const char* escape = static_cast<const char*>(memchr(p, '%', static_cast<size_t>(end - p)));
+        const char* runEnd = escape ? escape : end;
+        out->append(p, static_cast<size_t>(runEnd - p));
+        if (!escape) break;
+        if (end - escape < 3) return false;
+        int high = HexDigit(escape[1]);
+        int low = HexDigit(escape[2]);
         if (high < 0 || low < 0) return false;
         char c = static_cast<char>(high * 16 + low);
         if (c == '\0') return false;
         out->push_back(c);
-        p += 2;
+        p = escape + 3;
     }
     return true;
 }
@@ -262,22 +288,34 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
         out->push_back('"');
         AppendEscaped(out, value.name);
         out->append("\"=");
+        // Formatted by hand: a formatted print for each value was a tenth of the rewrite.
         if (value.type == REG_DWORD && value.data.size() == 4) {
             DWORD number;
             memcpy(&number, value.data.data(), 4);
-            char buf[32];
-            snprintf(buf, sizeof buf, "dword:%08x", number);
-            out->append(buf);
-        } else {
-            char buf[32];
-            snprintf(buf, sizeof buf, "hex(%x):", value.type);
-            out->append(buf);
-            for (size_t i = 0; i < value.data.size(); ++i) {
-                unsigned char c = static_cast<unsigned char>(value.data[i]);
-                if (i) out->push_back(',');
-                out->push_back(kHex[c >> 4]);
-                out->push_back(kHex[c & 15]);
+            char text[15] = {'d', 'w', 'o', 'r', 'd', ':'};
+            for (int i = 0; i < 8; ++i) text[6 + i] = kHex[(number >> (28 - 4 * i)) & 15];
+            text[14] = '\n';
+            out->append(text, sizeof text);
+            continue;
+        }
+        // "hex(type):", the type in hexadecimal without leading zeros.
+        char type[8];
+        size_t digits = 0;
+        for (DWORD rest = value.type; digits == 0 || rest != 0; rest >>= 4) type[digits++] = kHex[rest & 15];
+        out->append("hex(");
+        while (digits > 0) out->push_back(type[--digits]);
+        out->append("):");
+        if (!value.data.empty()) {
+            // Every byte as two digits and a comma, the last comma taken back.
+            const size_t at = out->size();
+            out->resize(at + value.data.size() * 3);
+            char* w = out->data() + at;
+            for (unsigned char c : value.data) {
+                *w++ = kHex[c >> 4];
+                *w++ = kHex[c & 15];
+                *w++ = ',';
             }
+            out->pop_back();
         }
         out->push_back('\n');
     }
@@ -518,15 +556,17 @@ HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access, RegKey* k
 }
 
 // The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
-// needs checked (0: none), the sub-key path split when one is given (ERROR_INVALID_PARAMETER), and
-// the handle's own key found in its loaded root (ERROR_KEY_DELETED). Registry lock held.
-LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
-              const std::vector<std::string>** path, RegKey** base) {
+// needs checked (0: none), the sub-key path split into parts, or only checked and its parts
+// counted, when one is given (ERROR_INVALID_PARAMETER), and the handle's own key found in its
+// loaded root (ERROR_KEY_DELETED). Registry lock held.
+LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, size_t* partCount,
+              int* root, const std::vector<std::string>** path, RegKey** base) {
     REGSAM access;
     RegHandle* handle;
     if (!Resolve(key, root, path, &access, &handle)) return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
     if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
+    if (partCount && !CheckPath(subKey, partCount)) return ERROR_INVALID_PARAMETER;
     RegKey* top = &LoadedRoot(*root).top;  // loaded first: a load starts a new generation
     if (!handle) {
         *base = top;
@@ -549,21 +589,20 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     std::lock_guard<std::mutex> lock(g_regMutex);
     int root;
     const std::vector<std::string>* path;
-    std::vector<std::string> parts;
+    size_t count;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
-    // Looked up from the handle's own key, not again from the root.
-    RegKey* found = FindKey(base, parts);
+    if (LONG error = OpenBase(rootKey, 0, subKey, nullptr, &count, &root, &path, &base)) return error;
+    // Looked up from the handle's own key, not again from the root, in the text as given: the
+    // path's parts are copied only for a handle.
+    RegKey* found = base;
+    ForEachPart(subKey, [&found](std::string_view part) {
+        if (found) found = FindChild(found, part);
+    });
     if (!found) return ERROR_FILE_NOT_FOUND;
-    // Opened from a root (as the game opens every key), the split path is the handle's own.
-    if (path->empty()) {
-        *result = NewHandle(root, std::move(parts), access, found);
-        return ERROR_SUCCESS;
-    }
     std::vector<std::string> opened;
-    opened.reserve(path->size() + parts.size());
+    opened.reserve(path->size() + count);
     opened = *path;
-    std::move(parts.begin(), parts.end(), std::back_inserter(opened));
+    ForEachPart(subKey, [&opened](std::string_view part) { opened.emplace_back(part); });
     *result = NewHandle(root, std::move(opened), access, found);
     return ERROR_SUCCESS;
 }
@@ -577,7 +616,8 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, nullptr, &root, &basePath, &base))
+        return error;
     if (basePath->size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     std::vector<std::string> path = *basePath;
     RootStore& store = LoadedRoot(root);
@@ -601,7 +641,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     auto it = found->values.find(FoldedName(valueName ? valueName : "").View());
     if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
     const RegValue& value = it->second;
@@ -626,7 +666,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
@@ -655,7 +695,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(key, 0, subKey, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(key, 0, subKey, &parts, nullptr, &root, &basePath, &base)) return error;
     RootStore& store = LoadedRoot(root);
     std::vector<std::string> path = *basePath;
     path.insert(path.end(), parts.begin(), parts.end());
