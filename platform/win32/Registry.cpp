@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,29 +35,36 @@ const size_t kMaxValueName = 16383;
 const size_t kMaxValueData = 1u << 20;
 const size_t kMaxStoreBytes = 64u << 20;
 
-// Folds the capitals A-Z of n bytes to small letters, every other byte as it is (a byte of 0x80 or
-// more stays, whatever its low seven bits). Eight bytes a step and without a branch on any byte:
-// the fuzzing build counts every comparison the game's code makes, and a compare or two a byte
-// of every name looked up cost more than the look-ups themselves.
-void FoldInto(char* out, const char* in, size_t n) {
+// Folds the capitals A-Z of eight bytes to small letters, every other byte as it is (a byte of
+// 0x80 or more stays, whatever its low seven bits), without a branch on any byte: the fuzzing
+// build counts every comparison the game's code makes, and a compare or two a byte of every name
+// looked up cost more than the look-ups themselves.
+uint64_t FoldWord(uint64_t x) {
     const uint64_t kOnes = 0x0101010101010101u;
     const uint64_t kHigh = 0x8080808080808080u;
+    const uint64_t low7 = x & ~kHigh;
+    // The high bit of a byte set where its low seven bits are at least 'A', and where they are
+    // past 'Z'; neither sum carries into the next byte.
+    const uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+    const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+    const uint64_t capital = fromA & ~pastZ & ~x & kHigh;
+    return x | capital >> 2;  // 0x80 >> 2 is the 0x20 between a capital and its small letter
+}
+
+// n bytes folded, eight at a time; the last few in a word padded with zeros (which stay zeros).
+void FoldInto(char* out, const char* in, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t x;
         memcpy(&x, in + i, 8);
-        const uint64_t low7 = x & ~kHigh;
-        // The high bit of a byte set where its low seven bits are at least 'A', and where they are
-        // past 'Z'; neither sum carries into the next byte.
-        const uint64_t fromA = low7 + kOnes * (0x80 - 'A');
-        const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
-        const uint64_t capital = fromA & ~pastZ & ~x & kHigh;
-        x |= capital >> 2;  // 0x80 >> 2 is the 0x20 between a capital and its small letter
+        x = FoldWord(x);
         memcpy(out + i, &x, 8);
     }
-    for (; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        out[i] = static_cast<char>(c | (static_cast<unsigned>(c - 'A') < 26u) << 5);
+    if (i < n) {
+        uint64_t x = 0;
+        memcpy(&x, in + i, n - i);
+        x = FoldWord(x);
+        memcpy(out + i, &x, n - i);
     }
 }
 
@@ -327,20 +335,40 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
     }
 }
 
+// The entry of a folded name in a key's map, or where it goes: *found tells which. The store
+// writes every map in its order, so a load meets each name after the last one there or as that
+// one; that is tried first, with one comparison in place of a search and another for the insert.
+template <class Map>
+typename Map::iterator FindOrPlace(Map& map, std::string_view folded, bool* found) {
+    *found = false;
+    if (map.empty()) return map.end();
+    auto last = std::prev(map.end());
+    const int order = std::string_view(last->first).compare(folded);
+    if (order < 0) return map.end();
+    if (order == 0) {
+        *found = true;
+        return last;
+    }
+    auto it = map.lower_bound(folded);  // before the last: never the end
+    *found = it->first == folded;
+    return it;
+}
+
 RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** firstNewParent,
                    std::string* firstNewName) {
     RegKey* key = top;
     for (const std::string& name : names) {
         const FoldedName folded(name);
-        auto it = key->subkeys.find(folded.View());
-        if (it == key->subkeys.end()) {
+        bool found;
+        auto it = FindOrPlace(key->subkeys, folded.View(), &found);
+        if (!found) {
             if (firstNewParent && !*firstNewParent) {
                 *firstNewParent = key;
                 *firstNewName = folded.View();
             }
             auto made = std::make_unique<RegKey>();
             made->name = name;
-            it = key->subkeys.emplace(std::string(folded.View()), std::move(made)).first;
+            it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(made));
         }
         key = it->second.get();
     }
@@ -441,8 +469,9 @@ void ParseStore(const std::string& text, RegKey* top) {
         if (*begin == '"' && current) {
             if (!ParseValueLine(begin, end, &value)) continue;
             const FoldedName folded(value.name);
-            auto it = current->values.find(folded.View());
-            if (it == current->values.end()) it = current->values.emplace(std::string(folded.View()), RegValue()).first;
+            bool found;
+            auto it = FindOrPlace(current->values, folded.View(), &found);
+            if (!found) it = current->values.emplace_hint(it, std::string(folded.View()), RegValue());
             it->second = std::move(value);
             value = RegValue();
         }
@@ -475,12 +504,14 @@ std::string StorePath(int root) {
 }
 
 bool MakeFolders(const std::string& path) {
+    struct stat st;
+    // The store's folder is there after the first change: one look in place of a call a level.
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos < path.size() && path[pos] != '/') continue;
         std::string part = path.substr(0, pos);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
-    struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
