@@ -137,6 +137,20 @@ struct RegHandle {
 // and asks it for one value, and a second look-up of the same path for each cost as much again.
 uint64_t g_treeGeneration = 1;
 
+// The last key opened from a root by a path that named one, as the text was given: the game
+// opens the same key by the same text for setting after setting, and the text compared once
+// takes the place of a look-up of every component. Good while the tree's generation is the same
+// (only a key deleted or a root loaded can make the text name another key or none).
+struct LastOpen {
+    int root = -1;
+    uint64_t generation = 0;
+    std::string text;
+    std::vector<std::string> parts;
+    RegKey* key = nullptr;
+};
+// Never destroyed, as the handles.
+auto& g_lastOpen = *new LastOpen();
+
 std::mutex g_regMutex;
 // Never destroyed: handles may be closed by threads still running at exit.
 auto& g_handles = *new std::unordered_set<RegHandle*>();
@@ -618,6 +632,13 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
+    // The same text from the same loaded root as the last open: the same key, found as before.
+    const int rootIndex = RootIndex(rootKey);
+    if (rootIndex >= 0 && rootIndex == g_lastOpen.root && g_roots[rootIndex].loaded &&
+        g_lastOpen.generation == g_treeGeneration && subKey && g_lastOpen.text == subKey) {
+        *result = NewHandle(rootIndex, g_lastOpen.parts, access, g_lastOpen.key);
+        return ERROR_SUCCESS;
+    }
     int root;
     const std::vector<std::string>* path;
     size_t count;
@@ -634,6 +655,13 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     opened.reserve(path->size() + count);
     opened = *path;
     ForEachPart(subKey, [&opened](std::string_view part) { opened.emplace_back(part); });
+    if (rootIndex >= 0 && subKey) {
+        g_lastOpen.root = rootIndex;
+        g_lastOpen.generation = g_treeGeneration;
+        g_lastOpen.text = subKey;
+        g_lastOpen.parts = opened;
+        g_lastOpen.key = found;
+    }
     *result = NewHandle(root, std::move(opened), access, found);
     return ERROR_SUCCESS;
 }
