@@ -618,15 +618,16 @@ TEST_F(RegistryTest, HandlesAndReopenedPathsFollowDeletesAndReloads) {
     HKEY again = nullptr;
     HKEY game = nullptr;
     HKEY fromGame = nullptr;
+    HKEY other = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &fromRoot), ERROR_SUCCESS);
+    // The same text from another (loaded) root names nothing there.
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, charPath.c_str(), 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &again), ERROR_SUCCESS);
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &game), ERROR_SUCCESS);
     ASSERT_EQ(RegOpenKeyExA(game, "SRV\\char", 0, KEY_READ, &fromGame), ERROR_SUCCESS);
     const HKEY handles[] = {fromRoot, again, fromGame};
     for (HKEY key : handles) EXPECT_EQ(level(key), "3");
-    // The same text from another root names nothing there.
-    HKEY other = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, charPath.c_str(), 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
 
     ASSERT_EQ(RegDeleteKeyA(game, "Srv\\Char"), ERROR_SUCCESS);
     for (HKEY key : handles) EXPECT_EQ(level(key), "error " + std::to_string(ERROR_KEY_DELETED));
