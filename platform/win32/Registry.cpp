@@ -131,16 +131,18 @@ struct RegHandle {
     uint64_t generation;
 };
 
-// Counts the changes that can free a key or move a path to another key: a root loaded or
-// dropped, a key deleted. A handle looks its path up again only after one (keys live in nodes of
-// their own, so no other change moves them): the game opens a key for every setting it reads
-// and asks it for one value, and a second look-up of the same path for each cost as much again.
+// Counts the changes that can make a path name another key than it did, or none, or one where
+// it named none: a root loaded or dropped, a key deleted, a key made. A handle looks its path up
+// again only after one (keys live in nodes of their own, so no other change moves them): the
+// game opens a key for every setting it reads and asks it for one value, and a second look-up of
+// the same path for each cost as much again.
 uint64_t g_treeGeneration = 1;
 
-// The last key opened from a root by a path that named one, as the text was given: the game
-// opens the same key by the same text for setting after setting, and the text compared once
-// takes the place of a look-up of every component. Good while the tree's generation is the same
-// (only a key deleted or a root loaded can make the text name another key or none).
+// The last path opened from a root, as the text was given, and the key it named (none: the open
+// failed for want of one): the game opens the same key by the same text for setting after
+// setting, and the character's key, which a new player does not have yet, for each of its
+// hundred settings; the text compared once takes the place of a look-up of every component.
+// Good while the tree's generation is the same.
 struct LastOpen {
     int root = -1;
     uint64_t generation = 0;
@@ -383,6 +385,7 @@ RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** 
             auto made = std::make_unique<RegKey>();
             made->name = name;
             it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(made));
+            ++g_treeGeneration;  // a path that named nothing may name this key now
         }
         key = it->second.get();
     }
@@ -617,7 +620,8 @@ LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* 
         *base = top;
         return ERROR_SUCCESS;
     }
-    // A path that named no key is looked up again every time: a key made since may be there now.
+    // A path that named no key is looked up again every time (a key made since bumps the
+    // generation too; this does not lean on it).
     if (!handle->key || handle->generation != g_treeGeneration) {
         handle->key = FindKey(top, handle->path);
         handle->generation = g_treeGeneration;
@@ -636,6 +640,7 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     const int rootIndex = RootIndex(rootKey);
     if (rootIndex >= 0 && rootIndex == g_lastOpen.root && g_roots[rootIndex].loaded &&
         g_lastOpen.generation == g_treeGeneration && subKey && g_lastOpen.text == subKey) {
+        if (!g_lastOpen.key) return ERROR_FILE_NOT_FOUND;
         *result = NewHandle(rootIndex, g_lastOpen.parts, access, g_lastOpen.key);
         return ERROR_SUCCESS;
     }
@@ -650,18 +655,23 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     ForEachPart(subKey, [&found](std::string_view part) {
         if (found) found = FindChild(found, part);
     });
-    if (!found) return ERROR_FILE_NOT_FOUND;
+    const auto remember = [&](const std::vector<std::string>& parts) {
+        if (rootIndex < 0 || !subKey) return;
+        g_lastOpen.root = rootIndex;
+        g_lastOpen.generation = g_treeGeneration;
+        g_lastOpen.text = subKey;
+        g_lastOpen.parts = parts;
+        g_lastOpen.key = found;
+    };
+    if (!found) {
+        remember({});
+        return ERROR_FILE_NOT_FOUND;
+    }
     std::vector<std::string> opened;
     opened.reserve(path->size() + count);
     opened = *path;
     ForEachPart(subKey, [&opened](std::string_view part) { opened.emplace_back(part); });
-    if (rootIndex >= 0 && subKey) {
-        g_lastOpen.root = rootIndex;
-        g_lastOpen.generation = g_treeGeneration;
-        g_lastOpen.text = subKey;
-        g_lastOpen.parts = opened;
-        g_lastOpen.key = found;
-    }
+    remember(opened);
     *result = NewHandle(root, std::move(opened), access, found);
     return ERROR_SUCCESS;
 }
