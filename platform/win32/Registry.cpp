@@ -129,6 +129,7 @@ struct RegHandle {
     // The key the path named when last looked up, good while the tree's generation is the same.
     RegKey* key;
     uint64_t generation;
+    bool open;  // false: closed, kept for a later open
 };
 
 // Counts the changes that can make a path name another key than it did, or none, or one where
@@ -154,8 +155,12 @@ struct LastOpen {
 auto& g_lastOpen = *new LastOpen();
 
 std::mutex g_regMutex;
-// Never destroyed: handles may be closed by threads still running at exit.
+// Every handle ever made, open or closed. Never destroyed: handles may be closed by threads still
+// running at exit. A closed handle waits in g_closedHandles for the next open, with the storage
+// of its path: the game opens and closes a key for every setting it reads, and a handle, its
+// path and its entry here allocated and freed for each cost more than the look-up they served.
 auto& g_handles = *new std::unordered_set<RegHandle*>();
+auto& g_closedHandles = *new std::vector<RegHandle*>();
 
 std::string Fold(const std::string& text) {
     std::string out(text.size(), '\0');
@@ -184,7 +189,7 @@ bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM*
         return true;
     }
     auto* open = reinterpret_cast<RegHandle*>(key);
-    if (!g_handles.count(open)) return false;
+    if (!g_handles.count(open) || !open->open) return false;
     *root = open->root;
     *path = &open->path;
     *access = open->access;
@@ -596,11 +601,22 @@ bool SaveRoot(RootStore& store) {
     return true;
 }
 
-// key: what the path names now.
-HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access, RegKey* key) {
-    auto* handle = new RegHandle{root, std::move(path), access, key, g_treeGeneration};
-    g_handles.insert(handle);
-    return reinterpret_cast<HKEY>(handle);
+// An open handle of the root naming key (what its path names now); the caller sets its path.
+RegHandle* NewHandle(int root, REGSAM access, RegKey* key) {
+    RegHandle* handle;
+    if (!g_closedHandles.empty()) {
+        handle = g_closedHandles.back();
+        g_closedHandles.pop_back();
+    } else {
+        handle = new RegHandle();
+        g_handles.insert(handle);
+    }
+    handle->root = root;
+    handle->access = access;
+    handle->key = key;
+    handle->generation = g_treeGeneration;
+    handle->open = true;
+    return handle;
 }
 
 // The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
@@ -641,7 +657,9 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     if (rootIndex >= 0 && rootIndex == g_lastOpen.root && g_roots[rootIndex].loaded &&
         g_lastOpen.generation == g_treeGeneration && subKey && g_lastOpen.text == subKey) {
         if (!g_lastOpen.key) return ERROR_FILE_NOT_FOUND;
-        *result = NewHandle(rootIndex, g_lastOpen.parts, access, g_lastOpen.key);
+        RegHandle* handle = NewHandle(rootIndex, access, g_lastOpen.key);
+        handle->path = g_lastOpen.parts;
+        *result = reinterpret_cast<HKEY>(handle);
         return ERROR_SUCCESS;
     }
     int root;
@@ -667,12 +685,14 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
         remember({});
         return ERROR_FILE_NOT_FOUND;
     }
-    std::vector<std::string> opened;
+    // The base's path is another handle's (this one was closed or is new).
+    RegHandle* handle = NewHandle(root, access, found);
+    std::vector<std::string>& opened = handle->path;
     opened.reserve(path->size() + count);
-    opened = *path;
+    opened.assign(path->begin(), path->end());
     ForEachPart(subKey, [&opened](std::string_view part) { opened.emplace_back(part); });
     remember(opened);
-    *result = NewHandle(root, std::move(opened), access, found);
+    *result = reinterpret_cast<HKEY>(handle);
     return ERROR_SUCCESS;
 }
 
@@ -688,7 +708,6 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, nullptr, &root, &basePath, &base))
         return error;
     if (basePath->size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
-    std::vector<std::string> path = *basePath;
     RootStore& store = LoadedRoot(root);
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;
@@ -699,8 +718,10 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
         return ERROR_WRITE_FAULT;
     }
     if (disposition) *disposition = firstNewParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    path.insert(path.end(), parts.begin(), parts.end());
-    *result = NewHandle(root, std::move(path), access, made);
+    RegHandle* handle = NewHandle(root, access, made);
+    handle->path.assign(basePath->begin(), basePath->end());
+    handle->path.insert(handle->path.end(), parts.begin(), parts.end());
+    *result = reinterpret_cast<HKEY>(handle);
     return ERROR_SUCCESS;
 }
 
@@ -789,8 +810,9 @@ LONG RegCloseKey(HKEY key) {
     if (RootIndex(key) >= 0) return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(g_regMutex);
     auto* handle = reinterpret_cast<RegHandle*>(key);
-    if (!g_handles.erase(handle)) return ERROR_INVALID_HANDLE;
-    delete handle;
+    if (!g_handles.count(handle) || !handle->open) return ERROR_INVALID_HANDLE;
+    handle->open = false;
+    g_closedHandles.push_back(handle);
     return ERROR_SUCCESS;
 }
 

@@ -670,3 +670,78 @@ TEST_F(RegistryTest, ASaveMakesTheStoresFolderWhenItIsGone) {
     RegCloseKey(key);
     EXPECT_NE(testenv::ReadFile(storeFile()).find("\"FullScreen\"=dword:00000001"), std::string::npos);
 }
+
+// Handles by the hundred, open at once, closed in any order and opened again: each reads its own
+// key, and a closed one is no handle any more, whatever was opened after it.
+TEST_F(RegistryTest, ManyHandlesOpenAndCloseInAnyOrder) {
+    const int kKeys = 16;
+    HKEY server = createKey("Orba\\Brightmeadow\\Srv");
+    ASSERT_NE(server, nullptr);
+    const auto keyName = [](int n) { return "Char" + std::to_string(n); };
+    for (DWORD n = 0; n < kKeys; ++n) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(server, keyName(static_cast<int>(n)).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), 4), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    const auto number = [](HKEY key) -> long {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        const LONG rc = RegQueryValueExA(key, "N", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        return rc == ERROR_SUCCESS ? static_cast<long>(value) : -rc;
+    };
+    struct Open {
+        HKEY handle;
+        int key;
+    };
+    std::vector<Open> open;
+    std::vector<HKEY> closed;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Opened from the root, from the server's handle, and made again, in turns.
+        for (int i = 0; i < 100; ++i) {
+            const int n = (i * 7 + round * 13) % kKeys;
+            HKEY handle = nullptr;
+            if (i % 3 == 0) {
+                ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kGameKey) + "\\Srv\\" + keyName(n)).c_str(), 0,
+                                        KEY_READ, &handle),
+                          ERROR_SUCCESS);
+            } else if (i % 3 == 1) {
+                ASSERT_EQ(RegOpenKeyExA(server, keyName(n).c_str(), 0, KEY_READ, &handle), ERROR_SUCCESS);
+            } else {
+                ASSERT_EQ(RegCreateKeyExA(server, keyName(n).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                          nullptr),
+                          ERROR_SUCCESS);
+            }
+            open.push_back({handle, n});
+        }
+        for (const Open& o : open) ASSERT_EQ(number(o.handle), o.key);
+        // Every other one closed, from the back.
+        std::vector<Open> kept;
+        for (size_t i = open.size(); i-- > 0;) {
+            if (i % 2) {
+                EXPECT_EQ(RegCloseKey(open[i].handle), ERROR_SUCCESS);
+                closed.push_back(open[i].handle);
+            } else {
+                kept.push_back(open[i]);
+            }
+        }
+        open = kept;
+        for (const Open& o : open) EXPECT_EQ(number(o.handle), o.key);
+    }
+    // A handle closed and not opened again since is refused; one handed out again is open.
+    for (HKEY handle : closed) {
+        bool reopened = false;
+        for (const Open& o : open) reopened = reopened || o.handle == handle;
+        if (reopened) continue;
+        EXPECT_EQ(number(handle), -ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCloseKey(handle), ERROR_INVALID_HANDLE);
+        HKEY below = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(handle, "", 0, KEY_READ, &below), ERROR_INVALID_HANDLE);
+    }
+    for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_SUCCESS);
+    for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_INVALID_HANDLE) << "closed twice";
+    RegCloseKey(server);
+}
