@@ -62,7 +62,7 @@ std::string ReadFile(const std::string& path) {
     if (fd < 0) return text;
     struct stat st;
     if (fstat(fd, &st) != 0) abort();
-    text.resize(static_cast<size_t>(st.st_size) + 1);  // a byte more: a file that grew is seen to
+    text.resize(static_cast<size_t>(st.st_size) + 1);  // a byte more: the end found by the first read
     size_t got = 0;
     for (;;) {
         if (got == text.size()) text.resize(text.size() * 2);
