@@ -2,8 +2,8 @@
 // (its upper seven bits, over the nine tables) chooses the table ("Skill.dat",
 // "Data\NPCClientData.cat" or one of the seven text files), the rest is its file. The loaded
 // rows are then read through the client's accessors (the skill bytes by every skill and offset,
-// the words where a word's bounds change, the NPC texts by every number) and the text rows as the windows read them, and the tables are
-// freed.
+// the words where a word's bounds change, the NPC texts by every number) and the text rows as
+// the windows read them, and the tables are freed.
 //
 // The first byte's low bit: for the zlib-packed files, whether the harness deflates the rest
 // (mutated streams seldom inflate); for "Skill.dat", whether the harness fills the table out

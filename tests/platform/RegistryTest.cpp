@@ -569,8 +569,8 @@ TEST_F(RegistryTest, AStoreInAnyOrderIsReadAsTheLinesSayAndWrittenInOrder) {
     } reads[] = {{kGameKey, "zed", 6},        {kGameKey, "ALPHA", 9},         {kGameKey, "mid", 8},
                  {kGameKey, "Beta", 5},       {kGameKey, "aardvark", 10},     {"Software\\Orba\\Aaa", "W", 7}};
     for (const auto& read : reads) {
-        EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), std::string(1, char(read.value)) + std::string(3, '\0'))
-            << read.path << " " << read.name;
+        const std::string expected = std::string(1, static_cast<char>(read.value)) + std::string(3, '\0');
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), expected) << read.path << " " << read.name;
     }
     EXPECT_EQ(queryText(HKEY_CURRENT_USER, "SOFTWARE\\aaa", "v"), "a");
     HKEY game = nullptr;
