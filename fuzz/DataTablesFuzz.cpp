@@ -1,9 +1,9 @@
 // The data tables of the start-up, read as the start-up reads them: the input's first byte
 // (its upper seven bits, over the nine tables) chooses the table ("Skill.dat",
 // "Data\NPCClientData.cat" or one of the seven text files), the rest is its file. The loaded
-// rows are then read through the client's accessors (the skill fields by every skill and offset,
-// the NPC texts by every number) and the text rows as the windows read them, and the tables are
-// freed.
+// rows are then read through the client's accessors (the skill bytes by every skill and offset,
+// the words where a word's bounds change, the NPC texts by every number) and the text rows as
+// the windows read them, and the tables are freed.
 //
 // The first byte's low bit: for the zlib-packed files, whether the harness deflates the rest
 // (mutated streams seldom inflate); for "Skill.dat", whether the harness fills the table out
@@ -79,17 +79,28 @@ void SkillTable(const uint8_t* data, size_t size) {
     const DWORD loaded = LoadSkillDat();
     // A table loaded holds the file's first 128 records; one refused stays zero.
     const bool copied = loaded && file.size() >= SKILL_TABLE_BYTES;
+    const auto expectedByte = [&](int skill, int offset) -> BYTE {
+        const bool inside = skill >= 0 && skill < SKILL_COUNT && offset >= 0 && offset < SKILL_DATA_BYTES;
+        return inside && copied ? file[static_cast<size_t>(skill) * SKILL_DATA_BYTES + static_cast<size_t>(offset)]
+                                : 0;
+    };
     size_t sum = 0;
     for (int skill = -1; skill <= SKILL_COUNT; ++skill) {
         for (int offset = -2; offset <= SKILL_DATA_BYTES + 1; ++offset) {
             const BYTE b = SkillDataByte(skill, offset);
+            if (b != expectedByte(skill, offset)) __builtin_trap();
+            sum += b;
+        }
+        // A word is its two bytes, low first, where both lie inside the record, and 0 elsewhere:
+        // checked where that changes (a word at every offset cost more than the load).
+        for (int offset : {-2, -1, 0, 1, 2, SKILL_DATA_BYTES - 3, SKILL_DATA_BYTES - 2, SKILL_DATA_BYTES - 1,
+                           SKILL_DATA_BYTES, SKILL_DATA_BYTES + 1}) {
             const WORD w = SkillDataWord(skill, offset);
-            const bool inside = skill >= 0 && skill < SKILL_COUNT && offset >= 0 && offset < SKILL_DATA_BYTES;
-            const BYTE expected = inside && copied ? file[static_cast<size_t>(skill) * SKILL_DATA_BYTES +
-                                                          static_cast<size_t>(offset)]
-                                                   : 0;
-            if (b != expected) __builtin_trap();
-            sum += b + w;
+            const bool inside = offset >= 0 && offset + 1 < SKILL_DATA_BYTES;
+            const WORD expected =
+                inside ? static_cast<WORD>(expectedByte(skill, offset) | expectedByte(skill, offset + 1) << 8) : 0;
+            if (w != expected) __builtin_trap();
+            sum += w;
         }
     }
     g_sink = sum;

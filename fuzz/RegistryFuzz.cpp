@@ -4,7 +4,9 @@
 // type are asked for by size and then fetched. Then one setting is written, which rewrites the
 // whole file: the value must read back as written, from the loaded store and from the rewritten
 // file, and rewriting that file once more must give the same file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -52,14 +54,25 @@ const std::string& StoreFile() {
     return file;
 }
 
+// The file's bytes, read straight into the text: a block buffer on the stack (and a stream's
+// buffer) for every read was a tenth of the harness's own time.
 std::string ReadFile(const std::string& path) {
     std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char block[65536];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    fclose(file);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    struct stat st;
+    if (fstat(fd, &st) != 0) abort();
+    text.resize(static_cast<size_t>(st.st_size) + 1);  // a byte more: the end found by the first read
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0) abort();
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    text.resize(got);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -241,16 +242,31 @@ bool SameName(const char* begin, const char* end, const char* name) {
     return strlen(name) == length && strncasecmp(begin, name, length) == 0;
 }
 
+// The file is read afresh for every look-up, as the calls promise, but straight into the text and
+// through no stream buffer: a buffer allocated and a block copied for each of the start-up's two
+// dozen look-ups cost more than finding the keys.
 bool ReadProfile(const char* fileName, std::string* text) {
     FILE* f = FileOpen(fileName, "rb");
     if (!f) return false;
-    text->clear();
-    char buf[16384];
-    size_t n;
-    while (text->size() < kMaxProfileBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) {
-        text->append(buf, n < kMaxProfileBytes - text->size() ? n : kMaxProfileBytes - text->size());
+    setvbuf(f, nullptr, _IONBF, 0);
+    // Room for the whole file and a byte more, so that its end is seen in one read; a file that
+    // grows meanwhile is read on, never past the bound.
+    size_t room = 4096;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) {
+        room = static_cast<size_t>(st.st_size) < kMaxProfileBytes ? static_cast<size_t>(st.st_size) + 1
+                                                                   : kMaxProfileBytes;
+    }
+    text->resize(room);
+    size_t got = 0;
+    for (;;) {
+        const size_t n = fread(text->data() + got, 1, text->size() - got, f);
+        got += n;
+        if (n == 0 || got < text->size() || text->size() == kMaxProfileBytes) break;
+        text->resize(std::min(text->size() * 2, kMaxProfileBytes));
     }
     fclose(f);
+    text->resize(got);
     return true;
 }
 

@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <iterator>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +35,39 @@ const size_t kMaxValueName = 16383;
 const size_t kMaxValueData = 1u << 20;
 const size_t kMaxStoreBytes = 64u << 20;
 
+// Folds the capitals A-Z of eight bytes to small letters, every other byte as it is (a byte of
+// 0x80 or more stays, whatever its low seven bits), without a branch on any byte: the fuzzing
+// build counts every comparison the game's code makes, and a compare or two a byte of every name
+// looked up cost more than the look-ups themselves.
+uint64_t FoldWord(uint64_t x) {
+    const uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t kHigh = 0x8080808080808080u;
+    const uint64_t low7 = x & ~kHigh;
+    // The high bit of a byte set where its low seven bits are at least 'A', and where they are
+    // past 'Z'; neither sum carries into the next byte.
+    const uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+    const uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+    const uint64_t capital = fromA & ~pastZ & ~x & kHigh;
+    return x | capital >> 2;  // 0x80 >> 2 is the 0x20 between a capital and its small letter
+}
+
+// n bytes folded, eight at a time; the last few in a word padded with zeros (which stay zeros).
+void FoldInto(char* out, const char* in, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        memcpy(&x, in + i, 8);
+        x = FoldWord(x);
+        memcpy(out + i, &x, 8);
+    }
+    if (i < n) {
+        uint64_t x = 0;
+        memcpy(&x, in + i, n - i);
+        x = FoldWord(x);
+        memcpy(out + i, &x, n - i);
+    }
+}
+
 // A name folded for a look-up, on the stack where it fits (every key name does): the game reads
 // hundreds of settings a start, each through a few key-name look-ups, and a folded copy on the
 // heap for each cost more than the look-ups themselves.
@@ -45,8 +79,7 @@ public:
             m_long.resize(text.size());
             out = m_long.data();
         }
-        const char* in = text.data();
-        for (size_t i = 0; i < text.size(); ++i) out[i] = in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
+        FoldInto(out, text.data(), text.size());
         m_view = std::string_view(out, text.size());
     }
     FoldedName(const FoldedName&) = delete;
@@ -93,17 +126,45 @@ struct RegHandle {
     int root;
     std::vector<std::string> path;  // components as given; compared folded
     REGSAM access;
+    // The key the path named when last looked up, good while the tree's generation is the same.
+    RegKey* key;
+    uint64_t generation;
+    bool open;  // false: closed, kept for a later open
 };
 
+// Counts the changes that can make a path name another key than it did, or none, or one where
+// it named none: a root loaded or dropped, a key deleted, a key made. A handle looks its path up
+// again only after one (keys live in nodes of their own, so no other change moves them): the
+// game opens a key for every setting it reads and asks it for one value, and a second look-up of
+// the same path for each cost as much again.
+uint64_t g_treeGeneration = 1;
+
+// The last path opened from a root, as the text was given, and the key it named (none: the open
+// failed for want of one): the game opens the same key by the same text for setting after
+// setting, and the character's key, which a new player does not have yet, for each of its
+// hundred settings; the text compared once takes the place of a look-up of every component.
+// Good while the tree's generation is the same.
+struct LastOpen {
+    int root = -1;
+    uint64_t generation = 0;
+    std::string text;
+    std::vector<std::string> parts;
+    RegKey* key = nullptr;
+};
+// Never destroyed, as the handles.
+auto& g_lastOpen = *new LastOpen();
+
 std::mutex g_regMutex;
-// Never destroyed: handles may be closed by threads still running at exit.
+// Every handle ever made, open or closed. Never destroyed: handles may be closed by threads still
+// running at exit. A closed handle waits in g_closedHandles for the next open, with the storage
+// of its path: the game opens and closes a key for every setting it reads, and a handle, its
+// path and its entry here allocated and freed for each cost more than the look-up they served.
 auto& g_handles = *new std::unordered_set<RegHandle*>();
+auto& g_closedHandles = *new std::vector<RegHandle*>();
 
 std::string Fold(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string out(text.size(), '\0');
+    FoldInto(out.data(), text.data(), text.size());
     return out;
 }
 
@@ -116,71 +177,100 @@ int RootIndex(HKEY key) {
 
 // What a key argument names: a predefined root or an open handle. The path is the handle's own
 // (valid while the registry lock is held and the handle open).
-bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM* access) {
+// handle is the open handle, or null for a root.
+bool Resolve(HKEY key, int* root, const std::vector<std::string>** path, REGSAM* access, RegHandle** handle) {
     static const std::vector<std::string> kNoPath;
     int index = RootIndex(key);
     if (index >= 0) {
         *root = index;
         *path = &kNoPath;
         *access = kRootAccess;
+        *handle = nullptr;
         return true;
     }
-    auto* handle = reinterpret_cast<RegHandle*>(key);
-    if (!g_handles.count(handle)) return false;
-    *root = handle->root;
-    *path = &handle->path;
-    *access = handle->access;
+    auto* open = reinterpret_cast<RegHandle*>(key);
+    if (!g_handles.count(open) || !open->open) return false;
+    *root = open->root;
+    *path = &open->path;
+    *access = open->access;
+    *handle = open;
     return true;
 }
 
-// Splits a "\"-separated key path. Empty components and overlong ones are refused: an empty name
-// would silently address the parent key.
-bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
-    parts->clear();
+// A "\"-separated key path, component by component. Empty components and overlong ones are
+// refused: an empty name would silently address the parent key. The walks find the separators
+// with the C library, not a byte at a time: the game opens a key for every setting it reads.
+template <class Part>
+bool ForEachPart(const char* subKey, Part part) {
     if (!subKey || !*subKey) return true;
-    // Room for every component at once: the game opens a key for each setting it reads, and the
-    // vector grown a component at a time cost more than the look-up.
-    size_t count = 1;
-    for (const char* c = subKey; *c; ++c) count += *c == '\\';
-    parts->reserve(count);
     const char* p = subKey;
     for (;;) {
         const char* end = strchr(p, '\\');
-        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        const size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
         if (length == 0 || length > kMaxKeyComponent) return false;
-        parts->emplace_back(p, length);
+        part(std::string_view(p, length));
         if (!end) return true;
         p = end + 1;
     }
 }
 
+// How many components the path has; false for a path refused.
+bool CheckPath(const char* subKey, size_t* count) {
+    *count = 0;
+    return ForEachPart(subKey, [count](std::string_view) { ++*count; });
+}
+
+bool SplitPath(const char* subKey, std::vector<std::string>* parts) {
+    parts->clear();
+    size_t count;
+    if (!CheckPath(subKey, &count)) return false;
+    // Room for every component at once.
+    parts->reserve(count);
+    ForEachPart(subKey, [parts](std::string_view part) { parts->emplace_back(part); });
+    return true;
+}
+
+RegKey* FindChild(RegKey* key, std::string_view name) {
+    auto it = key->subkeys.find(FoldedName(name).View());
+    return it == key->subkeys.end() ? nullptr : it->second.get();
+}
+
 RegKey* FindKey(RegKey* top, const std::vector<std::string>& path) {
     RegKey* key = top;
     for (const std::string& part : path) {
-        auto it = key->subkeys.find(FoldedName(part).View());
-        if (it == key->subkeys.end()) return nullptr;
-        key = it->second.get();
+        key = FindChild(key, part);
+        if (!key) return nullptr;
     }
     return key;
 }
 
 // ---- the store file ----
 
-bool IsPlainStoreByte(unsigned char c) {
-    return c >= 0x20 && c <= 0x7E && c != '%' && c != '"' && c != '\\' && c != '[' && c != ']' &&
-           c != '=';
-}
+// The bytes a name is written with as they are; every other byte is written %XX.
+struct PlainStoreBytes {
+    bool plain[256] = {};
+    constexpr PlainStoreBytes() {
+        for (int c = 0x20; c <= 0x7E; ++c) plain[c] = true;
+        for (unsigned char c : {'%', '"', '\\', '[', ']', '='}) plain[c] = false;
+    }
+};
+constexpr PlainStoreBytes kPlainStoreBytes;
 
+// Looked up in a table and copied a run at a time: the rewrite after every change writes every
+// name of the store, and a handful of comparisons a byte cost the fuzzing build more than the
+// rest of the rewrite.
 void AppendEscaped(std::string* out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (IsPlainStoreByte(c)) {
-            out->push_back(static_cast<char>(c));
-        } else {
-            out->push_back('%');
-            out->push_back(kHex[c >> 4]);
-            out->push_back(kHex[c & 15]);
-        }
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kPlainStoreBytes.plain[static_cast<unsigned char>(*p)]) ++p;
+        out->append(run, static_cast<size_t>(p - run));
+        if (p == end) break;
+        const unsigned char c = static_cast<unsigned char>(*p++);
+        const char escaped[3] = {'%', kHex[c >> 4], kHex[c & 15]};
+        out->append(escaped, 3);
     }
 }
 
@@ -194,22 +284,23 @@ int HexDigit(char c) {
 // Undoes AppendEscaped; names holding a NUL, escaped or not, cannot be asked for through the
 // calls, so they are refused along with bad escapes (a raw one kept would be written back escaped
 // and then refused, losing the key on the next reload).
+// The text between escapes is found and copied with the C library, a run at a time.
 bool Unescape(const char* begin, const char* end, std::string* out) {
     out->clear();
-    for (const char* p = begin; p < end; ++p) {
-        if (*p == '\0') return false;
-        if (*p != '%') {
-            out->push_back(*p);
-            continue;
-        }
-        if (end - p < 3) return false;
-        int high = HexDigit(p[1]);
-        int low = HexDigit(p[2]);
+    if (memchr(begin, '\0', static_cast<size_t>(end - begin))) return false;
+    for (const char* p = begin; p < end;) {
+        const char* escape = static_cast<const char*>(memchr(p, '%', static_cast<size_t>(end - p)));
+        const char* runEnd = escape ? escape : end;
+        out->append(p, static_cast<size_t>(runEnd - p));
+        if (!escape) break;
+        if (end - escape < 3) return false;
+        int high = HexDigit(escape[1]);
+        int low = HexDigit(escape[2]);
         if (high < 0 || low < 0) return false;
         char c = static_cast<char>(high * 16 + low);
         if (c == '\0') return false;
         out->push_back(c);
-        p += 2;
+        p = escape + 3;
     }
     return true;
 }
@@ -226,22 +317,34 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
         out->push_back('"');
         AppendEscaped(out, value.name);
         out->append("\"=");
+        // Formatted by hand: a formatted print for each value was a tenth of the rewrite.
         if (value.type == REG_DWORD && value.data.size() == 4) {
             DWORD number;
             memcpy(&number, value.data.data(), 4);
-            char buf[32];
-            snprintf(buf, sizeof buf, "dword:%08x", number);
-            out->append(buf);
-        } else {
-            char buf[32];
-            snprintf(buf, sizeof buf, "hex(%x):", value.type);
-            out->append(buf);
-            for (size_t i = 0; i < value.data.size(); ++i) {
-                unsigned char c = static_cast<unsigned char>(value.data[i]);
-                if (i) out->push_back(',');
-                out->push_back(kHex[c >> 4]);
-                out->push_back(kHex[c & 15]);
+            char text[15] = {'d', 'w', 'o', 'r', 'd', ':'};
+            for (int i = 0; i < 8; ++i) text[6 + i] = kHex[(number >> (28 - 4 * i)) & 15];
+            text[14] = '\n';
+            out->append(text, sizeof text);
+            continue;
+        }
+        // "hex(type):", the type in hexadecimal without leading zeros.
+        char type[8];
+        size_t digits = 0;
+        for (DWORD rest = value.type; digits == 0 || rest != 0; rest >>= 4) type[digits++] = kHex[rest & 15];
+        out->append("hex(");
+        while (digits > 0) out->push_back(type[--digits]);
+        out->append("):");
+        if (!value.data.empty()) {
+            // Every byte as two digits and a comma, the last comma taken back.
+            const size_t at = out->size();
+            out->resize(at + value.data.size() * 3);
+            char* w = out->data() + at;
+            for (unsigned char c : value.data) {
+                *w++ = kHex[c >> 4];
+                *w++ = kHex[c & 15];
+                *w++ = ',';
             }
+            out->pop_back();
         }
         out->push_back('\n');
     }
@@ -253,20 +356,41 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
     }
 }
 
+// The entry of a folded name in a key's map, or where it goes: *found tells which. The store
+// writes every map in its order, so a load meets each name after the last one there or as that
+// one; that is tried first, with one comparison in place of a search and another for the insert.
+template <class Map>
+typename Map::iterator FindOrPlace(Map& map, std::string_view folded, bool* found) {
+    *found = false;
+    if (map.empty()) return map.end();
+    auto last = std::prev(map.end());
+    const int order = std::string_view(last->first).compare(folded);
+    if (order < 0) return map.end();
+    if (order == 0) {
+        *found = true;
+        return last;
+    }
+    auto it = map.lower_bound(folded);  // before the last: never the end
+    *found = it->first == folded;
+    return it;
+}
+
 RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** firstNewParent,
                    std::string* firstNewName) {
     RegKey* key = top;
     for (const std::string& name : names) {
         const FoldedName folded(name);
-        auto it = key->subkeys.find(folded.View());
-        if (it == key->subkeys.end()) {
+        bool found;
+        auto it = FindOrPlace(key->subkeys, folded.View(), &found);
+        if (!found) {
             if (firstNewParent && !*firstNewParent) {
                 *firstNewParent = key;
                 *firstNewName = folded.View();
             }
             auto made = std::make_unique<RegKey>();
             made->name = name;
-            it = key->subkeys.emplace(std::string(folded.View()), std::move(made)).first;
+            it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(made));
+            ++g_treeGeneration;  // a path that named nothing may name this key now
         }
         key = it->second.get();
     }
@@ -367,8 +491,9 @@ void ParseStore(const std::string& text, RegKey* top) {
         if (*begin == '"' && current) {
             if (!ParseValueLine(begin, end, &value)) continue;
             const FoldedName folded(value.name);
-            auto it = current->values.find(folded.View());
-            if (it == current->values.end()) it = current->values.emplace(std::string(folded.View()), RegValue()).first;
+            bool found;
+            auto it = FindOrPlace(current->values, folded.View(), &found);
+            if (!found) it = current->values.emplace_hint(it, std::string(folded.View()), RegValue());
             it->second = std::move(value);
             value = RegValue();
         }
@@ -401,30 +526,39 @@ std::string StorePath(int root) {
 }
 
 bool MakeFolders(const std::string& path) {
+    struct stat st;
+    // The store's folder is there after the first change: one look in place of a call a level.
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos < path.size() && path[pos] != '/') continue;
         std::string part = path.substr(0, pos);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
-    struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-RootStore& LoadedRoot(int root) {
+// Out of the callers' line: every key call passes through LoadedRoot, and the load's frame is not
+// to be set up (and its shadow poisoned by the sanitizer) for each of them.
+[[gnu::noinline]] void LoadRoot(int root) {
     RootStore& store = g_roots[root];
-    if (store.loaded) return store;
     store.loaded = true;
+    ++g_treeGeneration;
     store.path = StorePath(root);
     store.top = RegKey();
-    if (store.path.empty()) return store;
+    if (store.path.empty()) return;
     FILE* f = fopen(store.path.c_str(), "rb");
-    if (!f) return store;
+    if (!f) return;
     std::string text;
     char buf[65536];
     size_t n;
     while (text.size() < kMaxStoreBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     fclose(f);
     ParseStore(text, &store.top);
+}
+
+RootStore& LoadedRoot(int root) {
+    RootStore& store = g_roots[root];
+    if (!store.loaded) LoadRoot(root);
     return store;
 }
 
@@ -467,22 +601,48 @@ bool SaveRoot(RootStore& store) {
     return true;
 }
 
-HKEY NewHandle(int root, std::vector<std::string> path, REGSAM access) {
-    auto* handle = new RegHandle{root, std::move(path), access};
-    g_handles.insert(handle);
-    return reinterpret_cast<HKEY>(handle);
+// An open handle of the root naming key (what its path names now); the caller sets its path.
+RegHandle* NewHandle(int root, REGSAM access, RegKey* key) {
+    RegHandle* handle;
+    if (!g_closedHandles.empty()) {
+        handle = g_closedHandles.back();
+        g_closedHandles.pop_back();
+    } else {
+        handle = new RegHandle();
+        g_handles.insert(handle);
+    }
+    handle->root = root;
+    handle->access = access;
+    handle->key = key;
+    handle->generation = g_treeGeneration;
+    handle->open = true;
+    return handle;
 }
 
 // The common opening of the key calls: the handle resolved (ERROR_INVALID_HANDLE), the access it
-// needs checked (0: none), the sub-key path split when one is given (ERROR_INVALID_PARAMETER), and
-// the handle's own key found in its loaded root (ERROR_KEY_DELETED). Registry lock held.
-LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, int* root,
-              const std::vector<std::string>** path, RegKey** base) {
+// needs checked (0: none), the sub-key path split into parts, or only checked and its parts
+// counted, when one is given (ERROR_INVALID_PARAMETER), and the handle's own key found in its
+// loaded root (ERROR_KEY_DELETED). Registry lock held.
+LONG OpenBase(HKEY key, REGSAM needed, LPCSTR subKey, std::vector<std::string>* parts, size_t* partCount,
+              int* root, const std::vector<std::string>** path, RegKey** base) {
     REGSAM access;
-    if (!Resolve(key, root, path, &access)) return ERROR_INVALID_HANDLE;
+    RegHandle* handle;
+    if (!Resolve(key, root, path, &access, &handle)) return ERROR_INVALID_HANDLE;
     if (needed && !(access & needed)) return ERROR_ACCESS_DENIED;
     if (parts && !SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
-    *base = FindKey(&LoadedRoot(*root).top, **path);
+    if (partCount && !CheckPath(subKey, partCount)) return ERROR_INVALID_PARAMETER;
+    RegKey* top = &LoadedRoot(*root).top;  // loaded first: a load starts a new generation
+    if (!handle) {
+        *base = top;
+        return ERROR_SUCCESS;
+    }
+    // A path that named no key is looked up again every time (a key made since bumps the
+    // generation too; this does not lean on it).
+    if (!handle->key || handle->generation != g_treeGeneration) {
+        handle->key = FindKey(top, handle->path);
+        handle->generation = g_treeGeneration;
+    }
+    *base = handle->key;
     return *base ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -492,23 +652,47 @@ LONG RegOpenKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, REGSAM access, HKEY* resu
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     std::lock_guard<std::mutex> lock(g_regMutex);
-    int root;
-    const std::vector<std::string>* path;
-    std::vector<std::string> parts;
-    RegKey* base;
-    if (LONG error = OpenBase(rootKey, 0, subKey, &parts, &root, &path, &base)) return error;
-    // Looked up from the handle's own key, not again from the root.
-    if (!FindKey(base, parts)) return ERROR_FILE_NOT_FOUND;
-    // Opened from a root (as the game opens every key), the split path is the handle's own.
-    if (path->empty()) {
-        *result = NewHandle(root, std::move(parts), access);
+    // The same text from the same loaded root as the last open: the same key, found as before.
+    const int rootIndex = RootIndex(rootKey);
+    if (rootIndex >= 0 && rootIndex == g_lastOpen.root && g_roots[rootIndex].loaded &&
+        g_lastOpen.generation == g_treeGeneration && subKey && g_lastOpen.text == subKey) {
+        if (!g_lastOpen.key) return ERROR_FILE_NOT_FOUND;
+        RegHandle* handle = NewHandle(rootIndex, access, g_lastOpen.key);
+        handle->path = g_lastOpen.parts;
+        *result = reinterpret_cast<HKEY>(handle);
         return ERROR_SUCCESS;
     }
-    std::vector<std::string> opened;
-    opened.reserve(path->size() + parts.size());
-    opened = *path;
-    std::move(parts.begin(), parts.end(), std::back_inserter(opened));
-    *result = NewHandle(root, std::move(opened), access);
+    int root;
+    const std::vector<std::string>* path;
+    size_t count;
+    RegKey* base;
+    if (LONG error = OpenBase(rootKey, 0, subKey, nullptr, &count, &root, &path, &base)) return error;
+    // Looked up from the handle's own key, not again from the root, in the text as given: the
+    // path's parts are copied only for a handle.
+    RegKey* found = base;
+    ForEachPart(subKey, [&found](std::string_view part) {
+        if (found) found = FindChild(found, part);
+    });
+    const auto remember = [&](const std::vector<std::string>& parts) {
+        if (rootIndex < 0 || !subKey) return;
+        g_lastOpen.root = rootIndex;
+        g_lastOpen.generation = g_treeGeneration;
+        g_lastOpen.text = subKey;
+        g_lastOpen.parts = parts;
+        g_lastOpen.key = found;
+    };
+    if (!found) {
+        remember({});
+        return ERROR_FILE_NOT_FOUND;
+    }
+    // The base's path is another handle's (this one was closed or is new).
+    RegHandle* handle = NewHandle(root, access, found);
+    std::vector<std::string>& opened = handle->path;
+    opened.reserve(path->size() + count);
+    opened.assign(path->begin(), path->end());
+    ForEachPart(subKey, [&opened](std::string_view part) { opened.emplace_back(part); });
+    remember(opened);
+    *result = reinterpret_cast<HKEY>(handle);
     return ERROR_SUCCESS;
 }
 
@@ -521,20 +705,23 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(rootKey, KEY_CREATE_SUB_KEY, subKey, &parts, nullptr, &root, &basePath, &base))
+        return error;
     if (basePath->size() + parts.size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
-    std::vector<std::string> path = *basePath;
     RootStore& store = LoadedRoot(root);
     RegKey* firstNewParent = nullptr;
     std::string firstNewName;
-    CreatePath(base, parts, &firstNewParent, &firstNewName);
+    RegKey* made = CreatePath(base, parts, &firstNewParent, &firstNewName);
     if (firstNewParent && !SaveRoot(store)) {
         firstNewParent->subkeys.erase(firstNewName);  // not kept where it cannot be stored
+        ++g_treeGeneration;
         return ERROR_WRITE_FAULT;
     }
     if (disposition) *disposition = firstNewParent ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    path.insert(path.end(), parts.begin(), parts.end());
-    *result = NewHandle(root, std::move(path), access);
+    RegHandle* handle = NewHandle(root, access, made);
+    handle->path.assign(basePath->begin(), basePath->end());
+    handle->path.insert(handle->path.end(), parts.begin(), parts.end());
+    *result = reinterpret_cast<HKEY>(handle);
     return ERROR_SUCCESS;
 }
 
@@ -544,7 +731,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_QUERY_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     auto it = found->values.find(FoldedName(valueName ? valueName : "").View());
     if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
     const RegValue& value = it->second;
@@ -569,7 +756,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     int root;
     const std::vector<std::string>* path;
     RegKey* found;
-    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, &root, &path, &found)) return error;
+    if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
@@ -598,7 +785,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     const std::vector<std::string>* basePath;
     std::vector<std::string> parts;
     RegKey* base;
-    if (LONG error = OpenBase(key, 0, subKey, &parts, &root, &basePath, &base)) return error;
+    if (LONG error = OpenBase(key, 0, subKey, &parts, nullptr, &root, &basePath, &base)) return error;
     RootStore& store = LoadedRoot(root);
     std::vector<std::string> path = *basePath;
     path.insert(path.end(), parts.begin(), parts.end());
@@ -611,6 +798,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!it->second->subkeys.empty()) return ERROR_ACCESS_DENIED;
     std::unique_ptr<RegKey> removed = std::move(it->second);
     parent->subkeys.erase(it);
+    ++g_treeGeneration;  // the handles of the key find it gone (or a key made again in its place)
     if (!SaveRoot(store)) {
         parent->subkeys.emplace(folded, std::move(removed));
         return ERROR_WRITE_FAULT;
@@ -622,8 +810,9 @@ LONG RegCloseKey(HKEY key) {
     if (RootIndex(key) >= 0) return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(g_regMutex);
     auto* handle = reinterpret_cast<RegHandle*>(key);
-    if (!g_handles.erase(handle)) return ERROR_INVALID_HANDLE;
-    delete handle;
+    if (!g_handles.count(handle) || !handle->open) return ERROR_INVALID_HANDLE;
+    handle->open = false;
+    g_closedHandles.push_back(handle);
     return ERROR_SUCCESS;
 }
 
@@ -655,6 +844,7 @@ std::string RegistryStorePath(HKEY root) {
 
 void DropRegistryCache() {
     std::lock_guard<std::mutex> lock(g_regMutex);
+    ++g_treeGeneration;
     for (RootStore& store : g_roots) {
         store.loaded = false;
         store.path.clear();

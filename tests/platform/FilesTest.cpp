@@ -170,6 +170,34 @@ TEST_F(FilesTest, PrivateProfileReading) {
     EXPECT_EQ(GetPrivateProfileIntA("WorldGroup", "GroupName1", 5, ini.c_str()), 0u);
 }
 
+// Every look-up reads the file as it is then, and a file is read no further than its first 4 MiB:
+// a key past them is not there, and a line the bound cuts keeps what lies before it.
+TEST_F(FilesTest, APrivateProfileIsReadAfreshAndOnlyItsFirst4MiB) {
+    const std::string ini = dataPath("IPData.ini");
+    const auto read = [&](const char* key) {
+        char out[64];
+        GetPrivateProfileStringA("S", key, "none", out, sizeof out, ini.c_str());
+        return std::string(out);
+    };
+    for (const char* value : {"1", "twenty-two", "3"}) {
+        WriteText(ini, std::string("[S]\nA=") + value + "\n");
+        EXPECT_EQ(read("A"), value);
+    }
+    WriteText(ini, "");
+    EXPECT_EQ(read("A"), "none");
+
+    const size_t kBound = 4u << 20;
+    std::string text = "[S]\n;";
+    text.append(kBound - 10 - text.size() - 1, 'x');
+    text += "\n";
+    ASSERT_EQ(text.size(), kBound - 10);
+    text += "K1=x\nK3=abcdef\nK2=y\n";
+    WriteText(ini, text);
+    EXPECT_EQ(read("K1"), "x");
+    EXPECT_EQ(read("K3"), "ab");
+    EXPECT_EQ(read("K2"), "none");
+}
+
 TEST_F(FilesTest, MoveFileReplacesOnlyWhenAsked) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -382,3 +383,365 @@ TEST_F(RegistryTest, EscapedNamesAreDistinctKeysOfOneLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store line's name with every byte but letters and digits escaped, as a hand-made store may.
+std::string EscapedEverywhere(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return out;
+}
+
+std::string SwapCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+// Names compare with A-Z and a-z alike and every other byte as it is, wherever it stands in a
+// name (the fold goes eight bytes at a time, then the rest): '@' and '`', '[' and '{', and the
+// bytes of 0x80 and over whose low bits spell a letter are names of their own.
+TEST_F(RegistryTest, NamesMatchWhateverTheCaseOfTheirLettersAndOnlyThat) {
+    static constexpr size_t kLength = 19;  // two words and three bytes
+    std::string text = "[Software\\Orba\\Brightmeadow]\n";
+    std::vector<std::string> names;
+    std::map<std::string, DWORD> stored;  // the value each name is stored with
+    const auto nameOf = [](size_t at, int b) {
+        std::string name(kLength, 'q');
+        name[at] = static_cast<char>(b);
+        return name;
+    };
+    for (size_t at = 0; at < kLength; ++at) {
+        for (int b = 1; b < 256; ++b) {
+            if (b == 'q' || b == 'Q') continue;  // the name of all q's once, below
+            const std::string name = nameOf(at, b);
+            stored[name] = static_cast<DWORD>(names.size());
+            char line[32];
+            snprintf(line, sizeof line, "=dword:%08zx\n", names.size());
+            text += "\"" + EscapedEverywhere(name) + "\"" + line;
+            names.push_back(name);
+        }
+    }
+    text += "\"" + std::string(kLength, 'q') + "\"=dword:ffffff00\n";
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    std::ofstream(storeFile(), std::ios::binary) << text;
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    size_t wrong = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t at = names[i].find_first_not_of('q');
+        const unsigned char b = static_cast<unsigned char>(names[i][at]);
+        // A capital's name was stored again by its small letter, later.
+        const DWORD expected = b >= 'A' && b <= 'Z' ? stored[nameOf(at, b + 32)] : stored[names[i]];
+        DWORD value = 0xFFFFFFFF;
+        DWORD size = sizeof value;
+        const std::string asked = SwapCase(names[i]);
+        if (RegQueryValueExA(key, asked.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
+            value != expected) {
+            if (++wrong <= 5) ADD_FAILURE() << "byte " << int(b) << " at " << at << " read " << value;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // A value set by a name of other case replaces the one loaded, and the key is the same.
+    const DWORD seven = 7;
+    for (const char* name : {"QQQQQQQQQQQQQQQQQQ\x40", "qQqQqQqQqQqQqQqQqQ\x5b", "\xc1QQQQQQQQQQQQQQQQQQ"}) {
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), 4), ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+    for (const char* name : {"qqqqqqqqqqqqqqqqqq@", "QQQQQQQQQQQQQQQQQQ[", "\xc1qqqqqqqqqqqqqqqqqq"}) {
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, "SOFTWARE\\orba\\BrightMeadow", name), std::string("\x07\0\0\0", 4))
+            << name;
+    }
+    const auto storedText = [&](size_t at, int b) {
+        const DWORD index = stored[nameOf(at, b)];
+        return std::string(reinterpret_cast<const char*>(&index), 4);
+    };
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "qqqqqqqqqqqqqqqqqq`"), storedText(18, '`'))
+        << "'`' took the value of '@'";
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "qqqqqqqqqqqqqqqqqq{"), storedText(18, '{'))
+        << "'{' took the value of '['";
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "\xe1qqqqqqqqqqqqqqqqqq"), storedText(0, 0xe1))
+        << "0xE1 took the value of 0xC1";
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "QQQQQQQQQQQQQQQQQQQ"), std::string("\0\xff\xff\xff", 4));
+    const std::string rewritten = testenv::ReadFile(storeFile());
+    // The comment, three headers, and a line a name: the capitals' names were the small letters'.
+    EXPECT_EQ(testenv::Lines(rewritten).size(), 4 + names.size() + 1 - 25 * kLength) << "names stored twice";
+}
+
+// The store's text, byte for byte: what the game writes and a later version must read.
+TEST_F(RegistryTest, TheStoreIsWrittenInItsOneForm) {
+    const auto set = [](HKEY key, const char* name, DWORD type, const void* data, DWORD size) {
+        EXPECT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS) << name;
+    };
+    HKEY software = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_WRITE, nullptr, &software, nullptr),
+              ERROR_SUCCESS);
+    HKEY game = createKey("Orba\\Brightmeadow");
+    const DWORD fifteen = 15;
+    const DWORD big = 0xDEADBEEF;
+    set(game, "CamerRotateSpeed", REG_DWORD, &fifteen, 4);
+    set(game, "Big", REG_DWORD, &big, 4);
+    set(game, "Short", REG_DWORD, "\x01\x02\x03", 3);
+    set(game, "User", REG_SZ, "ab", 3);
+    set(game, "Empty", REG_NONE, nullptr, 0);
+    set(game, "Odd", 0xabc, "\xff", 1);
+    set(game, "Max", 0xffffffffu, "\x00\x10", 2);
+    set(game, "Na=me[%]\"\\ \x7f\xb0", REG_BINARY, "\x7f", 1);
+    HKEY odd = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(game, "A]b\\Ch%41r", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &odd, nullptr),
+              ERROR_SUCCESS);
+    set(odd, "SkillLevel1", REG_DWORD, &fifteen, 4);
+    HKEY empty = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(software, "Empty", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &empty, nullptr),
+              ERROR_SUCCESS);
+    set(HKEY_CURRENT_USER, "RootValue", REG_DWORD, &big, 4);
+    for (HKEY key : {odd, empty, game, software}) RegCloseKey(key);
+
+    const std::string expected =
+        "; registry store of HKEY_CURRENT_USER, rewritten after every change\n"
+        "[]\n"
+        "\"RootValue\"=dword:deadbeef\n"
+        "[Software]\n"
+        "[Software\\Empty]\n"
+        "[Software\\Orba]\n"
+        "[Software\\Orba\\Brightmeadow]\n"
+        "\"Big\"=dword:deadbeef\n"
+        "\"CamerRotateSpeed\"=dword:0000000f\n"
+        "\"Empty\"=hex(0):\n"
+        "\"Max\"=hex(ffffffff):00,10\n"
+        "\"Na%3Dme%5B%25%5D%22%5C %7F%B0\"=hex(3):7f\n"
+        "\"Odd\"=hex(abc):ff\n"
+        "\"Short\"=hex(4):01,02,03\n"
+        "\"User\"=hex(1):61,62,00\n"
+        "[Software\\Orba\\Brightmeadow\\A%5Db]\n"
+        "[Software\\Orba\\Brightmeadow\\A%5Db\\Ch%2541r]\n"
+        "\"SkillLevel1\"=dword:0000000f\n";
+    EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
+    // Loaded and written again, it is the same text.
+    platform_test::DropRegistryCache();
+    HKEY again = createKey("Orba\\Brightmeadow");
+    set(again, "Big", REG_DWORD, &big, 4);
+    RegCloseKey(again);
+    EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
+}
+
+// A store edited by hand holds its keys and values in any order, a key's values under more than
+// one header and a name twice in other cases: the last line of a name is its value, and the
+// rewrite puts everything in the store's order.
+TEST_F(RegistryTest, AStoreInAnyOrderIsReadAsTheLinesSayAndWrittenInOrder) {
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    std::ofstream(storeFile(), std::ios::binary) << "[Software\\Orba\\Brightmeadow]\n"
+                                                    "\"Zed\"=dword:00000001\n"
+                                                    "\"alpha\"=dword:00000002\n"
+                                                    "\"ALPHA\"=dword:00000003\n"
+                                                    "\"Mid\"=dword:00000004\n"
+                                                    "[Software\\Aaa]\n"
+                                                    "\"V\"=hex(1):61\n"
+                                                    "[software\\orba\\BRIGHTMEADOW]\n"
+                                                    "\"Beta\"=dword:00000005\n"
+                                                    "\"zed\"=dword:00000006\n"
+                                                    "\"Mid\"=dword:00000008\n"
+                                                    "[Software\\Orba\\Brightmeadow\\Srv]\n"
+                                                    "[Software\\Orba\\Aaa]\n"
+                                                    "\"W\"=dword:00000007\n"
+                                                    "[Software\\Orba\\Brightmeadow]\n"
+                                                    "\"Alpha\"=dword:00000009\n"
+                                                    "\"Aardvark\"=dword:0000000a\n";
+    const struct {
+        const char* path;
+        const char* name;
+        int value;
+    } reads[] = {{kGameKey, "zed", 6},        {kGameKey, "ALPHA", 9},         {kGameKey, "mid", 8},
+                 {kGameKey, "Beta", 5},       {kGameKey, "aardvark", 10},     {"Software\\Orba\\Aaa", "W", 7}};
+    for (const auto& read : reads) {
+        const std::string expected = std::string(1, static_cast<char>(read.value)) + std::string(3, '\0');
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), expected) << read.path << " " << read.name;
+    }
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, "SOFTWARE\\aaa", "v"), "a");
+    HKEY game = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &game), ERROR_SUCCESS);
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExA(game, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    RegCloseKey(game);
+    EXPECT_EQ(testenv::ReadFile(storeFile()),
+              "; registry store of HKEY_CURRENT_USER, rewritten after every change\n"
+              "[Software]\n"
+              "[Software\\Aaa]\n"
+              "\"V\"=hex(1):61\n"
+              "[Software\\Orba]\n"
+              "[Software\\Orba\\Aaa]\n"
+              "\"W\"=dword:00000007\n"
+              "[Software\\Orba\\Brightmeadow]\n"
+              "\"Aardvark\"=dword:0000000a\n"
+              "\"Alpha\"=dword:00000009\n"
+              "\"Beta\"=dword:00000005\n"
+              "\"FullScreen\"=dword:00000001\n"
+              "\"Mid\"=dword:00000008\n"
+              "\"zed\"=dword:00000006\n"
+              "[Software\\Orba\\Brightmeadow\\Srv]\n");
+}
+
+// An open handle, and a key opened again by the same text, find what the path names now: nothing
+// once the key is deleted, the key made again in its place, the key as a reloaded store holds it.
+TEST_F(RegistryTest, HandlesAndReopenedPathsFollowDeletesAndReloads) {
+    const std::string charPath = std::string(kGameKey) + "\\Srv\\Char";
+    const auto store = [&](DWORD level) {
+        HKEY key = createKey("Orba\\Brightmeadow\\Srv\\Char");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(RegSetValueExA(key, "SkillLevel1", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&level), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    };
+    const auto level = [](HKEY key) -> std::string {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        const LONG rc = RegQueryValueExA(key, "SkillLevel1", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        return rc == ERROR_SUCCESS ? std::to_string(value) : "error " + std::to_string(rc);
+    };
+    store(3);
+    HKEY fromRoot = nullptr;
+    HKEY again = nullptr;
+    HKEY game = nullptr;
+    HKEY fromGame = nullptr;
+    HKEY other = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &fromRoot), ERROR_SUCCESS);
+    // The same text from another (loaded) root names nothing there.
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, charPath.c_str(), 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &again), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &game), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(game, "SRV\\char", 0, KEY_READ, &fromGame), ERROR_SUCCESS);
+    const HKEY handles[] = {fromRoot, again, fromGame};
+    for (HKEY key : handles) EXPECT_EQ(level(key), "3");
+
+    ASSERT_EQ(RegDeleteKeyA(game, "Srv\\Char"), ERROR_SUCCESS);
+    for (HKEY key : handles) EXPECT_EQ(level(key), "error " + std::to_string(ERROR_KEY_DELETED));
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+
+    store(7);
+    for (HKEY key : handles) EXPECT_EQ(level(key), "7");
+    HKEY made = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &made), ERROR_SUCCESS);
+    EXPECT_EQ(level(made), "7");
+    RegCloseKey(made);
+
+    // The file changed under a dropped store: the next call reads it afresh.
+    std::ofstream(storeFile(), std::ios::binary | std::ios::trunc)
+        << "[Software\\Orba\\Brightmeadow\\Srv\\Char]\n\"SkillLevel1\"=dword:00000009\n";
+    platform_test::DropRegistryCache();
+    for (HKEY key : handles) EXPECT_EQ(level(key), "9");
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &made), ERROR_SUCCESS);
+    EXPECT_EQ(level(made), "9");
+    RegCloseKey(made);
+    std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << "[Software\\Orba\\Brightmeadow\\Srv]\n";
+    platform_test::DropRegistryCache();
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, charPath.c_str(), 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+    for (HKEY key : handles) EXPECT_EQ(level(key), "error " + std::to_string(ERROR_KEY_DELETED));
+    // A refused text is refused however like the last one it is.
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kGameKey) + "\\").c_str(), 0, KEY_READ, &gone),
+              ERROR_INVALID_PARAMETER);
+    for (HKEY key : handles) RegCloseKey(key);
+    RegCloseKey(game);
+}
+
+// A save makes the store's folder again when it went.
+TEST_F(RegistryTest, ASaveMakesTheStoresFolderWhenItIsGone) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    std::filesystem::remove_all(configDir() + "/brightmeadow");
+    ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_NE(testenv::ReadFile(storeFile()).find("\"FullScreen\"=dword:00000001"), std::string::npos);
+}
+
+// Handles by the hundred, open at once, closed in any order and opened again: each reads its own
+// key, and a closed one is no handle any more, whatever was opened after it.
+TEST_F(RegistryTest, ManyHandlesOpenAndCloseInAnyOrder) {
+    const int kKeys = 16;
+    HKEY server = createKey("Orba\\Brightmeadow\\Srv");
+    ASSERT_NE(server, nullptr);
+    const auto keyName = [](int n) { return "Char" + std::to_string(n); };
+    for (DWORD n = 0; n < kKeys; ++n) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(server, keyName(static_cast<int>(n)).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "N", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), 4), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    const auto number = [](HKEY key) -> long {
+        DWORD value = 0;
+        DWORD size = sizeof value;
+        const LONG rc = RegQueryValueExA(key, "N", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+        return rc == ERROR_SUCCESS ? static_cast<long>(value) : -rc;
+    };
+    struct Open {
+        HKEY handle;
+        int key;
+    };
+    std::vector<Open> open;
+    std::vector<HKEY> closed;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Opened from the root, from the server's handle, and made again, in turns.
+        for (int i = 0; i < 100; ++i) {
+            const int n = (i * 7 + round * 13) % kKeys;
+            HKEY handle = nullptr;
+            if (i % 3 == 0) {
+                ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (std::string(kGameKey) + "\\Srv\\" + keyName(n)).c_str(), 0,
+                                        KEY_READ, &handle),
+                          ERROR_SUCCESS);
+            } else if (i % 3 == 1) {
+                ASSERT_EQ(RegOpenKeyExA(server, keyName(n).c_str(), 0, KEY_READ, &handle), ERROR_SUCCESS);
+            } else {
+                ASSERT_EQ(RegCreateKeyExA(server, keyName(n).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                                          nullptr),
+                          ERROR_SUCCESS);
+            }
+            open.push_back({handle, n});
+        }
+        for (const Open& o : open) ASSERT_EQ(number(o.handle), o.key);
+        // Every other one closed, from the back.
+        std::vector<Open> kept;
+        for (size_t i = open.size(); i-- > 0;) {
+            if (i % 2) {
+                EXPECT_EQ(RegCloseKey(open[i].handle), ERROR_SUCCESS);
+                closed.push_back(open[i].handle);
+            } else {
+                kept.push_back(open[i]);
+            }
+        }
+        open = kept;
+        for (const Open& o : open) EXPECT_EQ(number(o.handle), o.key);
+    }
+    // A handle closed and not opened again since is refused; one handed out again is open.
+    for (HKEY handle : closed) {
+        bool reopened = false;
+        for (const Open& o : open) reopened = reopened || o.handle == handle;
+        if (reopened) continue;
+        EXPECT_EQ(number(handle), -ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCloseKey(handle), ERROR_INVALID_HANDLE);
+        HKEY below = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(handle, "", 0, KEY_READ, &below), ERROR_INVALID_HANDLE);
+    }
+    for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_SUCCESS);
+    for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_INVALID_HANDLE) << "closed twice";
+    RegCloseKey(server);
+}
