@@ -126,10 +126,13 @@ protected:
     static constexpr long kSettlePictures = 3;
 
     // The pointer is moved to a point and left there until the client draws its cursor there
-    // (so that a frame has picked under it). The picture it is judged against is one the client
-    // drew after the pointer's last move: a slow client may still show the cursor where the
-    // pointer was before it went to rest (the same point, on a second click there), and the
-    // move back would then change nothing.
+    // and has shown a few pictures more (so that a frame has picked under it). The picture it is
+    // judged against is one the client drew after the pointer's last move: a slow client may
+    // still show the cursor where the pointer was before it went to rest (the same point, on a
+    // second click there), and the move back would then change nothing. A change under the
+    // cursor alone does not prove the move was seen: a monster standing there moves as it
+    // breathes and effects play over it, so a slow client could still be picking under the
+    // resting place when the click came, and act on whatever stands there.
     bool PointAt(int x, int y) {
         Picture before;
         if (!WaitForPictures(2) || !Grab(before)) return false;
@@ -137,7 +140,8 @@ protected:
         const Region cursor = {x, y, x + 12, y + 16};
         Picture moved;
         return WaitForPicture("the cursor at " + std::to_string(x) + " " + std::to_string(y),
-                              [&](const Picture& p) { return !Same(before, p, cursor); }, moved, 10000);
+                              [&](const Picture& p) { return !Same(before, p, cursor); }, moved, 10000) &&
+               WaitForPictures(3);
     }
 
     // A click at a point; then the pointer goes back to its resting place.
