@@ -1407,9 +1407,10 @@ void GlRenderer::Draw(const Command& c) {
     key.fvf = c.value;
     key.primitive = c.primitive;
     key.indexed = indexed ? 1 : 0;
+    const uint64_t hash = key.Hash();
 
     Batch* batch = nullptr;
-    if (m_pendingCount == 1 && m_batchPool[m_pending[0]].key == key) {
+    if (m_pendingCount == 1 && m_batchPool[m_pending[0]].hash == hash && m_batchPool[m_pending[0]].key == key) {
         // Nothing can move before the oldest batch, so what it covers is never asked.
         batch = &m_batchPool[m_pending[0]];
     } else if (m_pendingCount > 0) {
@@ -1430,7 +1431,7 @@ void GlRenderer::Draw(const Command& c) {
             Batch& b = m_batchPool[m_pending[i]];
             if (b.seq < after)
                 break;
-            if (b.key == key) {
+            if (b.hash == hash && b.key == key) {
                 batch = &b;
                 break;
             }
@@ -1438,7 +1439,7 @@ void GlRenderer::Draw(const Command& c) {
         if (!batch) {
             if (m_pendingCount == kMaxBatches)
                 FlushOldest();
-            batch = &OpenBatch(key, layout);
+            batch = &OpenBatch(key, hash, layout);
         }
         if (f.everywhere) {
             m_everywhereSeq = batch->seq;
@@ -1450,7 +1451,7 @@ void GlRenderer::Draw(const Command& c) {
             }
         }
     } else {
-        batch = &OpenBatch(key, layout);
+        batch = &OpenBatch(key, hash, layout);
     }
 
     Batch& b = *batch;
@@ -1479,7 +1480,7 @@ void GlRenderer::Draw(const Command& c) {
         Flush();
 }
 
-GlRenderer::Batch& GlRenderer::OpenBatch(const BatchKey& key, const VertexLayout& layout) {
+GlRenderer::Batch& GlRenderer::OpenBatch(const BatchKey& key, uint64_t hash, const VertexLayout& layout) {
     // The pool's free batches are those not pending.
     bool used[kMaxBatches] = {};
     for (int i = 0; i < m_pendingCount; ++i)
@@ -1489,6 +1490,7 @@ GlRenderer::Batch& GlRenderer::OpenBatch(const BatchKey& key, const VertexLayout
         ++slot;
     Batch& b = m_batchPool[slot];
     b.key = key;
+    b.hash = hash;
     b.seq = ++m_batchSeq;
     b.layout = layout;
     // The stage states stay as they are while the batch waits (a change draws it first). A unit

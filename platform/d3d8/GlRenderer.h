@@ -97,13 +97,23 @@ private:
         D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLELIST;
         DWORD indexed = 0;
         bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+        uint64_t Hash() const {
+            uint64_t h = 0xCBF29CE484222325ull;
+            DWORD words[sizeof(BatchKey) / 4];
+            std::memcpy(words, this, sizeof words);
+            for (DWORD w : words)
+                h = (h ^ w) * 0x100000001B3ull;
+            return h;
+        }
     };
+    static_assert(sizeof(BatchKey) % 4 == 0, "a key hashes as whole words");
     // Draws gathered, not yet given to the GL: their vertices in the wide layout (position x, y,
     // z, w; normal; diffuse and specular as RGBA bytes; fog coordinate; one coordinate pair per
     // texture unit) and, for strips and fans, where each begins. Indexed draws keep their
     // indices, moved to the vertices' place.
     struct Batch {
         BatchKey key;
+        uint64_t hash = 0;  // of the key, to pass over other keys quickly
         uint64_t seq = 0;  // grows with each batch opened; the tiles hold these
         VertexLayout layout;
         // Where each unit's coordinate pair sits in the game's vertex (-1: the unit reads none),
@@ -122,7 +132,7 @@ private:
         bool everywhere = false;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
-    static constexpr int kTileSize = 16;
+    static constexpr int kTileSize = 8;
     static constexpr int kMaxBatches = 64;
 
     void Draw(const Command& command);
@@ -136,7 +146,7 @@ private:
     BatchKey CurrentKey() const;
     // What the draw's vertices [first, end) cover.
     Footprint FootprintOf(const Command& command, const VertexLayout& layout, size_t first, size_t end);
-    Batch& OpenBatch(const BatchKey& key, const VertexLayout& layout);
+    Batch& OpenBatch(const BatchKey& key, uint64_t hash, const VertexLayout& layout);
     // Converts n vertices of a draw to the wide layout at the end of the batch's buffer; returns
     // the first one's index there.
     UINT AppendVertices(Batch& batch, const Command& command, const VertexLayout& layout, size_t n);
