@@ -1254,8 +1254,8 @@ bool IsList(D3DPRIMITIVETYPE type) {
 }
 
 const D3DRENDERSTATETYPE GlRenderer::kKeyState[kKeyStates] = {
-    D3DRS_ZENABLE,   D3DRS_ZFUNC,    D3DRS_ZWRITEENABLE,     D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC,
-    D3DRS_ALPHAREF,  D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND};
+    D3DRS_ZENABLE,  D3DRS_ZFUNC,           D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC,
+    D3DRS_ALPHAREF, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,     D3DRS_DESTBLEND};
 
 bool GlRenderer::IsKeyState(DWORD state) {
     for (D3DRENDERSTATETYPE k : kKeyState)
@@ -1296,7 +1296,8 @@ GlRenderer::Footprint GlRenderer::FootprintOf(const Command& c, const VertexLayo
         for (size_t i = first; i < end; ++i) {
             float p[4];
             std::memcpy(p, v + i * stride, 16);
-            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[3]) || !(p[3] > 0.0f)) {
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || !std::isfinite(p[3]) ||
+                !(p[3] > 0.0f)) {
                 f.everywhere = true;
                 return f;
             }
