@@ -370,7 +370,13 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
     m_rendererName = std::string(renderer ? (const char*)renderer : "?") + ", OpenGL " +
                      (version ? (const char*)version : "?");
     m_units = std::min(m_gl.textureUnits, (int)BM_D3D_STAGE_COUNT);
-    m_wideFloats = 10 + 2 * (size_t)m_units;
+    m_batchPool.assign(kMaxBatches, Batch());
+    m_pendingCount = 0;
+    m_tilesX = (int)((setup.width + kTileSize - 1) / kTileSize);
+    m_tilesY = (int)((setup.height + kTileSize - 1) / kTileSize);
+    m_tiles.assign((size_t)m_tilesX * (size_t)m_tilesY, 0);
+    m_batchSeq = m_everywhereSeq = 0;
+    m_footprintMatrixValid = false;
 
     const GLsizei w = (GLsizei)setup.width, h = (GLsizei)setup.height;
     const GLenum colorFormat = HasAlpha(setup.backBufferFormat) ? GL_RGBA8 : GL_RGB8;
@@ -475,6 +481,12 @@ void GlRenderer::Execute(const Command& c) {
         if (c.state >= 1 && c.state < BM_D3DRS_COUNT) {
             if (m_batch && m_rs[c.state] == c.value)
                 break;
+            // The pending batches keep their own values of the key's states.
+            if (m_batch && IsKeyState(c.state)) {
+                m_rs[c.state] = c.value;
+                m_rasterDirty = true;
+                break;
+            }
             Flush();
             m_rs[c.state] = c.value;
             m_rasterDirty = true;
@@ -498,6 +510,11 @@ void GlRenderer::Execute(const Command& c) {
         if (c.stage < BM_D3D_STAGE_COUNT) {
             if (m_batch && m_stageTexture[c.stage] == c.texture)
                 break;
+            if (m_batch && c.stage == 0) {
+                m_stageTexture[0] = c.texture;
+                m_stagesDirty = true;
+                break;
+            }
             Flush();
             m_stageTexture[c.stage] = c.texture;
             m_stagesDirty = true;
@@ -511,6 +528,7 @@ void GlRenderer::Execute(const Command& c) {
         if (m_batch && (!target || std::memcmp(target, &c.matrix, sizeof c.matrix) == 0))
             break;
         Flush();
+        m_footprintMatrixValid = false;
         if (c.state == D3DTS_WORLD)
             m_world = c.matrix;
         else if (c.state == D3DTS_VIEW) {
@@ -552,6 +570,7 @@ void GlRenderer::Execute(const Command& c) {
             break;
         Flush();
         m_viewport = c.viewport;
+        m_footprintMatrixValid = false;
         m_viewportDirty = true;
         m_transformDirty = true;  // the edge nudge is in viewport pixels
         break;
@@ -1234,6 +1253,132 @@ bool IsList(D3DPRIMITIVETYPE type) {
     return type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
 }
 
+const D3DRENDERSTATETYPE GlRenderer::kKeyState[kKeyStates] = {
+    D3DRS_ZENABLE,  D3DRS_ZFUNC,           D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC,
+    D3DRS_ALPHAREF, D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,     D3DRS_DESTBLEND};
+
+bool GlRenderer::IsKeyState(DWORD state) {
+    for (D3DRENDERSTATETYPE k : kKeyState)
+        if ((DWORD)k == state)
+            return true;
+    return false;
+}
+
+GlRenderer::BatchKey GlRenderer::CurrentKey() const {
+    BatchKey key;
+    for (int i = 0; i < kKeyStates; ++i)
+        key.rs[i] = m_rs[kKeyState[i]];
+    key.texture = m_stageTexture[0];
+    return key;
+}
+
+void GlRenderer::SetKey(const BatchKey& key) {
+    for (int i = 0; i < kKeyStates; ++i) {
+        DWORD& value = m_rs[kKeyState[i]];
+        if (value != key.rs[i]) {
+            value = key.rs[i];
+            m_rasterDirty = true;
+        }
+    }
+    if (m_stageTexture[0] != key.texture) {
+        m_stageTexture[0] = key.texture;
+        m_stagesDirty = true;
+    }
+}
+
+GlRenderer::Footprint GlRenderer::FootprintOf(const Command& c, const VertexLayout& layout, size_t first,
+                                              size_t end) {
+    Footprint f;
+    const size_t stride = c.stride;
+    const BYTE* v = c.vertices.data();
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    if (layout.transformed) {
+        for (size_t i = first; i < end; ++i) {
+            float p[4];
+            std::memcpy(p, v + i * stride, 16);
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) || !std::isfinite(p[3]) ||
+                !(p[3] > 0.0f)) {
+                f.everywhere = true;
+                return f;
+            }
+            // Pixel centres at whole coordinates: a pixel's edges are half a pixel either side.
+            x0 = std::min(x0, (double)p[0] + 0.5);
+            x1 = std::max(x1, (double)p[0] + 0.5);
+            y0 = std::min(y0, (double)p[1] + 0.5);
+            y1 = std::max(y1, (double)p[1] + 0.5);
+        }
+    } else {
+        if (!m_footprintMatrixValid) {
+            double a[4][4], b[4][4];
+            auto load = [](const D3DMATRIX& m, double out[4][4]) {
+                const float* e = &m._11;
+                for (int r = 0; r < 4; ++r)
+                    for (int k = 0; k < 4; ++k)
+                        out[r][k] = e[r * 4 + k];
+            };
+            auto multiply = [](const double l[4][4], const double r[4][4], double out[4][4]) {
+                for (int i = 0; i < 4; ++i)
+                    for (int k = 0; k < 4; ++k)
+                        out[i][k] = l[i][0] * r[0][k] + l[i][1] * r[1][k] + l[i][2] * r[2][k] + l[i][3] * r[3][k];
+            };
+            load(m_world, a);
+            load(m_view, b);
+            double wv[4][4];
+            multiply(a, b, wv);
+            load(m_projection, a);
+            multiply(wv, a, m_footprintMatrix);
+            m_footprintMatrixValid = true;
+        }
+        const double(*m)[4] = m_footprintMatrix;
+        // The viewport as the GL is given it (ApplyViewport), top-left origin.
+        const double vx = (double)std::min<DWORD>(m_viewport.X, 65535);
+        const double vw = (double)std::min<DWORD>(m_viewport.Width, 65535);
+        const double vh = (double)std::min<DWORD>(m_viewport.Height, 65535);
+        const double top = (double)std::min<int64_t>((int64_t)m_viewport.Y + m_viewport.Height, 65535);
+        for (size_t i = first; i < end; ++i) {
+            float p[3];
+            std::memcpy(p, v + i * stride, 12);
+            const double x = p[0], y = p[1], z = p[2];
+            const double cx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+            const double cy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+            const double cw = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+            // A vertex behind the eye, or so near its plane that the GL's rounding could put it
+            // behind, makes the primitive's picture unbounded by its vertices' projections.
+            const double scale = std::fabs(x * m[0][3]) + std::fabs(y * m[1][3]) + std::fabs(z * m[2][3]) +
+                                 std::fabs(m[3][3]);
+            if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(scale) || !(cw > 1e-5 * scale)) {
+                f.everywhere = true;
+                return f;
+            }
+            const double wx = vx + (cx / cw + 1.0) * 0.5 * vw;
+            const double wy = top - (cy / cw + 1.0) * 0.5 * vh;
+            if (!std::isfinite(wx) || !std::isfinite(wy)) {
+                f.everywhere = true;
+                return f;
+            }
+            x0 = std::min(x0, wx);
+            x1 = std::max(x1, wx);
+            y0 = std::min(y0, wy);
+            y1 = std::max(y1, wy);
+        }
+    }
+    if (!(x0 <= x1) || !(y0 <= y1))
+        return f;  // no vertex: nothing drawn
+    // Pixels whose area the rectangle meets, grown for the rasteriser's rules and the edge nudge.
+    const double margin = 2.0, w = (double)m_setup.width, h = (double)m_setup.height;
+    const double px0 = std::floor(x0 - margin), px1 = std::floor(x1 + margin);
+    const double py0 = std::floor(y0 - margin), py1 = std::floor(y1 + margin);
+    if (px1 < 0.0 || py1 < 0.0 || px0 >= w || py0 >= h)
+        return f;  // wholly off the target
+    const int ix0 = (int)std::max(px0, 0.0), ix1 = (int)std::min(px1, w - 1.0);
+    const int iy0 = (int)std::max(py0, 0.0), iy1 = (int)std::min(py1, h - 1.0);
+    f.x0 = ix0 / kTileSize;
+    f.x1 = ix1 / kTileSize + 1;
+    f.y0 = iy0 / kTileSize;
+    f.y1 = iy1 / kTileSize + 1;
+    return f;
+}
+
 void GlRenderer::Draw(const Command& c) {
     const VertexLayout layout = LayoutOf(c.value);
     const uint64_t count = ElementCount(c.primitive, c.primitiveCount);
@@ -1242,50 +1387,151 @@ void GlRenderer::Draw(const Command& c) {
     if (!layout.valid || count == 0 || n == 0 || stride < layout.size || c.vertices.size() < n * stride)
         return;
     const bool indexed = c.type == CommandType::DrawIndexedPrimitive;
+    // The vertices the draw reads: [lowest, highest].
+    size_t lowest = 0, highest = count - 1;
     if (indexed) {
         if (c.indices.size() < count)
             return;
-        for (uint64_t i = 0; i < count; ++i)
-            if (c.indices[i] >= n)
+        lowest = n;
+        highest = 0;
+        for (uint64_t i = 0; i < count; ++i) {
+            const UINT index = c.indices[i];
+            if (index >= n)
                 return;
+            lowest = std::min<size_t>(lowest, index);
+            highest = std::max<size_t>(highest, index);
+        }
     } else if (count > n) {
         return;
     }
-    // Every state is the same as for the draws gathered (a change would have drawn them):
-    // only the format and the kind of primitive can still differ.
-    if (m_pendingDraws > 0 &&
-        (m_batchFvf != c.value || m_batchPrimitive != c.primitive || m_batchIndexed != indexed))
-        Flush();
-    if (m_pendingDraws == 0) {
-        m_batchFvf = c.value;
-        m_batchPrimitive = c.primitive;
-        m_batchIndexed = indexed;
-        m_batchLayout = layout;
+    BatchKey key = CurrentKey();
+    key.fvf = c.value;
+    key.primitive = c.primitive;
+    key.indexed = indexed ? 1 : 0;
+    const uint64_t hash = key.Hash();
+
+    Batch* batch = nullptr;
+    if (m_pendingCount == 1 && m_batchPool[m_pending[0]].hash == hash && m_batchPool[m_pending[0]].key == key) {
+        // Nothing can move before the oldest batch, so what it covers is never asked.
+        batch = &m_batchPool[m_pending[0]];
+    } else if (m_pendingCount > 0) {
+        const Footprint f = FootprintOf(c, layout, lowest, highest + 1);
+        // The latest batch that drew where this draw does: it may join only that one or later.
+        uint64_t after = 0;
+        if (f.everywhere) {
+            after = m_batchSeq;
+        } else if (f.x0 < f.x1 && f.y0 < f.y1) {
+            after = m_everywhereSeq;
+            for (int ty = f.y0; ty < f.y1; ++ty) {
+                const uint64_t* row = m_tiles.data() + (size_t)ty * m_tilesX;
+                for (int tx = f.x0; tx < f.x1; ++tx)
+                    after = std::max(after, row[tx]);
+            }
+        }
+        for (int i = m_pendingCount - 1; i >= 0; --i) {
+            Batch& b = m_batchPool[m_pending[i]];
+            if (b.seq < after)
+                break;
+            if (b.hash == hash && b.key == key) {
+                batch = &b;
+                break;
+            }
+        }
+        if (!batch) {
+            if (m_pendingCount == kMaxBatches)
+                FlushOldest();
+            batch = &OpenBatch(key, hash, layout);
+        }
+        if (f.everywhere) {
+            m_everywhereSeq = batch->seq;
+        } else {
+            for (int ty = f.y0; ty < f.y1; ++ty) {
+                uint64_t* row = m_tiles.data() + (size_t)ty * m_tilesX;
+                for (int tx = f.x0; tx < f.x1; ++tx)
+                    row[tx] = batch->seq;
+            }
+        }
+    } else {
+        batch = &OpenBatch(key, hash, layout);
     }
+
+    Batch& b = *batch;
     const bool list = IsList(c.primitive);
     if (indexed) {
-        const UINT first = AppendVertices(c, layout, n);
-        if (m_indices.size() < m_indexCount + count)
-            m_indices.resize(std::max(m_indices.size() * 2, (size_t)(m_indexCount + count)));
-        UINT* out = m_indices.data() + m_indexCount;
+        const UINT first = AppendVertices(b, c, layout, n);
+        if (b.indices.size() < b.indexCount + count)
+            b.indices.resize(std::max(b.indices.size() * 2, (size_t)(b.indexCount + count)));
+        UINT* out = b.indices.data() + b.indexCount;
         for (uint64_t i = 0; i < count; ++i)
             out[i] = c.indices[i] + first;
         if (!list) {
-            m_firsts.push_back((GLint)m_indexCount);
-            m_counts.push_back((GLsizei)count);
+            b.firsts.push_back((GLint)b.indexCount);
+            b.counts.push_back((GLsizei)count);
         }
-        m_indexCount += count;
+        b.indexCount += count;
     } else {
         // Only the vertices drawn are kept.
-        const UINT first = AppendVertices(c, layout, count);
+        const UINT first = AppendVertices(b, c, layout, count);
         if (!list) {
-            m_firsts.push_back((GLint)first);
-            m_counts.push_back((GLsizei)count);
+            b.firsts.push_back((GLint)first);
+            b.counts.push_back((GLsizei)count);
         }
     }
-    ++m_pendingDraws;
     if (!m_batch)
         Flush();
+}
+
+GlRenderer::Batch& GlRenderer::OpenBatch(const BatchKey& key, uint64_t hash, const VertexLayout& layout) {
+    // The pool's free batches are those not pending.
+    bool used[kMaxBatches] = {};
+    for (int i = 0; i < m_pendingCount; ++i)
+        used[m_pending[i]] = true;
+    int slot = 0;
+    while (used[slot])
+        ++slot;
+    Batch& b = m_batchPool[slot];
+    b.key = key;
+    b.hash = hash;
+    b.seq = ++m_batchSeq;
+    b.layout = layout;
+    // The stage states stay as they are while the batch waits (a change draws it first). A unit
+    // reads the pair in the low word of its TEXCOORDINDEX; generated coordinates are not offered.
+    const int active = ActiveStageCount();
+    int units = 0;
+    for (int s = 0; s < m_units; ++s) {
+        const UINT set = m_tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        b.coord[s] = s < active && set < layout.texSets ? layout.texCoord + (int)set * 8 : -1;
+        if (b.coord[s] >= 0)
+            units = s + 1;
+    }
+    b.wide = 10 + 2 * (size_t)units;
+    m_pending[m_pendingCount++] = slot;
+    return b;
+}
+
+void GlRenderer::Flush() {
+    if (m_pendingCount == 0)
+        return;
+    const BatchKey current = CurrentKey();
+    for (int i = 0; i < m_pendingCount; ++i) {
+        Batch& b = m_batchPool[m_pending[i]];
+        SetKey(b.key);
+        FlushBatch(b);
+    }
+    m_pendingCount = 0;
+    SetKey(current);
+}
+
+void GlRenderer::FlushOldest() {
+    if (m_pendingCount == 0)
+        return;
+    const BatchKey current = CurrentKey();
+    Batch& b = m_batchPool[m_pending[0]];
+    SetKey(b.key);
+    FlushBatch(b);
+    std::memmove(m_pending, m_pending + 1, sizeof(int) * (size_t)(m_pendingCount - 1));
+    --m_pendingCount;
+    SetKey(current);
 }
 
 int GlRenderer::ActiveStageCount() const {
@@ -1295,20 +1541,14 @@ int GlRenderer::ActiveStageCount() const {
     return active;
 }
 
-UINT GlRenderer::AppendVertices(const Command& c, const VertexLayout& layout, size_t n) {
-    const size_t wide = m_wideFloats, stride = c.stride;
-    const UINT first = m_vertexCount;
-    if (m_vertices.size() < (first + n) * wide)
-        m_vertices.resize(std::max(m_vertices.size() * 2, (first + n) * wide));
-    // Where each unit's coordinate pair sits in the vertex (-1: the unit reads none).
-    int coord[BM_D3D_STAGE_COUNT];
-    const int active = ActiveStageCount();
-    for (int s = 0; s < m_units; ++s) {
-        const UINT set = m_tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-        coord[s] = s < active && set < layout.texSets ? layout.texCoord + (int)set * 8 : -1;
-    }
+UINT GlRenderer::AppendVertices(Batch& b, const Command& c, const VertexLayout& layout, size_t n) {
+    const size_t wide = b.wide, stride = c.stride;
+    const UINT first = b.vertexCount;
+    if (b.vertices.size() < (first + n) * wide)
+        b.vertices.resize(std::max(b.vertices.size() * 2, (first + n) * wide));
+    const int* coord = b.coord;
     const BYTE* base = c.vertices.data();
-    float* out = m_vertices.data() + first * wide;
+    float* out = b.vertices.data() + first * wide;
     for (size_t i = 0; i < n; ++i, out += wide) {
         const BYTE* v = base + i * stride;
         if (layout.transformed) {
@@ -1335,14 +1575,12 @@ UINT GlRenderer::AppendVertices(const Command& c, const VertexLayout& layout, si
             if (coord[s] >= 0)
                 std::memcpy(out + 10 + 2 * s, v + coord[s], 8);
     }
-    m_vertexCount += (UINT)n;
+    b.vertexCount += (UINT)n;
     return first;
 }
 
-void GlRenderer::Flush() {
-    if (m_pendingDraws == 0)
-        return;
-    const VertexLayout& layout = m_batchLayout;
+void GlRenderer::FlushBatch(Batch& b) {
+    const VertexLayout& layout = b.layout;
     const bool transformed = layout.transformed;
     const int mode = transformed ? 1 : 0;
     if (mode != m_lastMode) {
@@ -1371,19 +1609,19 @@ void GlRenderer::Flush() {
         ApplyTransforms(false);
         m_transformDirty = false;
     }
-    if (m_materialDirty || m_colorMaterialUsed || m_lastLayout != m_batchFvf) {
+    if (m_materialDirty || m_colorMaterialUsed || m_lastLayout != b.key.fvf) {
         ApplyLighting(transformed, layout);
         m_materialDirty = false;
     }
-    m_lastLayout = m_batchFvf;
+    m_lastLayout = b.key.fvf;
     const bool fogFromSpecular = ApplyFog(transformed, layout);
     if (m_stagesDirty) {
         m_activeStages = ApplyStages();
         m_stagesDirty = false;
     }
 
-    const GLsizei stride = (GLsizei)(m_wideFloats * sizeof(float));
-    const float* base = m_vertices.data();
+    const GLsizei stride = (GLsizei)(b.wide * sizeof(float));
+    const float* base = b.vertices.data();
     glVertexPointer(transformed ? 4 : 3, GL_FLOAT, stride, base);
     if (layout.normal >= 0 && !transformed) {
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -1419,9 +1657,7 @@ void GlRenderer::Flush() {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
     for (int s = 0; s < m_units; ++s) {
-        // The low word is the coordinate pair; generated coordinates are not offered.
-        const UINT set = m_tss[s][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-        const bool use = s < m_activeStages && set < layout.texSets;
+        const bool use = b.coord[s] >= 0;
         const unsigned bit = 1u << s;
         if (!use && !(m_coordArrays & bit))
             continue;
@@ -1439,39 +1675,38 @@ void GlRenderer::Flush() {
     t_cache->ClientActiveTexture(GL_TEXTURE0);
 
     // Lists gathered are one list; strips and fans are drawn side by side in one call.
-    const GLenum primitive = PrimitiveOf(m_batchPrimitive);
-    const bool list = IsList(m_batchPrimitive);
-    if (m_batchIndexed) {
+    const GLenum primitive = PrimitiveOf(b.key.primitive);
+    const bool list = IsList(b.key.primitive);
+    if (b.key.indexed) {
         if (list) {
-            glDrawElements(primitive, (GLsizei)m_indexCount, GL_UNSIGNED_INT, m_indices.data());
+            glDrawElements(primitive, (GLsizei)b.indexCount, GL_UNSIGNED_INT, b.indices.data());
         } else {
-            m_indexStarts.resize(m_firsts.size());
-            for (size_t i = 0; i < m_firsts.size(); ++i)
-                m_indexStarts[i] = m_indices.data() + m_firsts[i];
+            m_indexStarts.resize(b.firsts.size());
+            for (size_t i = 0; i < b.firsts.size(); ++i)
+                m_indexStarts[i] = b.indices.data() + b.firsts[i];
             if (m_gl.MultiDrawElements) {
                 ++t_glTally.draws;
-                m_gl.MultiDrawElements(primitive, m_counts.data(), GL_UNSIGNED_INT, m_indexStarts.data(),
-                                       (GLsizei)m_counts.size());
+                m_gl.MultiDrawElements(primitive, b.counts.data(), GL_UNSIGNED_INT, m_indexStarts.data(),
+                                       (GLsizei)b.counts.size());
             } else {
-                for (size_t i = 0; i < m_counts.size(); ++i)
-                    glDrawElements(primitive, m_counts[i], GL_UNSIGNED_INT, m_indexStarts[i]);
+                for (size_t i = 0; i < b.counts.size(); ++i)
+                    glDrawElements(primitive, b.counts[i], GL_UNSIGNED_INT, m_indexStarts[i]);
             }
         }
     } else if (list) {
-        glDrawArrays(primitive, 0, (GLsizei)m_vertexCount);
+        glDrawArrays(primitive, 0, (GLsizei)b.vertexCount);
     } else if (m_gl.MultiDrawArrays) {
         ++t_glTally.draws;
-        m_gl.MultiDrawArrays(primitive, m_firsts.data(), m_counts.data(), (GLsizei)m_counts.size());
+        m_gl.MultiDrawArrays(primitive, b.firsts.data(), b.counts.data(), (GLsizei)b.counts.size());
     } else {
-        for (size_t i = 0; i < m_counts.size(); ++i)
-            glDrawArrays(primitive, m_firsts[i], m_counts[i]);
+        for (size_t i = 0; i < b.counts.size(); ++i)
+            glDrawArrays(primitive, b.firsts[i], b.counts[i]);
     }
     // The buffer is reused from its start: the GL has read the vertices by now.
-    m_pendingDraws = 0;
-    m_vertexCount = 0;
-    m_indexCount = 0;
-    m_firsts.clear();
-    m_counts.clear();
+    b.vertexCount = 0;
+    b.indexCount = 0;
+    b.firsts.clear();
+    b.counts.clear();
 }
 
 }  // namespace d3d8

@@ -3,17 +3,28 @@
 //
 // The back buffer is an offscreen framebuffer and the last presented frame a second one.
 //
-// Consecutive draws that share every state (textures, render and stage states, transforms,
-// vertex format, primitive type) are gathered into one GL draw: a state command that changes
-// nothing is dropped, one that changes something first draws what is gathered. The vertices go
-// to the GL from one buffer that grows as needed and is reused from its start after every GL
-// draw, converted to one wide layout. BRIGHTMEADOW_GL_BATCH=0 (read when the device opens)
-// draws every draw at once and sends every state call on, for comparison.
+// Draws that share every state are gathered into one GL draw, and a draw may move earlier, past
+// draws it cannot affect, to join a gathering of its kind. Several gatherings (batches) wait
+// in order, each with its own values of a few states that change often between draws (the
+// blending, the depth and alpha tests, the first stage's texture: its key, with the vertex
+// format and the primitive type); every other state is the same for all of them, as a change of
+// one draws them all, in order, first. A draw joins the latest batch of its key when its screen
+// footprint meets nothing that a later batch drew, else it opens a batch at the end: two draws
+// that touch no pixel in common give the same picture in either order, as blending, the depth
+// and the alpha test are all per pixel. Footprints are bounding rectangles, grown by a margin
+// for the rasteriser's rules, on a grid of tiles that each remember the latest batch that drew
+// on them; a footprint that cannot be bounded (a vertex behind the eye, a value not finite)
+// covers the whole target. A state command that changes nothing is dropped. The vertices of a
+// batch go to the GL from a buffer of its own, converted to one wide layout, reused once it is
+// drawn. BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the
+// game's order, and sends every state call on, for comparison.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"
 #include "platform/d3d8/GlStateCache.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,12 +85,71 @@ private:
     // Rewrites the present-count file (when one is named) with the pictures shown so far.
     void WritePresentCount();
     void Clear(const Command& command);
+    // The states in a batch's key, besides the first stage's texture: those ApplyRaster reads
+    // for the depth test, the alpha test and the blending.
+    static constexpr int kKeyStates = 9;
+    static const D3DRENDERSTATETYPE kKeyState[kKeyStates];
+    static bool IsKeyState(DWORD state);
+    struct BatchKey {
+        DWORD rs[kKeyStates] = {};
+        UINT texture = 0;  // stage 0
+        DWORD fvf = 0;
+        D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLELIST;
+        DWORD indexed = 0;
+        bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+        uint64_t Hash() const {
+            uint64_t h = 0xCBF29CE484222325ull;
+            DWORD words[sizeof(BatchKey) / 4];
+            std::memcpy(words, this, sizeof words);
+            for (DWORD w : words)
+                h = (h ^ w) * 0x100000001B3ull;
+            return h;
+        }
+    };
+    static_assert(sizeof(BatchKey) % 4 == 0, "a key hashes as whole words");
+    // Draws gathered, not yet given to the GL: their vertices in the wide layout (position x, y,
+    // z, w; normal; diffuse and specular as RGBA bytes; fog coordinate; one coordinate pair per
+    // texture unit) and, for strips and fans, where each begins. Indexed draws keep their
+    // indices, moved to the vertices' place.
+    struct Batch {
+        BatchKey key;
+        uint64_t hash = 0;  // of the key, to pass over other keys quickly
+        uint64_t seq = 0;  // grows with each batch opened; the tiles hold these
+        VertexLayout layout;
+        // Where each unit's coordinate pair sits in the game's vertex (-1: the unit reads none),
+        // and the floats of one wide vertex: only as many pairs as units read one.
+        int coord[BM_D3D_STAGE_COUNT] = {};
+        size_t wide = 10;
+        std::vector<float> vertices;
+        UINT vertexCount = 0;
+        std::vector<UINT> indices;
+        size_t indexCount = 0;
+        std::vector<GLint> firsts;    // strips and fans: first vertex or index of each
+        std::vector<GLsizei> counts;  // and its count
+    };
+    // The tiles a draw covers: [x0, x1) x [y0, y1); everywhere when it cannot be bounded.
+    struct Footprint {
+        bool everywhere = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    static constexpr int kTileSize = 8;
+    static constexpr int kMaxBatches = 64;
+
     void Draw(const Command& command);
-    // Draws what is gathered, if anything.
+    // Draws every pending batch, in order, if any.
     void Flush();
-    // Converts n vertices of a draw to the wide layout at the end of the buffer; returns the
-    // first one's index there.
-    UINT AppendVertices(const Command& command, const VertexLayout& layout, size_t n);
+    // Draws the oldest pending batch.
+    void FlushOldest();
+    void FlushBatch(Batch& batch);
+    // The key states as the batch has them (and marks what must reach the GL again).
+    void SetKey(const BatchKey& key);
+    BatchKey CurrentKey() const;
+    // What the draw's vertices [first, end) cover.
+    Footprint FootprintOf(const Command& command, const VertexLayout& layout, size_t first, size_t end);
+    Batch& OpenBatch(const BatchKey& key, uint64_t hash, const VertexLayout& layout);
+    // Converts n vertices of a draw to the wide layout at the end of the batch's buffer; returns
+    // the first one's index there.
+    UINT AppendVertices(Batch& batch, const Command& command, const VertexLayout& layout, size_t n);
     int ActiveStageCount() const;
     void CreateTexture(const Command& command);
     void UploadLevel(const Command& command);
@@ -147,22 +217,20 @@ private:
     unsigned long long m_presented = 0;
     std::string m_presentCountPath;
 
-    // The draws gathered, not yet given to the GL: their format and primitive type, their
-    // vertices in the wide layout (position x, y, z, w; normal; diffuse and specular as RGBA
-    // bytes; fog coordinate; one coordinate pair per texture unit) and, for strips and fans,
-    // where each begins. Indexed draws keep their indices, moved to the vertices' place.
-    int m_pendingDraws = 0;
-    DWORD m_batchFvf = 0;
-    D3DPRIMITIVETYPE m_batchPrimitive = D3DPT_TRIANGLELIST;
-    bool m_batchIndexed = false;
-    VertexLayout m_batchLayout;
-    size_t m_wideFloats = 10;
-    std::vector<float> m_vertices;
-    UINT m_vertexCount = 0;
-    std::vector<UINT> m_indices;
-    size_t m_indexCount = 0;
-    std::vector<GLint> m_firsts;     // strips and fans: first vertex or index of each
-    std::vector<GLsizei> m_counts;   // and its count
+    // The batch objects, kept with their buffers; m_pending[0 .. m_pendingCount) are the ones
+    // waiting, oldest first, as indices into m_batchPool.
+    std::vector<Batch> m_batchPool;
+    int m_pending[kMaxBatches] = {};
+    int m_pendingCount = 0;
+    uint64_t m_batchSeq = 0;
+    // The latest batch that drew on each tile (row by row), and the latest that drew on them all.
+    std::vector<uint64_t> m_tiles;
+    int m_tilesX = 0, m_tilesY = 0;
+    uint64_t m_everywhereSeq = 0;
+    // World, view and projection in one, with the viewport, for footprints (recomputed after a
+    // transform or the viewport changed).
+    bool m_footprintMatrixValid = false;
+    double m_footprintMatrix[4][4] = {};
     std::vector<const void*> m_indexStarts;
 };
 

@@ -928,4 +928,60 @@ TEST_F(GlDeviceDisplayTest, PresentKeepsTheBackBufferAndFillsTheFrontBuffer) {
     front->Release();
 }
 
+// After a present the back buffer still holds the picture, whatever comes next: a clear of part
+// of it keeps the rest, a draw lands on it, and a second present with nothing drawn between shows
+// the same picture again.
+TEST_F(GlDeviceDisplayTest, APresentLeavesThePictureForWhatFollows) {
+    auto front = [this]() {
+        std::vector<DWORD> pixels;
+        IDirect3DSurface8* surface = nullptr;
+        EXPECT_EQ(m_device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &surface), D3D_OK);
+        if (!surface)
+            return pixels;
+        EXPECT_EQ(m_device->GetFrontBuffer(surface), D3D_OK);
+        D3DLOCKED_RECT locked = {};
+        if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (UINT y = 0; y < kHeight; ++y)
+                for (UINT x = 0; x < kWidth; ++x) {
+                    DWORD v;
+                    std::memcpy(&v, static_cast<const BYTE*>(locked.pBits) + (size_t)y * locked.Pitch + x * 4, 4);
+                    pixels.push_back(v & 0xFFFFFF);
+                }
+            surface->UnlockRect();
+        }
+        surface->Release();
+        return pixels;
+    };
+    ClearTo(0xFF203040);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    DrawTlQuad(8, 8, 16, 16, 0xFFFF0000);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    // Part of it cleared, a quad drawn on it: the rest is the picture presented.
+    const D3DRECT corner = {32, 32, 64, 64};
+    ASSERT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    DrawTlQuad(40, 8, 48, 16, 0xFF0000FF);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    std::vector<DWORD> pixels = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
+    EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFF0000, 0));
+    EXPECT_TRUE(Near(At(pixels, 20, 40), 0x203040, 0));
+    EXPECT_TRUE(Near(At(pixels, 40, 40), 0x00FF00, 0));
+    EXPECT_TRUE(Near(At(pixels, 44, 12), 0x0000FF, 0));
+    // The front buffer is still what was presented.
+    std::vector<DWORD> shown = front();
+    EXPECT_TRUE(Near(At(shown, 10, 10), 0xFF0000, 0));
+    EXPECT_TRUE(Near(At(shown, 40, 40), 0x203040, 0));
+    EXPECT_TRUE(Near(At(shown, 44, 12), 0x203040, 0));
+
+    // Presented twice with nothing drawn between: the second shows the same picture.
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    shown = front();
+    EXPECT_TRUE(Near(At(shown, 10, 10), 0xFF0000, 0));
+    EXPECT_TRUE(Near(At(shown, 40, 40), 0x00FF00, 0));
+    EXPECT_TRUE(Near(At(shown, 44, 12), 0x0000FF, 0));
+}
+
 }  // namespace

@@ -4,6 +4,11 @@
 // the next, screen-space panels in strips and indexed lists, states set again to the values they
 // have) is drawn once with the gathering off and once with it on, and the two pictures must be the
 // same pixel for pixel while the second took far fewer GL draws.
+//
+// Small scenes then aim at the moving of draws past others: a draw that meets an earlier draw of
+// other blending, a draw that reaches behind the eye, a draw whose rectangle only touches
+// another's along one row or column wherever that falls on the grid, and states outside a
+// batch's key changed between draws of one key. Each is drawn both ways and must not differ.
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/GlBackend.h"
@@ -15,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -307,6 +313,217 @@ TEST(GlBatchDisplayTest, GatheringDrawsKeepsThePictureOfACrowdedFrame) {
     EXPECT_EQ(on.deviceDraws, off.deviceDraws);
     EXPECT_EQ(off.glDraws, off.deviceDraws);
     EXPECT_LT(on.glDraws * 4, off.glDraws);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small scenes on the moving of draws.
+
+struct ColorVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+const DWORD kColorTlFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct ColorXyzVertex {
+    float x, y, z;
+    D3DCOLOR color;
+};
+const DWORD kColorXyzFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+// The pixels [x0, x1) x [y0, y1) in one colour, blended as the destination factor says:
+// INVSRCALPHA and ONE make two batch keys.
+void Rect(IDirect3DDevice8* d, DWORD destBlend, int x0, int y0, int x1, int y1, D3DCOLOR color) {
+    d->SetRenderState(D3DRS_DESTBLEND, destBlend);
+    d->SetVertexShader(kColorTlFvf);
+    const float l = (float)x0 - 0.5f, t = (float)y0 - 0.5f, r = (float)x1 - 0.5f, b = (float)y1 - 0.5f;
+    const ColorVertex quad[4] = {{l, t, 0, 1, color}, {r, t, 0, 1, color}, {l, b, 0, 1, color}, {r, b, 0, 1, color}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+}
+
+const DWORD kOver = D3DBLEND_INVSRCALPHA;
+const DWORD kAdd = D3DBLEND_ONE;
+const D3DCOLOR kRed = 0x80FF2020, kGreen = 0x8020FF20, kBlue = 0x802020FF;
+
+// A first-key draw that the later ones of that key may join, away from everything else.
+void Anchor(IDirect3DDevice8* d) { Rect(d, kOver, 200, 200, 240, 240, kRed); }
+
+void OverlapOfOtherBlending(IDirect3DDevice8* d, int) {
+    Anchor(d);
+    Rect(d, kAdd, 40, 40, 120, 120, kGreen);
+    Rect(d, kOver, 100, 100, 160, 160, kBlue);  // over the additive one: must stay after it
+}
+
+void DisjointDraws(IDirect3DDevice8* d, int) {
+    Anchor(d);
+    Rect(d, kAdd, 40, 40, 120, 120, kGreen);
+    Rect(d, kOver, 130, 20, 180, 60, kBlue);  // meets nothing: joins the anchor
+}
+
+// Variants 0-47: the second rectangle meets the first along one column, at every offset on the
+// grid; 48-95: along one row.
+void TouchingAlongOneLine(IDirect3DDevice8* d, int variant) {
+    Anchor(d);
+    const int s = variant % 48;
+    if (variant < 48) {
+        Rect(d, kAdd, s, 100, s + 8, 120, kGreen);
+        Rect(d, kOver, s + 7, 100, s + 20, 120, kBlue);
+    } else {
+        Rect(d, kAdd, 100, s, 120, s + 8, kGreen);
+        Rect(d, kOver, 100, s + 7, 120, s + 20, kBlue);
+    }
+}
+
+// A quad whose far edge lies behind the eye: what is drawn of it reaches across the picture to
+// the left, although the far corners, divided by their negative w, land right of it.
+void ReachingBehindTheEye(IDirect3DDevice8* d, int) {
+    D3DXMATRIX identity, projection;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 0.1f, 100.0f);
+    d->SetTransform(D3DTS_WORLD, &identity);
+    d->SetTransform(D3DTS_VIEW, &identity);
+    d->SetTransform(D3DTS_PROJECTION, &projection);
+    Anchor(d);
+    d->SetRenderState(D3DRS_DESTBLEND, kAdd);
+    d->SetVertexShader(kColorXyzFvf);
+    const ColorXyzVertex quad[4] = {{0.9f, -0.5f, 1.0f, kGreen},
+                                    {0.9f, 0.5f, 1.0f, kGreen},
+                                    {-3.0f, -0.5f, -1.0f, kGreen},
+                                    {-3.0f, 0.5f, -1.0f, kGreen}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorXyzVertex));
+    Rect(d, kOver, 20, 100, 60, 140, kBlue);  // on the quad's left part
+}
+
+// States outside the key change between draws of one key that meet nothing in between: each
+// draw keeps the value it was drawn with. Variant 0: the texture factor the stage selects;
+// 1: the world transform; 2: the second stage's colour operation.
+void StateOutsideTheKey(IDirect3DDevice8* d, int variant) {
+    D3DXMATRIX identity, moved;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixTranslation(&moved, 0.5f, 0.0f, 0.0f);
+    d->SetTransform(D3DTS_WORLD, &identity);
+    d->SetTransform(D3DTS_VIEW, &identity);
+    d->SetTransform(D3DTS_PROJECTION, &identity);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xC0FF8000);
+    d->SetRenderState(D3DRS_DESTBLEND, kOver);
+    d->SetVertexShader(kColorXyzFvf);
+    // The left quarter of the picture, then (moved) the third quarter.
+    const ColorXyzVertex quad[4] = {{-1.0f, 0.5f, 0.5f, kRed},
+                                    {-0.5f, 0.5f, 0.5f, kRed},
+                                    {-1.0f, -0.5f, 0.5f, kRed},
+                                    {-0.5f, -0.5f, 0.5f, kRed}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorXyzVertex));
+    Rect(d, kAdd, 10, 220, 30, 240, kGreen);
+    if (variant == 0) {
+        d->SetRenderState(D3DRS_TEXTUREFACTOR, 0x6000FFFF);
+    } else if (variant == 1) {
+        d->SetTransform(D3DTS_WORLD, &moved);
+    } else {
+        d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    }
+    d->SetRenderState(D3DRS_DESTBLEND, kOver);
+    d->SetVertexShader(kColorXyzFvf);
+    const ColorXyzVertex right[4] = {{0.0f, 0.5f, 0.5f, kBlue},
+                                     {0.5f, 0.5f, 0.5f, kBlue},
+                                     {0.0f, -0.5f, 0.5f, kBlue},
+                                     {0.5f, -0.5f, 0.5f, kBlue}};
+    d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, right, sizeof(ColorXyzVertex));
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+}
+
+struct SmallScene {
+    const char* name;
+    void (*draw)(IDirect3DDevice8*, int);
+    int variants;
+};
+const SmallScene kSmallScenes[] = {
+    {"a draw over one of other blending", OverlapOfOtherBlending, 1},
+    {"draws that meet nothing", DisjointDraws, 1},
+    {"rectangles touching along one line", TouchingAlongOneLine, 96},
+    {"a quad reaching behind the eye", ReachingBehindTheEye, 1},
+    {"a state outside the key", StateOutsideTheKey, 3},
+};
+
+struct SmallPicture {
+    std::string name;
+    std::vector<DWORD> pixels;
+    uint64_t glDraws = 0;
+};
+
+// Every small scene on one device, each on a cleared target with blending on and the stages
+// at their defaults (the diffuse colour).
+void DrawSmallScenes(bool batching, std::vector<SmallPicture>* out) {
+    if (batching)
+        unsetenv("BRIGHTMEADOW_GL_BATCH");
+    else
+        setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+    HWND window = nullptr;
+    IDirect3D8* d3d = nullptr;
+    IDirect3DDevice8* device = nullptr;
+    testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
+    unsetenv("BRIGHTMEADOW_GL_BATCH");
+    if (device) {
+        for (const SmallScene& scene : kSmallScenes)
+            for (int v = 0; v < scene.variants; ++v) {
+                d3d8::GlFigures before, after;
+                ASSERT_TRUE(d3d8::ReadGlFigures(&before));
+                device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF303030, 1.0f, 0);
+                device->BeginScene();
+                device->SetRenderState(D3DRS_LIGHTING, FALSE);
+                device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+                device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+                device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+                device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+                device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+                device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+                device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+                device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+                scene.draw(device, v);
+                device->EndScene();
+                SmallPicture picture;
+                picture.name = std::string(scene.name) + " #" + std::to_string(v);
+                picture.pixels = testdevice::ReadBackBuffer(device, kSize, kSize);
+                ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+                picture.glDraws = after.draws - before.draws;
+                out->push_back(std::move(picture));
+            }
+        device->Release();
+    }
+    if (d3d)
+        d3d->Release();
+    if (window)
+        DestroyWindow(window);
+}
+
+TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
+    std::vector<SmallPicture> off, on;
+    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(false, &off));
+    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(true, &on));
+    ASSERT_EQ(on.size(), off.size());
+    ASSERT_FALSE(off.empty());
+    for (size_t i = 0; i < off.size(); ++i) {
+        ASSERT_EQ(off[i].pixels.size(), (size_t)kSize * kSize) << off[i].name;
+        ASSERT_EQ(on[i].pixels.size(), off[i].pixels.size()) << on[i].name;
+        int differ = 0, firstX = -1, firstY = -1;
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                if (on[i].pixels[y * kSize + x] != off[i].pixels[y * kSize + x] && differ++ == 0) {
+                    firstX = (int)x;
+                    firstY = (int)y;
+                }
+        EXPECT_EQ(differ, 0) << off[i].name << ": pixels differ, first at " << firstX << "," << firstY;
+        EXPECT_LE(on[i].glDraws, off[i].glDraws) << off[i].name;
+    }
+    // The draw that meets nothing did move: its scene took a GL draw fewer.
+    for (size_t i = 0; i < off.size(); ++i)
+        if (off[i].name.rfind("draws that meet nothing", 0) == 0) {
+            EXPECT_EQ(off[i].glDraws, 3u);
+            EXPECT_EQ(on[i].glDraws, 2u);
+        }
 }
 
 }  // namespace
