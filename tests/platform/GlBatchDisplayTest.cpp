@@ -255,18 +255,37 @@ public:
     std::vector<IDirect3DTexture8*> textures;
 };
 
-// The frame drawn on a device of its own with the gathering as a device opens with it (on) or
-// turned off.
-void DrawOnce(bool batching, Figures* out) {
-    if (batching)
+// A GL device of its own, opened with the gathering as a device opens with it (on) or turned
+// off, and let go with its window whichever way the drawing ends.
+struct BatchDevice {
+    explicit BatchDevice(bool batching) {
+        if (batching)
+            unsetenv("BRIGHTMEADOW_GL_BATCH");
+        else
+            setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+        testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
         unsetenv("BRIGHTMEADOW_GL_BATCH");
-    else
-        setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+    }
+    ~BatchDevice() {
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+        if (window)
+            DestroyWindow(window);
+    }
+    BatchDevice(const BatchDevice&) = delete;
+    BatchDevice& operator=(const BatchDevice&) = delete;
     HWND window = nullptr;
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;
-    testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
-    unsetenv("BRIGHTMEADOW_GL_BATCH");
+};
+
+// The frame drawn on a device of its own with the gathering as a device opens with it (on) or
+// turned off.
+void DrawOnce(bool batching, Figures* out) {
+    BatchDevice opened(batching);
+    IDirect3DDevice8* device = opened.device;
     if (device) {
         d3d8::GlFigures before, after;
         ASSERT_TRUE(d3d8::ReadGlFigures(&before));
@@ -279,12 +298,7 @@ void DrawOnce(bool batching, Figures* out) {
         ASSERT_TRUE(d3d8::ReadGlFigures(&after));
         out->glDraws = after.draws - before.draws;
         out->deviceDraws = d3d8::DeviceDrawCount() - deviceDraws;
-        device->Release();
     }
-    if (d3d)
-        d3d->Release();
-    if (window)
-        DestroyWindow(window);
 }
 
 TEST(GlBatchDisplayTest, GatheringDrawsKeepsThePictureOfACrowdedFrame) {
@@ -457,15 +471,8 @@ struct SmallPicture {
 // Every small scene on one device, each on a cleared target with blending on and the stages
 // at their defaults (the diffuse colour).
 void DrawSmallScenes(bool batching, std::vector<SmallPicture>* out) {
-    if (batching)
-        unsetenv("BRIGHTMEADOW_GL_BATCH");
-    else
-        setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
-    HWND window = nullptr;
-    IDirect3D8* d3d = nullptr;
-    IDirect3DDevice8* device = nullptr;
-    testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
-    unsetenv("BRIGHTMEADOW_GL_BATCH");
+    BatchDevice opened(batching);
+    IDirect3DDevice8* device = opened.device;
     if (device) {
         for (const SmallScene& scene : kSmallScenes)
             for (int v = 0; v < scene.variants; ++v) {
@@ -491,12 +498,7 @@ void DrawSmallScenes(bool batching, std::vector<SmallPicture>* out) {
                 picture.glDraws = after.draws - before.draws;
                 out->push_back(std::move(picture));
             }
-        device->Release();
     }
-    if (d3d)
-        d3d->Release();
-    if (window)
-        DestroyWindow(window);
 }
 
 TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
