@@ -30,57 +30,91 @@ bool IsDirectory(const std::string& path) {
 }
 
 // The entry of folder whose name equals name ignoring ASCII case; the smallest such name when
-// several differ only in case, so the choice does not depend on directory order.
+// several differ only in case, so the choice does not depend on directory order. The entries are
+// read straight into a buffer on the stack: a directory stream would allocate a 32 KB buffer of
+// its own for every look-up, and the loaders look for many optional pictures that are not there.
 bool FindCaseless(const std::string& folder, const std::string& name, std::string* found) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return false;
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
     bool any = false;
-    while (struct dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-        if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-        any = true;
+    alignas(struct dirent64) char buffer[8192];
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            // The kernel fills whole records; one that claims no length or runs past what was
+            // read would loop or read beyond the buffer.
+            if (entry->d_reclen == 0 || entry->d_reclen > got - at) {
+                at = got;
+                break;
+            }
+            at += entry->d_reclen;
+            if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+            if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
+            any = true;
+        }
     }
-    closedir(dir);
+    close(fd);
     return any;
 }
 
-}  // namespace
-
-std::string NativePath(const char* path) {
+// NativePath, told whether the path as written is already known not to be there (a read that
+// just failed to open it), which spares looking at the whole once more.
+std::string MapPath(const char* path, bool knownMissing) {
     if (!path || !*path) return std::string();
-    std::string text(path);
-    for (char& c : text) {
-        if (c == '\\') c = '/';
-    }
-    const bool absolute = text[0] == '/';
-    const bool trailingSlash = text.size() > 1 && text.back() == '/';
-
-    // Mostly the path names what is there as it stands: one look at the whole (every folder on
-    // the way is then there too) rather than one for each component.
+    // The path as written with "/" separators and without empty components.
+    const bool absolute = path[0] == '/' || path[0] == '\\';
     std::string direct = absolute ? "/" : "";
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('/', pos);
-        if (end == std::string::npos) end = text.size();
+    size_t length = strlen(path);
+    const bool trailingSlash = length > 1 && (path[length - 1] == '/' || path[length - 1] == '\\');
+    for (size_t pos = 0; pos < length;) {
+        size_t end = pos;
+        while (end < length && path[end] != '/' && path[end] != '\\') ++end;
         if (end > pos) {
             if (!direct.empty() && direct.back() != '/') direct += '/';
-            direct.append(text, pos, end - pos);
+            direct.append(path + pos, end - pos);
         }
         pos = end + 1;
     }
-    if (!direct.empty() && PathExists(direct)) {
-        if (trailingSlash && direct.back() != '/') direct += '/';
-        return direct;
+    if (direct.empty() || direct == "/") return direct;
+    auto finish = [&](std::string result) {
+        if (trailingSlash && result.back() != '/') result += '/';
+        return result;
+    };
+
+    // Mostly the path names what is there as it stands: one look at the whole (every folder on
+    // the way is then there too) rather than one for each component.
+    if (!knownMissing && PathExists(direct)) return finish(direct);
+
+    // Else mostly only its last components are missing (an optional picture in a folder that
+    // is there): the longest leading part that exists as written is found from the end, and
+    // every folder above it is there as written too, so only what follows it is looked up.
+    // Each leading part is looked at in place, cut by a terminating zero for the call.
+    const size_t rootEnd = absolute ? 1 : 0;
+    size_t keptEnd = direct.size();
+    for (;;) {
+        const size_t slash = direct.rfind('/', keptEnd - 1);
+        if (slash == std::string::npos || slash < rootEnd) {
+            keptEnd = rootEnd;
+            break;
+        }
+        direct[slash] = '\0';
+        struct stat st;
+        const bool there = lstat(direct.c_str(), &st) == 0;
+        direct[slash] = '/';
+        keptEnd = slash;
+        if (there) break;
     }
 
-    std::string result = absolute ? "/" : "";
+    std::string result = direct.substr(0, keptEnd);
     bool searching = true;  // once a folder is missing, nothing below it can be found
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('/', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string part = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (part.empty()) continue;  // doubled separators
+    for (size_t pos = keptEnd; pos < direct.size();) {
+        if (direct[pos] == '/') ++pos;
+        size_t end = direct.find('/', pos);
+        if (end == std::string::npos) end = direct.size();
+        std::string part = direct.substr(pos, end - pos);
+        pos = end;
         std::string folder = result.empty() ? "." : result;
         std::string joined = result.empty() || result.back() == '/' ? result + part : result + "/" + part;
         if (searching && part != "." && part != ".." && !PathExists(joined)) {
@@ -93,9 +127,12 @@ std::string NativePath(const char* path) {
         }
         result = joined;
     }
-    if (trailingSlash && !result.empty() && result.back() != '/') result += '/';
-    return result;
+    return finish(result);
 }
+
+}  // namespace
+
+std::string NativePath(const char* path) { return MapPath(path, false); }
 
 FILE* FileOpen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
@@ -108,6 +145,11 @@ FILE* FileOpen(const char* path, const char* mode) {
             if (c == '\\') c = '/';
         }
         if (FILE* f = fopen(direct.c_str(), mode)) return f;
+        // The mapping of a path that did not open as written; when it names the same path
+        // again, no case variant is there and a second open would fail as the first did.
+        std::string native = MapPath(path, true);
+        if (native.empty() || native == direct) return nullptr;
+        return fopen(native.c_str(), mode);
     }
     std::string native = NativePath(path);
     if (native.empty()) return nullptr;

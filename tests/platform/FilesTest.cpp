@@ -86,6 +86,65 @@ TEST_F(FilesTest, NativePathMatchesEachMissingComponentWithoutCase) {
     EXPECT_EQ(GetFileAttributesA("data\\nothing"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The search starts below the longest leading part that is there as written: what comes after
+// it is still matched without case, component by component, and "." and ".." are taken as
+// written wherever they stand.
+TEST_F(FilesTest, NativePathSearchesOnlyBelowWhatIsThere) {
+    WriteText(dataPath("Game/Char/Body.txb"), "b");
+    WriteText(dataPath("Game/Texture/Sheet.txb"), "s");
+    const std::string abs = workDir();
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        // only the leaf is missing as written
+        {abs + "\\Game\\Char\\BODY.TXB", abs + "/Game/Char/Body.txb"},
+        {abs + "\\Game\\Char\\Missing.txb", abs + "/Game/Char/Missing.txb"},
+        // a folder in the middle is a case variant, and what is below it too
+        {abs + "\\Game\\CHAR\\body.txb", abs + "/Game/Char/Body.txb"},
+        {abs + "\\GAME\\texture\\SHEET.txb", abs + "/Game/Texture/Sheet.txb"},
+        // a missing folder: nothing below it is looked for
+        {abs + "\\Game\\Effect\\Body.txb", abs + "/Game/Effect/Body.txb"},
+        {"Game\\Nothing\\Char\\body.txb", "Game/Nothing/Char/body.txb"},
+        // ".." and "." as written, before and after what is missing
+        {"Game\\Char\\..\\texture\\sheet.TXB", "Game/Char/../Texture/Sheet.txb"},
+        {"Game\\.\\char\\BODY.txb", "Game/./Char/Body.txb"},
+        {"Nothing\\..\\Game\\char\\body.txb", "Nothing/../Game/char/body.txb"},
+        {"game\\char\\", "Game/Char/"},
+        {"\\", "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NativePath(c.in.c_str()), c.out) << c.in;
+    }
+    // A read of a missing path opens nothing, also when the folder above it is missing, and a
+    // case variant of the leaf still opens.
+    EXPECT_EQ(FileOpen((abs + "\\Game\\Char\\Missing.txb").c_str(), "rb"), nullptr);
+    EXPECT_EQ(FileOpen("Game\\Nothing\\Missing.txb", "rb"), nullptr);
+    EXPECT_EQ(FileOpen("Texture\\Sheet.txb", "rb"), nullptr);
+    FILE* f = FileOpen((abs + "\\game\\texture\\sheet.TXB").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 's');
+    fclose(f);
+}
+
+// A folder of many entries is read in several pieces; a case variant is found in any of them,
+// and the smallest of several variants wins however the pieces fall.
+TEST_F(FilesTest, NativePathFindsCaseVariantsInAFolderOfManyEntries) {
+    const std::string pad(120, 'x');
+    const int count = 400;
+    for (int i = 0; i < count; ++i) WriteText(dataPath("Many/File" + std::to_string(i) + pad), "");
+    WriteText(dataPath("Many/twin" + pad), "");
+    WriteText(dataPath("Many/TWIN" + pad), "");
+    WriteText(dataPath("Many/Twin" + pad), "");
+    std::string upperPad(pad.size(), 'X');
+    for (int i = 0; i < count; ++i) {
+        const std::string asked = "many\\FILE" + std::to_string(i) + upperPad;
+        EXPECT_EQ(NativePath(asked.c_str()), "Many/File" + std::to_string(i) + pad) << i;
+    }
+    EXPECT_EQ(NativePath(("Many\\tWiN" + pad).c_str()), "Many/TWIN" + pad);
+    EXPECT_EQ(NativePath(("Many\\File" + pad).c_str()), "Many/File" + pad);  // none: as written
+}
+
 TEST_F(FilesTest, CurrentDirectoryIsBoundedAndFollowsGamePaths) {
     const std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(GetCurrentDirectoryA(0, nullptr), cwd.size() + 1);
