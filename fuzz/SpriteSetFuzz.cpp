@@ -4,7 +4,8 @@
 // family's file, put where its loader looks. The family's loader runs twice (the second call
 // must find nothing missing), then every frame is looked up through the family's index rule and
 // the raw entry numbers, read and built into a quad, and the sets are freed as map changes and
-// exit free them.
+// exit free them. The loads run in the harness's folder, the client's folder (and its current
+// one) for them.
 //
 // A set's index block is 19 KB to 77 KB of mostly "none" entries. With the first byte's top bit
 // set, the rest is a short form the harness widens into the file: the 32-byte name and the frame
@@ -12,7 +13,6 @@
 // otherwise "none", and the records. The fuzzer thus reaches the records with small inputs;
 // the plain form still reaches every size check. An input of the first byte alone in the short
 // form leaves the set file out.
-#include <unistd.h>
 
 #include <array>
 #include <cstddef>
@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include "FuzzFile.h"
+#include "GameFolder.h"
 #include "RecordDevice.h"
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
@@ -210,9 +211,50 @@ void EachRuleEntry(Rule rule, Look look) {
     }
 }
 
+// The files of the inputs. Lives as long as the process.
+fuzzfile::KeptFiles* const g_files = new fuzzfile::KeptFiles();
+
+// The distinct entries the family's index rule gives over all its arguments, found by the first
+// input of the rule: a rule depends on its arguments alone, so only what the input's set holds
+// at those entries differs from input to input. (Found before the first input, the rules would
+// count as reached by none.) Before the first input only the room is made (with prepare), so
+// that the first input allocates nothing it keeps; the entries are told apart by a table of
+// the range they span rather than sorted, which cost as much as a few inputs.
+struct RuleList {
+    std::vector<int> entries;  // each once, in the order the rule first gave them
+    std::vector<char> seen;    // by entry - low, while the entries are found
+    int low = 0;
+    bool found = false;
+};
+std::array<RuleList, kEffect + 1> g_rules;
+
+const std::vector<int>& RuleEntries(Rule rule, bool prepare = false) {
+    RuleList& list = g_rules[static_cast<size_t>(rule)];
+    if (prepare) {
+        size_t count = 0;
+        int low = 0, high = 0;
+        EachRuleEntry(rule, [&](int entry) {
+            low = count == 0 || entry < low ? entry : low;
+            high = count == 0 || entry > high ? entry : high;
+            ++count;
+        });
+        list.entries.reserve(count);
+        list.seen.assign(static_cast<size_t>(static_cast<int64_t>(high) - low + 1), 0);
+        list.low = low;
+    } else if (!list.found) {
+        EachRuleEntry(rule, [&](int entry) {
+            char& seen = list.seen[static_cast<size_t>(static_cast<int64_t>(entry) - list.low)];
+            if (!seen) list.entries.push_back(entry);
+            seen = 1;
+        });
+        list.found = true;
+    }
+    return list.entries;
+}
+
 // A map change frees the monster sets; the exit frees every block and a new start forgets the
 // skins, whose textures go with their groups; the device commands of the input are dropped.
-void Release(const std::vector<std::string>& written) {
+void Release() {
     FreeMonsterSpriteSets();
     FreeSpriteSetBlocks();
     ResetSpriteSetCaches();
@@ -220,10 +262,24 @@ void Release(const std::vector<std::string>& written) {
     g_pUITextures = nullptr;
     d3d8::ClearRecording();
     memset(g_szErrorLogPath, 0, sizeof g_szErrorLogPath);
-    for (const std::string& path : written) unlink(path.c_str());
 }
 
 }  // namespace
+
+// A crash inside a load happens in the fuzzer's folder: the failing input must still go where
+// the run was started.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    gamefolder::ArtifactsWhereStarted(argc, argv);
+    // What the first inputs would otherwise allocate for good, each then run once more by
+    // libFuzzer to look for a leak.
+    for (const Family& family : kFamilies) {
+        g_files->Know(std::string("Data/") + family.file);
+        if (family.before) g_files->Know(family.before);
+        if (family.skin) g_files->Know(family.skin);
+        RuleEntries(family.rule, true);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CUITextures* textures = new CUITextures(fuzzdevice::Device());  // lives as long as the process
@@ -237,9 +293,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     snprintf(g_szTexExt, sizeof g_szTexExt, "txb");
     CreateErrorLog((folder + "/Error.Log").c_str());
     g_pUITextures = textures;
-    ResetSpriteSetCaches();
+    // A start forgets the skins; after the first input the last one's end has done so already.
+    static bool started = false;
+    if (!started) ResetSpriteSetCaches();
+    started = true;
 
-    std::vector<std::string> written;
+    // The skin and the tail's head are mostly the same files as the last input's: the files
+    // are kept between inputs, and only what changed is written.
     static std::vector<uint8_t> wideFile;
     const uint8_t* file = data + 1;
     size_t fileSize = size - 1;
@@ -248,16 +308,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file = wideFile.data();
         fileSize = wideFile.size();
     }
+    g_files->Begin();
     // The short form of nothing stands for a set file that is not there.
-    if (!(wide && size == 1))
-        written.push_back(fuzzfile::Write(std::string("Data/") + family.file, file, fileSize));
-    if (family.before) written.push_back(fuzzfile::Write(family.before, nullptr, 0));
+    if (!(wide && size == 1)) g_files->Put(std::string("Data/") + family.file, file, fileSize);
+    if (family.before) g_files->Put(family.before, nullptr, 0);
     if (family.skin && skin) {
         const std::string& picture = Skin(skin - 1);
-        written.push_back(fuzzfile::Write(family.skin, reinterpret_cast<const uint8_t*>(picture.data()),
-                                          picture.size()));
+        g_files->Put(family.skin, reinterpret_cast<const uint8_t*>(picture.data()), picture.size());
     }
+    g_files->Settle();
 
+    // The client's folder is its current one: the sheets are named from there.
+    gamefolder::InGameFolder inFolder;
     family.load();
     int* const index = *family.index;
     SpriteFrame* const frames = *family.frames;
@@ -266,10 +328,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (index && frames && (*family.index != index || *family.frames != frames)) __builtin_trap();
 
     if (index && frames) {
-        EachRuleEntry(family.rule, [&](int entry) {
+        for (int entry : RuleEntries(family.rule)) {
             if (const SpriteFrame* frame = GetSpriteSetFrame(index, frames, family.entries, entry))
                 ReadFrame(family, frame);
-        });
+        }
         std::vector<bool> built(static_cast<uint32_t>(index[0]), false);
         for (int entry = -1; entry <= family.entries; ++entry) {
             const SpriteFrame* frame = GetSpriteSetFrame(static_cast<const int*>(index), frames, family.entries, entry);
@@ -283,6 +345,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();  // a frame array without its index block
     }
 
-    Release(written);
+    Release();
     return 0;
 }
