@@ -19,20 +19,32 @@ const char kFirstLineFormat[] = "%02d:%02d:%02d";
 const char kLineFormat[] = "%02d:%02d:%02d %s";
 const int kFormatBytes = 256;
 
+// The reentrant call: the other one shares its result between the threads that log, and looks
+// at the time zone file again for every line.
 struct tm LocalNow() {
     time_t now = time(nullptr);
     struct tm local;
     memset(&local, 0, sizeof local);
-    const struct tm* shared = localtime(&now);
-    if (shared) local = *shared;
+    if (!localtime_r(&now, &local)) memset(&local, 0, sizeof local);
     return local;
 }
 
+// The log opened for one line: without the stream's buffer, which would be allocated only to
+// copy the line once more.
+FILE* OpenLog(const char* mode) {
+    FILE* file = FileOpen(g_szErrorLogPath, mode);
+    if (file) setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 // The original stored each line feed as CR LF through its text-mode file; written out here so
-// the file is the same everywhere.
+// the file is the same everywhere. Line and line feed go out in one write.
 void WriteLogLine(FILE* file, const char* line) {
-    fwrite(line, 1, strlen(line), file);
-    fwrite("\r\n", 1, 2, file);
+    char text[kFormatBytes + 2];
+    size_t length = strnlen(line, kFormatBytes - 1);
+    memcpy(text, line, length);
+    memcpy(text + length, "\r\n", 2);
+    fwrite(text, 1, length + 2, file);
 }
 
 }  // namespace
@@ -40,7 +52,7 @@ void WriteLogLine(FILE* file, const char* line) {
 void CreateErrorLog(const char* path) {
     memset(g_szErrorLogPath, 0, sizeof g_szErrorLogPath);
     snprintf(g_szErrorLogPath, sizeof g_szErrorLogPath, "%s", path ? path : "");
-    FILE* file = FileOpen(g_szErrorLogPath, "wb");
+    FILE* file = OpenLog("wb");
     if (!file) return;
     struct tm local = LocalNow();
     char line[kFormatBytes];
@@ -52,7 +64,7 @@ void CreateErrorLog(const char* path) {
 
 void WriteErrorLog(const char* text) {
     if (!g_szErrorLogPath[0]) return;
-    FILE* file = FileOpen(g_szErrorLogPath, "ab");
+    FILE* file = OpenLog("ab");
     if (!file) return;
     struct tm local = LocalNow();
     char line[kFormatBytes];
@@ -60,7 +72,6 @@ void WriteErrorLog(const char* text) {
     snprintf(line, sizeof line, CatalogueFormat(45, "iiis", kLineFormat), local.tm_hour, local.tm_min,
              local.tm_sec, text ? text : "");
     WriteLogLine(file, line);
-    fflush(file);
     fclose(file);
 }
 
