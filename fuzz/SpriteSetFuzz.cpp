@@ -252,6 +252,34 @@ const std::vector<int>& RuleEntries(Rule rule, bool prepare = false) {
     return list.entries;
 }
 
+// Which raw entries of a family's set its rule gives, and the entries it gives outside them (a
+// rule that ran past its range): the raw entries are all looked up anyway, and a frame read
+// there for the rule is read once rather than looked up a second time. Made by the first input
+// of the family with a set, in room made before the first input.
+struct FamilyMarks {
+    std::vector<char> byRule;  // by entry + 1, for the entries -1 to the family's count
+    std::vector<int> outside;
+    bool made = false;
+};
+std::array<FamilyMarks, kFamilyCount> g_marks;
+
+const FamilyMarks& Marks(const Family& family, bool prepare = false) {
+    FamilyMarks& marks = g_marks[static_cast<size_t>(&family - kFamilies)];
+    if (prepare) {
+        marks.byRule.assign(static_cast<size_t>(family.entries) + 2, 0);
+        marks.outside.reserve(g_rules[static_cast<size_t>(family.rule)].entries.capacity());
+    } else if (!marks.made) {
+        for (int entry : RuleEntries(family.rule)) {
+            if (entry >= -1 && entry <= family.entries)
+                marks.byRule[static_cast<size_t>(entry + 1)] = 1;
+            else
+                marks.outside.push_back(entry);
+        }
+        marks.made = true;
+    }
+    return marks;
+}
+
 // A map change frees the monster sets; the exit frees every block and a new start forgets the
 // skins, whose textures go with their groups; the device commands of the input are dropped.
 void Release() {
@@ -277,6 +305,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (family.before) g_files->Know(family.before);
         if (family.skin) g_files->Know(family.skin);
         RuleEntries(family.rule, true);
+        Marks(family, true);
     }
     return 0;
 }
@@ -328,7 +357,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (index && frames && (*family.index != index || *family.frames != frames)) __builtin_trap();
 
     if (index && frames) {
-        for (int entry : RuleEntries(family.rule)) {
+        const FamilyMarks& marks = Marks(family);
+        for (int entry : marks.outside) {
             if (const SpriteFrame* frame = GetSpriteSetFrame(index, frames, family.entries, entry))
                 ReadFrame(family, frame);
         }
@@ -336,6 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int entry = -1; entry <= family.entries; ++entry) {
             const SpriteFrame* frame = GetSpriteSetFrame(static_cast<const int*>(index), frames, family.entries, entry);
             if (!frame) continue;
+            if (marks.byRule[static_cast<size_t>(entry + 1)]) ReadFrame(family, frame);
             const size_t record = static_cast<size_t>(frame - frames);
             if (record >= built.size()) __builtin_trap();
             if (!built[record]) BuildQuads(family, frame);
