@@ -69,7 +69,7 @@ public:
     // input that first names it, it would be one of those allocations.
     void Know(const std::string& name) {
         if (Find(name)) return;
-        m_files.push_back(File{name, Folder() + "/" + name, {}, -1, false});
+        m_files.push_back(File{name, Folder() + "/" + name, {}, -1, false, false});
         m_files.back().bytes.reserve(kFirstBytes);
     }
 
@@ -87,7 +87,9 @@ public:
         if (file->fd >= 0 && file->bytes.size() == size && (size == 0 || memcmp(file->bytes.data(), data, size) == 0))
             return file->path;
         if (file->fd < 0) {
-            MakeFolders(file->path);
+            // The folders stay once made.
+            if (!file->foldersMade) MakeFolders(file->path);
+            file->foldersMade = true;
             file->fd = open(file->path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (file->fd < 0) abort();
         }
@@ -123,6 +125,7 @@ private:
         std::vector<uint8_t> bytes;  // what the file holds while it is there
         int fd;                      // open for writing while the file is there, else -1
         bool wanted;
+        bool foldersMade;
     };
 
     File* Find(const std::string& name) {

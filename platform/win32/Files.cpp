@@ -29,8 +29,9 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of folder whose name equals name ignoring ASCII case; the smallest such name when
-// several differ only in case, so the choice does not depend on directory order. The entries are
+// The entry of folder whose name equals name ignoring ASCII case: the name itself when it is
+// there, else the smallest such name when several differ only in case, so the choice does not
+// depend on directory order. The entries are
 // read straight into a buffer on the stack: a directory stream would allocate a 32 KB buffer of
 // its own for every look-up, and the loaders look for many optional pictures that are not there.
 bool FindCaseless(const std::string& folder, const std::string& name, std::string* found) {
@@ -51,6 +52,11 @@ bool FindCaseless(const std::string& folder, const std::string& name, std::strin
             }
             at += entry->d_reclen;
             if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+            if (strcmp(entry->d_name, name.c_str()) == 0) {
+                *found = name;
+                close(fd);
+                return true;
+            }
             if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
             any = true;
         }
@@ -109,6 +115,9 @@ std::string MapPath(const char* path, bool knownMissing) {
 
     std::string result = direct.substr(0, keptEnd);
     bool searching = true;  // once a folder is missing, nothing below it can be found
+    // The first component after the leading part was looked at already, or did not open: the
+    // listing of its folder alone tells whether it is there, as written or in another case.
+    bool lookedAt = true;
     for (size_t pos = keptEnd; pos < direct.size();) {
         if (direct[pos] == '/') ++pos;
         size_t end = direct.find('/', pos);
@@ -117,7 +126,9 @@ std::string MapPath(const char* path, bool knownMissing) {
         pos = end;
         std::string folder = result.empty() ? "." : result;
         std::string joined = result.empty() || result.back() == '/' ? result + part : result + "/" + part;
-        if (searching && part != "." && part != ".." && !PathExists(joined)) {
+        const bool there = !lookedAt && PathExists(joined);
+        lookedAt = false;
+        if (searching && part != "." && part != ".." && !there) {
             std::string found;
             if (FindCaseless(folder, part, &found)) {
                 joined = result.empty() || result.back() == '/' ? result + found : result + "/" + found;

@@ -125,6 +125,17 @@ TEST_F(FilesTest, NativePathSearchesOnlyBelowWhatIsThere) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(fgetc(f), 's');
     fclose(f);
+    // What is there under the exact name is what the path names, also when it does not open (a
+    // link to nothing): no case variant beside it is opened instead.
+    WriteText(dataPath("Game/Char/BROKEN.txb"), "variant");
+    std::filesystem::create_symlink(dataPath("Game/Nowhere.txb"), dataPath("Game/Char/broken.txb"));
+    EXPECT_EQ(NativePath("Game\\Char\\broken.txb"), "Game/Char/broken.txb");
+    EXPECT_EQ(FileOpen("Game\\Char\\broken.txb", "rb"), nullptr);
+    EXPECT_EQ(FileOpen((abs + "\\Game\\Char\\broken.txb").c_str(), "rb"), nullptr);
+    f = FileOpen("Game\\Char\\Broken.txb", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 'v');
+    fclose(f);
 }
 
 // A folder of many entries is read in several pieces; a case variant is found in any of them,
