@@ -2,6 +2,7 @@
 // and the loaders that read ".cd1" to ".cda" files and their skins on first use.
 #include "world/SpriteSets.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -924,9 +925,10 @@ static int ReadSpriteSet(const char* szPath, int iEntries, int** ppIndex, Sprite
         if (nFrames > room) {
             szWhy = "frame count past the end of the file";
         } else {
+            // One comparison an entry: widened, a "none" (negative) entry is below any count.
+            const int64_t limit = nFrames;
             for (int i = 0; i < iEntries; ++i) {
-                const int iRecord = pIndex[1 + i];
-                if (iRecord >= 0 && (DWORD)iRecord >= nFrames) {
+                if ((int64_t)pIndex[1 + i] >= limit) {
                     szWhy = "entry past its frames";
                     break;
                 }
@@ -1138,13 +1140,12 @@ static void FreeSlots(int* (&apIndex)[N], SpriteFrame* (&apFrames)[N]) {
     }
 }
 
+// Every slot -1 (each byte 0xFF) and every size 0.0f (each byte 0), a block at a time.
 template <int N>
 static void ForgetSkins(int (&aiTex)[N], float* afW, float* afH) {
-    for (int i = 0; i < N; ++i) {
-        aiTex[i] = -1;
-        if (afW != NULL) afW[i] = 0.0f;
-        if (afH != NULL) afH[i] = 0.0f;
-    }
+    memset(aiTex, 0xFF, sizeof aiTex);
+    if (afW != NULL) memset(afW, 0, N * sizeof(float));
+    if (afH != NULL) memset(afH, 0, N * sizeof(float));
 }
 
 void FreeSpriteSetBlocks() {

@@ -527,6 +527,39 @@ TEST_F(SpriteSetTest, FreeingReleasesEveryFamilyAndResetForgetsEverySkin) {
     EXPECT_EQ(g_aiMonsterTex[0], -1);
     EXPECT_EQ(g_iHelmetTex, -1);
     EXPECT_EQ(g_iEffectAtlasTex, -1);
+
+    // Every slot of every skin table and every size, whatever a start left there (a skin that
+    // then fails to load must not keep an old size).
+    struct Table {
+        int* tex;
+        float* w;  // null: the table keeps no sizes
+        float* h;
+        int count;
+    } tables[] = {
+        {g_aiBodyTex, g_afBodyTexW, g_afBodyTexH, BODY_SETS},
+        {g_aiBodyColorTex, nullptr, nullptr, BODY_SETS},
+        {g_aiHeadTex, g_afHeadTexW, g_afHeadTexH, HEAD_SETS},
+        {g_aiTailTex, g_afTailTexW, g_afTailTexH, HEAD_SETS},
+        {g_aiWeaponTex, g_afWeaponTexW, g_afWeaponTexH, WEAPON_TEXTURES},
+        {g_aiRiderTex, g_afRiderTexW, g_afRiderTexH, RIDER_SETS},
+        {g_aiMonsterTex, g_afMonsterTexW, g_afMonsterTexH, MONSTER_KINDS},
+        {g_aiEffectSetTex, g_afEffectSetTexW, g_afEffectSetTexH, EFFECT_SETS},
+    };
+    for (const Table& t : tables) {
+        for (int i = 0; i < t.count; ++i) {
+            t.tex[i] = 7;
+            if (t.w) t.w[i] = 3.0f;
+            if (t.h) t.h[i] = 5.0f;
+        }
+    }
+    ResetSpriteSetCaches();
+    for (const Table& t : tables) {
+        for (int i = 0; i < t.count; ++i) {
+            ASSERT_EQ(t.tex[i], -1) << &t - tables << " " << i;
+            if (t.w) ASSERT_EQ(t.w[i], 0.0f) << &t - tables << " " << i;
+            if (t.h) ASSERT_EQ(t.h[i], 0.0f) << &t - tables << " " << i;
+        }
+    }
 }
 
 // Every way a file can disagree with itself: the set is refused with a log line and the slot
