@@ -1286,6 +1286,52 @@ TEST(D3D8TextureTest, OneBitAlphaFollowsItsRuleForEveryCode) {
     dxt1->Release();
 }
 
+// Rows of every length into the DXT pictures, which store texels of their own rule: each texel
+// of a row, also of a row shorter than four texels or past the last four, follows the rule.
+TEST(D3D8TextureTest, EveryTexelOfRowsOfAnyLengthGoesIntoTheDxtPictures) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    auto texel = [](UINT x, UINT y) {
+        const DWORD a = (x * 61 + y * 97 + 3) & 255;
+        return a << 24 | ((x * 29 + 7) & 255) << 16 | ((y * 53 + x) & 255) << 8 | ((x * 11 + y * 5) & 255);
+    };
+    for (UINT w = 1; w <= 9; ++w) {
+        const UINT h = 2;
+        IDirect3DTexture8* plain = nullptr;
+        ASSERT_EQ(dev->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &plain), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(plain->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = texel(x, y);
+        plain->UnlockRect(0);
+        for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT4}) {
+            IDirect3DTexture8* blocks = nullptr;
+            ASSERT_EQ(dev->CreateTexture(w, h, 1, 0, format, D3DPOOL_MANAGED, &blocks), D3D_OK);
+            IDirect3DSurface8 *from = nullptr, *to = nullptr;
+            plain->GetSurfaceLevel(0, &from);
+            blocks->GetSurfaceLevel(0, &to);
+            EXPECT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+                      D3D_OK);
+            from->Release();
+            to->Release();
+            const std::vector<DWORD> kept = ReadBack(dev, blocks, w, h);
+            ASSERT_EQ(kept.size(), (size_t)w * h);
+            for (UINT y = 0; y < h; ++y)
+                for (UINT x = 0; x < w; ++x) {
+                    const DWORD v = texel(x, y);
+                    const DWORD expected = format == D3DFMT_DXT1 ? ((v >> 24) >= 128 ? v | 0xFF000000u : 0u)
+                                                                 : d3d8::Unpremultiply(d3d8::Premultiply(v));
+                    EXPECT_EQ(kept[y * w + x], expected) << "width " << w << ", texel " << x << "," << y
+                                                         << (format == D3DFMT_DXT1 ? " DXT1" : " DXT4");
+                }
+            blocks->Release();
+        }
+        plain->Release();
+    }
+}
+
 // A level that a conversion wrote is sent to the back end again at its next use, with the
 // converted texels, whether it was sent before or not; one that it did not write is not.
 TEST(D3D8TextureTest, AConvertedLevelIsUploadedAgainWithItsNewTexels) {
