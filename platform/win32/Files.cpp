@@ -141,6 +141,19 @@ std::string MapPath(const char* path, bool knownMissing) {
     return finish(result);
 }
 
+// fopen of a read mode ("r", "rb", "r+b" ...), the file opened first: a stream is made only for
+// a file that opened (the loaders look for many optional pictures that are not there, and a
+// failed fopen makes and frees a stream of its own every time).
+FILE* OpenToRead(const char* path, const char* mode) {
+    int flags = strchr(mode, '+') ? O_RDWR : O_RDONLY;
+    if (strchr(mode, 'e')) flags |= O_CLOEXEC;
+    const int fd = open(path, flags);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) close(fd);
+    return file;
+}
+
 }  // namespace
 
 std::string NativePath(const char* path) { return MapPath(path, false); }
@@ -155,12 +168,12 @@ FILE* FileOpen(const char* path, const char* mode) {
         for (char& c : direct) {
             if (c == '\\') c = '/';
         }
-        if (FILE* f = fopen(direct.c_str(), mode)) return f;
+        if (FILE* f = OpenToRead(direct.c_str(), mode)) return f;
         // The mapping of a path that did not open as written; when it names the same path
         // again, no case variant is there and a second open would fail as the first did.
         std::string native = MapPath(path, true);
         if (native.empty() || native == direct) return nullptr;
-        return fopen(native.c_str(), mode);
+        return OpenToRead(native.c_str(), mode);
     }
     std::string native = NativePath(path);
     if (native.empty()) return nullptr;

@@ -71,6 +71,19 @@ TEST_F(FilesTest, NativePathMatchesEachMissingComponentWithoutCase) {
     }
     EXPECT_EQ(FileOpen("data\\nothing", "rb"), nullptr);
     EXPECT_EQ(FileOpen("", "rb"), nullptr);
+    // A read that may also write, as written and through a case variant, reads and writes the
+    // file that is there.
+    for (const char* path : {"Data\\Message.cat", "DATA\\message.CAT"}) {
+        FILE* rw = FileOpen(path, "r+b");
+        ASSERT_NE(rw, nullptr) << path;
+        EXPECT_EQ(fgetc(rw), path[1] == 'a' ? 'm' : 'M') << path;
+        fseek(rw, 0, SEEK_SET);
+        EXPECT_EQ(fputc('M', rw), 'M') << path;
+        fclose(rw);
+    }
+    std::ifstream written(dataPath("Data/Message.cat"));
+    EXPECT_EQ(written.get(), 'M');
+    EXPECT_FALSE(std::filesystem::exists(dataPath("Data/message.CAT")));
     WriteText(dataPath("Data/Sub/Note.txt"), "old");
     FILE* w = FileOpen("Data\\Sub\\NOTE.TXT", "wb");
     ASSERT_NE(w, nullptr);
