@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -111,14 +112,21 @@ struct RootStore {
     bool loaded;
     std::string path;  // the file this root was loaded from and is written to
     RegKey top;
+    // The bytes the file held when it was last read or written here, when fileKnown: they load
+    // as top. A change that changes nothing is not written while the file still holds them.
+    bool fileKnown;
+    std::string fileText;
 };
 
 RootStore g_roots[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}},
-    {HKEY_USERS, "HKEY_USERS", false, {}, {}},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}, false, {}},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}, false, {}},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}, false, {}},
+    {HKEY_USERS, "HKEY_USERS", false, {}, {}, false, {}},
 };
+
+// Store files written, for the tests.
+uint64_t g_storeWrites = 0;
 
 const REGSAM kRootAccess = 0xFFFFFFFFu;
 
@@ -305,10 +313,12 @@ bool Unescape(const char* begin, const char* end, std::string* out) {
     return true;
 }
 
-void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool isTop) {
+// path is the key's escaped path; its children's are made in the same buffer and cut back after
+// each: a copy of the path for every key written was most of the rewrite's allocations.
+void WriteKey(std::string* out, const RegKey& key, std::string* path, bool isTop) {
     if (!isTop || !key.values.empty()) {
         out->push_back('[');
-        out->append(path);
+        out->append(*path);
         out->append("]\n");
     }
     static const char kHex[] = "0123456789abcdef";
@@ -349,10 +359,11 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
         out->push_back('\n');
     }
     for (const auto& entry : key.subkeys) {
-        std::string childPath = path;
-        if (!isTop) childPath.push_back('\\');
-        AppendEscaped(&childPath, entry.second->name);
-        WriteKey(out, *entry.second, childPath, false);
+        const size_t at = path->size();
+        if (!isTop) path->push_back('\\');
+        AppendEscaped(path, entry.second->name);
+        WriteKey(out, *entry.second, path, false);
+        path->resize(at);
     }
 }
 
@@ -375,45 +386,34 @@ typename Map::iterator FindOrPlace(Map& map, std::string_view folded, bool* foun
     return it;
 }
 
+// The child of key by name, made when there is none (*made tells which).
+RegKey* ChildOrNew(RegKey* key, const std::string& name, bool* made) {
+    const FoldedName folded(name);
+    bool found;
+    auto it = FindOrPlace(key->subkeys, folded.View(), &found);
+    *made = !found;
+    if (!found) {
+        auto child = std::make_unique<RegKey>();
+        child->name = name;
+        it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(child));
+        ++g_treeGeneration;  // a path that named nothing may name this key now
+    }
+    return it->second.get();
+}
+
 RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** firstNewParent,
                    std::string* firstNewName) {
     RegKey* key = top;
     for (const std::string& name : names) {
-        const FoldedName folded(name);
-        bool found;
-        auto it = FindOrPlace(key->subkeys, folded.View(), &found);
-        if (!found) {
-            if (firstNewParent && !*firstNewParent) {
-                *firstNewParent = key;
-                *firstNewName = folded.View();
-            }
-            auto made = std::make_unique<RegKey>();
-            made->name = name;
-            it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(made));
-            ++g_treeGeneration;  // a path that named nothing may name this key now
+        RegKey* parent = key;
+        bool made;
+        key = ChildOrNew(parent, name, &made);
+        if (made && firstNewParent && !*firstNewParent) {
+            *firstNewParent = parent;
+            *firstNewName = Fold(name);
         }
-        key = it->second.get();
     }
     return key;
-}
-
-bool ParseHeader(const char* begin, const char* end, std::vector<std::string>* names) {
-    names->clear();
-    if (begin == end) return true;  // "[]": the root's own values
-    const char* p = begin;
-    for (;;) {
-        const char* sep = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(end - p)));
-        const char* partEnd = sep ? sep : end;
-        std::string name;
-        if (partEnd == p || !Unescape(p, partEnd, &name) || name.size() > kMaxKeyComponent ||
-            name.find('\\') != std::string::npos) {
-            return false;
-        }
-        if (names->size() == kMaxKeyDepth) return false;
-        names->push_back(std::move(name));
-        if (!sep) return true;
-        p = sep + 1;
-    }
 }
 
 bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
@@ -449,6 +449,9 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
     if (digits == 0 || end - p < 2 || p[0] != ')' || p[1] != ':') return false;
     p += 2;
     value->type = type;
+    // Room for as many bytes as the line could hold, made once: growing a byte at a time moved
+    // the bytes of every long value several times over.
+    value->data.reserve(static_cast<size_t>(end - p + 1) / 3);
     while (p < end) {
         if (end - p < 2) return false;
         int high = HexDigit(p[0]);
@@ -464,11 +467,72 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
     return value->data.size() <= kMaxValueData;
 }
 
+// The key the last header that parsed named, and the keys above it, with the text each came
+// from. Every header repeats its key's whole path, and the store writes a key just after its
+// parent: the components a header shares with the one before name the same keys, found again by
+// comparing their text, and only the rest is unescaped and looked up. Unescaping and looking up
+// every component of every header was most of a load.
+class HeaderChain {
+public:
+    explicit HeaderChain(RegKey* top) : m_top(top) {}
+
+    // The key the text between the brackets names, made where missing; null (and nothing made)
+    // for a header that does not parse.
+    RegKey* Open(const char* begin, const char* end) {
+        if (begin == end) return m_top;  // "[]": the root's own values
+        // The components the header shares with the last one, then the new ones checked and
+        // unescaped before any key is made: a header refused makes none.
+        size_t shared = 0;
+        size_t fresh = 0;
+        bool sharing = true;
+        const char* p = begin;
+        for (size_t depth = 0;; ++depth) {
+            const char* sep = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(end - p)));
+            const char* partEnd = sep ? sep : end;
+            if (depth == kMaxKeyDepth) return nullptr;
+            const std::string_view raw(p, static_cast<size_t>(partEnd - p));
+            if (sharing && depth < m_raw.size() && m_raw[depth] == raw) {
+                ++shared;
+            } else {
+                sharing = false;
+                if (fresh == m_names.size()) m_names.emplace_back();
+                std::string& name = m_names[fresh];
+                if (raw.empty() || !Unescape(p, partEnd, &name) || name.size() > kMaxKeyComponent ||
+                    name.find('\\') != std::string::npos) {
+                    return nullptr;
+                }
+                m_freshRaw.resize(fresh + 1);
+                m_freshRaw[fresh] = raw;
+                ++fresh;
+            }
+            if (!sep) break;
+            p = sep + 1;
+        }
+        m_raw.resize(shared);
+        m_keys.resize(shared);
+        RegKey* key = shared ? m_keys.back() : m_top;
+        for (size_t i = 0; i < fresh; ++i) {
+            bool made;
+            key = ChildOrNew(key, m_names[i], &made);
+            m_raw.push_back(m_freshRaw[i]);
+            m_keys.push_back(key);
+        }
+        return key;
+    }
+
+private:
+    RegKey* m_top;
+    std::vector<std::string_view> m_raw;  // the last header's components as written
+    std::vector<RegKey*> m_keys;          // m_keys[i]: the key of components 0..i
+    std::vector<std::string> m_names;     // the new components unescaped (kept for their room)
+    std::vector<std::string_view> m_freshRaw;
+};
+
 // Reads what it can: a line that does not parse is passed over, values under a header that does
 // not parse are dropped with it.
 void ParseStore(const std::string& text, RegKey* top) {
     RegKey* current = top;
-    std::vector<std::string> names;
+    HeaderChain headers(top);
     RegValue value;
     const char* p = text.data();
     const char* stop = p + text.size();
@@ -481,11 +545,7 @@ void ParseStore(const std::string& text, RegKey* top) {
         if (end > begin && end[-1] == '\r') --end;
         if (begin == end || *begin == ';') continue;
         if (*begin == '[') {
-            if (end[-1] == ']' && end - begin >= 2 && ParseHeader(begin + 1, end - 1, &names)) {
-                current = CreatePath(top, names, nullptr, nullptr);
-            } else {
-                current = nullptr;
-            }
+            current = end[-1] == ']' && end - begin >= 2 ? headers.Open(begin + 1, end - 1) : nullptr;
             continue;
         }
         if (*begin == '"' && current) {
@@ -493,9 +553,14 @@ void ParseStore(const std::string& text, RegKey* top) {
             const FoldedName folded(value.name);
             bool found;
             auto it = FindOrPlace(current->values, folded.View(), &found);
-            if (!found) it = current->values.emplace_hint(it, std::string(folded.View()), RegValue());
-            it->second = std::move(value);
-            value = RegValue();
+            if (found) {
+                // The last line of a name is its value, name and all; the old buffers are kept
+                // for the next line.
+                std::swap(it->second, value);
+            } else {
+                current->values.emplace_hint(it, std::string(folded.View()), std::move(value));
+                value = RegValue();
+            }
         }
     }
 }
@@ -545,15 +610,35 @@ bool MakeFolders(const std::string& path) {
     ++g_treeGeneration;
     store.path = StorePath(root);
     store.top = RegKey();
+    store.fileKnown = false;
+    store.fileText.clear();
     if (store.path.empty()) return;
-    FILE* f = fopen(store.path.c_str(), "rb");
-    if (!f) return;
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while (text.size() < kMaxStoreBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
+    const int fd = open(store.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Read straight into the text, sized by the file and a byte more, where the first read finds
+    // the end: a stream's buffer and a block on the stack, copied from, cost more than the read.
+    std::string& text = store.fileText;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+        text.resize(std::min(static_cast<size_t>(st.st_size) + 1, kMaxStoreBytes));
+    size_t got = 0;
+    bool readAll = true;
+    while (got < kMaxStoreBytes) {
+        if (got == text.size()) text.resize(std::min(std::max<size_t>(text.size() * 2, 4096), kMaxStoreBytes));
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            readAll = n == 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    text.resize(got);
     ParseStore(text, &store.top);
+    // A file cut at the bound or not read to its end is not what the store holds.
+    store.fileKnown = readAll && got < kMaxStoreBytes;
+    if (!store.fileKnown) text.clear();
 }
 
 RootStore& LoadedRoot(int root) {
@@ -573,14 +658,48 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The text a rewrite of the root writes.
+std::string StoreText(const RootStore& store) {
+    std::string text;
+    // About the size of the file before: the text is not grown a doubling at a time.
+    text.reserve(store.fileText.size() + 256);
+    text.append("; registry store of ").append(store.fileName).append(", rewritten after every change\n");
+    std::string path;
+    WriteKey(&text, store.top, &path, true);
+    return text;
+}
+
+// Whether the store's file holds what it held when last read or written here: then a change that
+// changes nothing needs no rewrite. Compared byte for byte (times and sizes can stay the same
+// over a change made outside), a block at a time.
+bool FileUnchanged(const RootStore& store) {
+    if (!store.fileKnown) return false;
+    const int fd = open(store.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == store.fileText.size();
+    char block[4096];
+    size_t at = 0;
+    while (same) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) same = false;
+        if (n <= 0) break;
+        const size_t got = static_cast<size_t>(n);
+        same = got <= store.fileText.size() - at && memcmp(block, store.fileText.data() + at, got) == 0;
+        at += got;
+    }
+    close(fd);
+    return same && at == store.fileText.size();
+}
+
 // Writes the whole root to a temporary file beside the store, then renames it over the store,
 // so a crash leaves either the old file or the new one, never a half-written one.
 bool SaveRoot(RootStore& store) {
     if (store.path.empty()) return false;
     std::string folder = store.path.substr(0, store.path.rfind('/'));
     if (!MakeFolders(folder)) return false;
-    std::string text = std::string("; registry store of ") + store.fileName + ", rewritten after every change\n";
-    WriteKey(&text, store.top, std::string(), true);
+    std::string text = StoreText(store);
     std::string tmpl = store.path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -598,6 +717,9 @@ bool SaveRoot(RootStore& store) {
         fsync(dir);
         close(dir);
     }
+    store.fileText = std::move(text);
+    store.fileKnown = true;
+    ++g_storeWrites;
     return true;
 }
 
@@ -761,6 +883,13 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     const std::string folded = Fold(name);
     auto old = found->values.find(folded);
     const bool hadOld = old != found->values.end();
+    // The same value again (its name kept as first written): the file is not rewritten while it
+    // holds what the store does. The game writes its settings back unchanged as play goes on,
+    // and each rewrite is a file made, synced and renamed.
+    if (hadOld && old->second.type == type && old->second.data.size() == dataSize &&
+        (dataSize == 0 || memcmp(old->second.data.data(), data, dataSize) == 0) && FileUnchanged(store)) {
+        return ERROR_SUCCESS;
+    }
     RegValue previous;
     if (hadOld) previous = old->second;
     RegValue& value = found->values[folded];
@@ -849,7 +978,21 @@ void DropRegistryCache() {
         store.loaded = false;
         store.path.clear();
         store.top = RegKey();
+        store.fileKnown = false;
+        store.fileText.clear();
     }
+}
+
+std::string RegistryStoreText(HKEY root) {
+    const int index = RootIndex(root);
+    if (index < 0) return std::string();
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    return StoreText(LoadedRoot(index));
+}
+
+uint64_t RegistryStoreWrites() {
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    return g_storeWrites;
 }
 
 }  // namespace platform_test

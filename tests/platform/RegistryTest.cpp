@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -288,10 +289,13 @@ TEST_F(RegistryTest, RewritingALoadedStoreLosesNothingOfIt) {
         std::string rewritten[2];
         for (int pass = 0; pass < 2; ++pass) {
             HKEY key = createKey("Orba\\Brightmeadow");
-            const DWORD one = 1;
-            ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                      ERROR_SUCCESS)
-                << c.what;
+            // A changed value each pass, so that the second rewrites the store loaded from the
+            // first's file (storing a value the store holds writes nothing).
+            for (const DWORD value : {2u, 1u}) {
+                ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                          ERROR_SUCCESS)
+                    << c.what;
+            }
             RegCloseKey(key);
             std::ifstream in(storeFile(), std::ios::binary);
             rewritten[pass].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -532,11 +536,17 @@ TEST_F(RegistryTest, TheStoreIsWrittenInItsOneForm) {
         "[Software\\Orba\\Brightmeadow\\A%5Db\\Ch%2541r]\n"
         "\"SkillLevel1\"=dword:0000000f\n";
     EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
+    EXPECT_EQ(platform_test::RegistryStoreText(HKEY_CURRENT_USER), expected);
     // Loaded and written again, it is the same text.
     platform_test::DropRegistryCache();
+    EXPECT_EQ(platform_test::RegistryStoreText(HKEY_CURRENT_USER), expected);
     HKEY again = createKey("Orba\\Brightmeadow");
+    const DWORD other = 0;
+    const uint64_t writes = platform_test::RegistryStoreWrites();
+    set(again, "Big", REG_DWORD, &other, 4);
     set(again, "Big", REG_DWORD, &big, 4);
     RegCloseKey(again);
+    EXPECT_EQ(platform_test::RegistryStoreWrites(), writes + 2);
     EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
 }
 
@@ -744,4 +754,202 @@ TEST_F(RegistryTest, ManyHandlesOpenAndCloseInAnyOrder) {
     for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_SUCCESS);
     for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_INVALID_HANDLE) << "closed twice";
     RegCloseKey(server);
+}
+
+// A value stored again as the store holds it writes no file while the file holds what was last
+// read or written there. A file changed from outside in any way, even to the same size, or gone,
+// is written again whole, as a change would write it.
+TEST_F(RegistryTest, AnUnchangedValueIsWrittenOnlyWhenTheFileNoLongerHoldsTheStore) {
+    const auto replaceFile = [this](const std::string& text) {
+        const std::string other = storeFile() + ".other";
+        std::ofstream(other, std::ios::binary) << text;
+        std::filesystem::rename(other, storeFile());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> outside;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const std::string&) {}, false},
+        {"the same bytes written over it",
+         [this](const std::string& file) { std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << file; },
+         false},
+        {"a byte changed in place",
+         [this](const std::string& file) {
+             std::fstream f(storeFile(), std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(file.rfind("0001")));
+             f << "0002";  // FullScreen is 2 in the file now, 1 in the store
+         },
+         true},
+        {"another file of the same size renamed over it",
+         [&](const std::string& file) {
+             std::string other = file;
+             other[other.rfind("0001")] = '9';
+             replaceFile(other);
+         },
+         true},
+        {"the same bytes in another file renamed over it", [&](const std::string& file) { replaceFile(file); },
+         false},
+        {"cut short", [this](const std::string&) { std::filesystem::resize_file(storeFile(), 10); }, true},
+        {"emptied", [this](const std::string&) { std::filesystem::resize_file(storeFile(), 0); }, true},
+        {"grown", [this](const std::string&) { std::ofstream(storeFile(), std::ios::binary | std::ios::app) << "\n"; },
+         true},
+        {"removed", [this](const std::string&) { std::filesystem::remove(storeFile()); }, true},
+        {"its folder removed", [this](const std::string&) { std::filesystem::remove_all(configDir() + "/brightmeadow"); },
+         true},
+    };
+    const DWORD one = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::filesystem::remove_all(configDir() + "/brightmeadow");
+        HKEY key = createKey("Orba\\Brightmeadow");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(RegSetValueExA(key, "User", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 4), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                  ERROR_SUCCESS);
+        const std::string file = testenv::ReadFile(storeFile());
+        ASSERT_NE(file.find("\"FullScreen\"=dword:00000001\n"), std::string::npos) << file;
+        c.outside(file);
+        const uint64_t writes = platform_test::RegistryStoreWrites();
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(platform_test::RegistryStoreWrites() - writes, c.rewrites ? 1u : 0u);
+        // Written again or not, the file holds the store.
+        EXPECT_EQ(testenv::ReadFile(storeFile()), file);
+        platform_test::DropRegistryCache();
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "User"), std::string("abc\0", 4));
+    }
+}
+
+// Only the same type and the same bytes are the same value; the name may come in any case and
+// keeps the one it was first written with.
+TEST_F(RegistryTest, AValueIsTheSameOnlyWithItsTypeAndEveryByte) {
+    struct Case {
+        const char* what;
+        const char* name;
+        DWORD type;
+        std::string data;
+        bool rewrites;
+    };
+    const std::string one("\x01\0\0\0", 4);
+    const Case cases[] = {
+        {"the same", "FullScreen", REG_DWORD, one, false},
+        {"the name in other letters", "FULLSCREEN", REG_DWORD, one, false},
+        {"another type", "FullScreen", REG_BINARY, one, true},
+        {"a byte less", "FullScreen", REG_DWORD, one.substr(0, 3), true},
+        {"a byte more", "FullScreen", REG_DWORD, one + std::string(1, '\0'), true},
+        {"the last byte", "FullScreen", REG_DWORD, std::string("\x01\0\0\x01", 4), true},
+        {"no bytes", "FullScreen", REG_DWORD, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::filesystem::remove_all(configDir() + "/brightmeadow");
+        HKEY key = createKey("Orba\\Brightmeadow");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(one.data()), 4),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "Empty", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+        const uint64_t writes = platform_test::RegistryStoreWrites();
+        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                                 static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS);
+        // An empty value stored again as it is.
+        ASSERT_EQ(RegSetValueExA(key, "EMPTY", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(platform_test::RegistryStoreWrites() - writes, c.rewrites ? 1u : 0u);
+        const std::string file = testenv::ReadFile(storeFile());
+        EXPECT_NE(file.find("\"FullScreen\"="), std::string::npos) << file;
+        EXPECT_NE(file.find("\"Empty\"=hex(1):\n"), std::string::npos) << file;
+        platform_test::DropRegistryCache();
+        HKEY read = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_READ, &read), ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string data;
+        EXPECT_EQ(query(read, "fullscreen", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.data);
+        RegCloseKey(read);
+    }
+}
+
+// A file edited by hand is left as it is by a value it holds stored again, and still loads as the
+// store; the next change writes the store in its one form.
+TEST_F(RegistryTest, AFileEditedByHandStaysUntilAValueChanges) {
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    const std::string edited =
+        "; edited by hand\n"
+        "[software\\orba\\brightmeadow]\r\n"
+        "\"FullScreen\"=dword:00000001\n"
+        "not a line of the store\n";
+    std::ofstream(storeFile(), std::ios::binary) << edited;
+    const auto store = [](DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    };
+    store(1);
+    EXPECT_EQ(testenv::ReadFile(storeFile()), edited);
+    platform_test::DropRegistryCache();
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
+    store(2);
+    EXPECT_EQ(testenv::ReadFile(storeFile()),
+              "; registry store of HKEY_CURRENT_USER, rewritten after every change\n"
+              "[software]\n"
+              "[software\\orba]\n"
+              "[software\\orba\\brightmeadow]\n"
+              "\"FullScreen\"=dword:00000002\n");
+}
+
+// A header names its key whatever headers came before it: one sharing the start of its path,
+// one refused, one of the root, one naming a key of the same name in other letters or escapes.
+TEST_F(RegistryTest, EveryHeaderNamesItsOwnKeyWhateverCameBefore) {
+    std::string deep;
+    for (int i = 0; i < 64; ++i) deep += i ? "\\k" : "k";
+    struct Read {
+        std::string path;
+        const char* name;
+        std::string value;  // "<no key>" or "<no value>" for none
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a sibling of the key before",
+         "[A\\B\\C]\n\"V\"=hex(1):61\n[A\\X\\C]\n\"V\"=hex(1):62\n",
+         {{"A\\B\\C", "V", "a"}, {"A\\X\\C", "V", "b"}, {"A\\B", "V", "<no value>"}}},
+        {"after a refused header",
+         "[A\\B]\n\"V\"=hex(1):61\n[A\\B\\%ZZ]\n\"V\"=hex(1):62\n[A\\B\\C]\n\"V\"=hex(1):63\n",
+         {{"A\\B", "V", "a"}, {"A\\B\\C", "V", "c"}}},
+        {"a header refused after its first components makes none of them",
+         "[A]\n[A\\New\\%5C]\n\"V\"=hex(1):61\n[A\\New\\]\n\"V\"=hex(1):61\n",
+         {{"A", "V", "<no value>"}, {"A\\New", "V", "<no key>"}}},
+        {"after the root",
+         "[A\\B]\n\"V\"=hex(1):61\n[]\n\"V\"=hex(1):72\n[A\\B\\C]\n\"V\"=hex(1):63\n",
+         {{"", "V", "r"}, {"A\\B", "V", "a"}, {"A\\B\\C", "V", "c"}}},
+        {"the same key in other letters and escapes",
+         "[A\\b]\n\"V\"=hex(1):61\n[A\\B]\n\"W\"=hex(1):62\n[%41\\%42\\C]\n\"V\"=hex(1):63\n[a\\B\\c]\n\"W\"=hex(1):64\n",
+         {{"a\\B", "V", "a"}, {"A\\b", "W", "b"}, {"A\\B\\C", "V", "c"}, {"A\\B\\C", "W", "d"}}},
+        {"a header a component shorter or longer than the one before",
+         "[A\\B\\C]\n\"V\"=hex(1):63\n[A\\B]\n\"V\"=hex(1):62\n[A\\BC]\n\"V\"=hex(1):64\n[A\\B\\CD]\n\"V\"=hex(1):65\n",
+         {{"A\\B\\C", "V", "c"}, {"A\\B", "V", "b"}, {"A\\BC", "V", "d"}, {"A\\B\\CD", "V", "e"}}},
+        {"one level too deep below the deepest key",
+         "[" + deep + "]\n\"V\"=hex(1):61\n[" + deep + "\\k]\n\"V\"=hex(1):62\n[" + deep + "]\n\"W\"=hex(1):63\n",
+         {{deep, "V", "a"}, {deep, "W", "c"}, {deep + "\\k", "V", "<no key>"}}},
+    };
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << c.text;
+        for (const Read& read : c.reads) EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), read.value) << read.path;
+    }
 }
