@@ -264,15 +264,44 @@ struct PlainStoreBytes {
 };
 constexpr PlainStoreBytes kPlainStoreBytes;
 
-// Looked up in a table and copied a run at a time: the rewrite after every change writes every
-// name of the store, and a handful of comparisons a byte cost the fuzzing build more than the
-// rest of the rewrite.
+// Whether any of eight bytes is written escaped: one below 0x20, DEL, one of 0x80 or more, or
+// one of % " \ [ ] =. Without a branch on any byte, as FoldWord: a byte is zero in x ^ c, or
+// below 0x20 in x, where the sum below borrows into its high bit (the lowest such byte always
+// does, so the test is exact as a whole though higher bytes may be marked wrongly).
+bool WordNeedsEscape(uint64_t x) {
+    const uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t kHigh = 0x8080808080808080u;
+    const auto zeroByte = [&](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    uint64_t hit = x & kHigh;
+    hit |= (x - kOnes * 0x20) & ~x & kHigh;
+    hit |= zeroByte(x ^ kOnes * 0x7F);
+    hit |= zeroByte(x ^ kOnes * '%') | zeroByte(x ^ kOnes * '"') | zeroByte(x ^ kOnes * '\\');
+    hit |= zeroByte(x ^ kOnes * '[') | zeroByte(x ^ kOnes * ']') | zeroByte(x ^ kOnes * '=');
+    return hit != 0;
+}
+
+// Tested eight bytes at a time and copied a run at a time, a byte at a time only in a word that
+// holds one to escape: the rewrite after every change writes every name of the store, and a
+// comparison or two a byte cost the fuzzing build more than the rest of the rewrite.
 void AppendEscaped(std::string* out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const char* run = p;
+        for (;;) {
+            uint64_t x;
+            const size_t left = static_cast<size_t>(end - p);
+            if (left >= 8) {
+                memcpy(&x, p, 8);
+            } else {
+                x = 0x4141414141414141u;  // the last few padded with a plain byte
+                memcpy(&x, p, left);
+            }
+            if (WordNeedsEscape(x)) break;
+            p += left >= 8 ? 8 : left;
+            if (p == end) break;
+        }
         while (p < end && kPlainStoreBytes.plain[static_cast<unsigned char>(*p)]) ++p;
         out->append(run, static_cast<size_t>(p - run));
         if (p == end) break;
@@ -282,12 +311,22 @@ void AppendEscaped(std::string* out, const std::string& text) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of a hexadecimal digit, -1 for any other byte.
+struct HexValues {
+    signed char value[256] = {};
+    constexpr HexValues() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<signed char>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<signed char>(10 + c);
+            value['A' + c] = static_cast<signed char>(10 + c);
+        }
+    }
+};
+constexpr HexValues kHexValues;
+
+// Looked up, not compared with the ranges: a store is mostly the digits of its values.
+int HexDigit(char c) { return kHexValues.value[static_cast<unsigned char>(c)]; }
 
 // Undoes AppendEscaped; names holding a NUL, escaped or not, cannot be asked for through the
 // calls, so they are refused along with bad escapes (a raw one kept would be written back escaped
@@ -565,11 +604,8 @@ void ParseStore(const std::string& text, RegKey* top) {
     }
 }
 
-std::string ConfigHome() {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;  // a relative setting is to be ignored
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config";
+// The configuration folder in the home folder of the user's entry, or the empty text.
+std::string ConfigHomeOfUser() {
     struct passwd entry;
     struct passwd* found = nullptr;
     char buf[4096];
@@ -580,14 +616,21 @@ std::string ConfigHome() {
     return std::string();
 }
 
-std::string StoreFolder() {
-    std::string home = ConfigHome();
-    return home.empty() ? home : home + "/brightmeadow";
-}
-
-std::string StorePath(int root) {
-    std::string folder = StoreFolder();
-    return folder.empty() ? folder : folder + "/" + g_roots[root].fileName + ".reg";
+// The file of a root, made in *path (empty when there is no home): a root's own path keeps its
+// room when the root is dropped, so a reload makes no new text for it.
+void StorePath(int root, std::string* path) {
+    path->clear();
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    const char* home = getenv("HOME");
+    if (xdg && xdg[0] == '/') {  // a relative setting is to be ignored
+        path->append(xdg);
+    } else if (home && home[0] == '/') {
+        path->append(home).append("/.config");
+    } else {
+        *path = ConfigHomeOfUser();
+        if (path->empty()) return;
+    }
+    path->append("/brightmeadow/").append(g_roots[root].fileName).append(".reg");
 }
 
 bool MakeFolders(const std::string& path) {
@@ -608,7 +651,7 @@ bool MakeFolders(const std::string& path) {
     RootStore& store = g_roots[root];
     store.loaded = true;
     ++g_treeGeneration;
-    store.path = StorePath(root);
+    StorePath(root, &store.path);
     store.top = RegKey();
     store.fileKnown = false;
     store.fileText.clear();
@@ -697,12 +740,12 @@ bool FileUnchanged(const RootStore& store) {
 // so a crash leaves either the old file or the new one, never a half-written one.
 bool SaveRoot(RootStore& store) {
     if (store.path.empty()) return false;
-    std::string folder = store.path.substr(0, store.path.rfind('/'));
+    const std::string folder(store.path, 0, store.path.rfind('/'));
     if (!MakeFolders(folder)) return false;
     std::string text = StoreText(store);
-    std::string tmpl = store.path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
+    std::string name;
+    name.reserve(store.path.size() + 7);
+    name.append(store.path).append(".XXXXXX");
     int fd = mkstemp(name.data());
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
@@ -968,7 +1011,9 @@ namespace platform_test {
 
 std::string RegistryStorePath(HKEY root) {
     int index = RootIndex(root);
-    return index < 0 ? std::string() : StorePath(index);
+    std::string path;
+    if (index >= 0) StorePath(index, &path);
+    return path;
 }
 
 void DropRegistryCache() {

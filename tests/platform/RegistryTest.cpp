@@ -953,3 +953,50 @@ TEST_F(RegistryTest, EveryHeaderNamesItsOwnKeyWhateverCameBefore) {
         for (const Read& read : c.reads) EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), read.value) << read.path;
     }
 }
+
+// Every byte a name can hold, at every place in the words a name is tested in, is written as it
+// is or escaped by the one rule: plain from the space to '~' but for % " \ [ ] =, %XX otherwise.
+TEST_F(RegistryTest, EveryByteOfANameIsWrittenByTheOneRuleWhereverItIs) {
+    const auto escaped = [](const std::string& name) {
+        std::string out;
+        for (unsigned char c : name) {
+            if (c >= 0x20 && c <= 0x7E && !strchr("%\"\\[]=", c)) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
+    };
+    std::vector<std::string> names;
+    std::string file = "[Software]\n";
+    for (int c = 1; c < 256; ++c) {
+        for (size_t at : {0, 1, 6, 7, 8, 13, 16}) {
+            std::string name = std::string(at, 'x') + static_cast<char>(c) + "_" + std::to_string(c);
+            if (at == 1) name = static_cast<char>(c) + name;  // two of it in a row
+            names.push_back(name);
+            file += "\"";
+            for (unsigned char b : name) {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%%%02x", b);
+                file += hex;
+            }
+            file += "\"=dword:00000001\n";
+        }
+    }
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    std::ofstream(storeFile(), std::ios::binary) << file;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "Changed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string written = testenv::ReadFile(storeFile());
+    EXPECT_EQ(testenv::Lines(written).size(), names.size() + 3);
+    for (const std::string& name : names) {
+        EXPECT_NE(written.find("\n\"" + escaped(name) + "\"=dword:00000001\n"), std::string::npos)
+            << "byte " << static_cast<int>(static_cast<unsigned char>(name[name.find('_') - 1]));
+    }
+}
