@@ -82,12 +82,14 @@ const std::string& StoreFile() {
     return file;
 }
 
-// The file's bytes, read straight into the text: a block buffer on the stack (and a stream's
-// buffer) for every read was a tenth of the harness's own time.
-std::string ReadFile(const std::string& path) {
-    std::string text;
+// The file's bytes, read straight into *text: a block buffer on the stack (and a stream's
+// buffer) for every read was a tenth of the harness's own time. The text keeps its room from one
+// input to the next.
+void ReadFile(const std::string& path, std::string* out) {
+    std::string& text = *out;
+    text.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
+    if (fd < 0) return;
     struct stat st;
     if (fstat(fd, &st) != 0) abort();
     text.resize(static_cast<size_t>(st.st_size) + 1);  // a byte more: the end found by the first read
@@ -101,7 +103,6 @@ std::string ReadFile(const std::string& path) {
     }
     close(fd);
     text.resize(got);
-    return text;
 }
 
 // A value's size, then its bytes in a buffer of exactly that size and in one a byte short.
@@ -177,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rewrote == stored) __builtin_trap();
     DWORD read = 0;
     if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
-    const std::string rewritten = ReadFile(store);
+    static std::string rewritten;
+    ReadFile(store, &rewritten);
     if (!rewrote && (rewritten.size() != size || (size && memcmp(rewritten.data(), data, size) != 0)))
         __builtin_trap();
 
@@ -186,7 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform_test::DropRegistryCache();
     read = 0;
     if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
-    if (rewrote && platform_test::RegistryStoreText(HKEY_CURRENT_USER) != rewritten) __builtin_trap();
+    if (rewrote) {
+        static std::string again;
+        platform_test::RegistryStoreText(HKEY_CURRENT_USER, &again);
+        if (again != rewritten) __builtin_trap();
+    }
     const uint64_t writesAgain = platform_test::RegistryStoreWrites();
     if (!WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "RaidaMapMode", written,
                        sizeof written) ||

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -99,11 +98,67 @@ struct RegValue {
     std::string data;
 };
 
+// A key's values, or its subkeys, by folded name in its order, one after another: a load makes a
+// key's names in that order, and a tree node each, allocated and freed again for every load,
+// cost more than the look-ups they served. Nothing keeps the place of an entry past a call (a
+// subkey itself lives in a node of its own, which does not move).
+template <class T>
+class NameList {
+public:
+    using Entry = std::pair<std::string, T>;
+    using iterator = typename std::vector<Entry>::iterator;
+    using const_iterator = typename std::vector<Entry>::const_iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    iterator end() { return m_entries.end(); }
+    bool empty() const { return m_entries.empty(); }
+
+    // The entry of a folded name, or where it goes: *found tells which. The end is tried first,
+    // where a load puts every name of a store written in order.
+    iterator Place(std::string_view folded, bool* found) {
+        *found = false;
+        if (m_entries.empty()) return m_entries.end();
+        const int order = std::string_view(m_entries.back().first).compare(folded);
+        if (order < 0) return m_entries.end();
+        if (order == 0) {
+            *found = true;
+            return m_entries.end() - 1;
+        }
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end() - 1, folded,
+                                   [](const Entry& entry, std::string_view name) { return entry.first < name; });
+        *found = it->first == folded;
+        return it;
+    }
+    iterator find(std::string_view folded) {
+        bool found;
+        auto it = Place(folded, &found);
+        return found ? it : m_entries.end();
+    }
+    // at: where Place said the name goes.
+    iterator Insert(iterator at, std::string folded, T item) {
+        return m_entries.emplace(at, std::move(folded), std::move(item));
+    }
+    // A name not there yet, put in its place.
+    void Add(std::string folded, T item) {
+        bool found;
+        auto at = Place(folded, &found);
+        Insert(at, std::move(folded), std::move(item));
+    }
+    void erase(iterator it) { m_entries.erase(it); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+struct RegKey;
+using ValueList = NameList<RegValue>;
+
 struct RegKey {
     std::string name;                                         // as first created
     // By folded name; found by a folded view (FoldedName) with no copy made.
-    std::map<std::string, std::unique_ptr<RegKey>, std::less<>> subkeys;
-    std::map<std::string, RegValue, std::less<>> values;
+    NameList<std::unique_ptr<RegKey>> subkeys;
+    ValueList values;
 };
 
 struct RootStore {
@@ -116,13 +171,16 @@ struct RootStore {
     // as top. A change that changes nothing is not written while the file still holds them.
     bool fileKnown;
     std::string fileText;
+    // The next rewrite's text is made here, then traded with fileText: the two keep their room
+    // from one rewrite and one load to the next.
+    std::string nextText;
 };
 
 RootStore g_roots[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}, false, {}},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}, false, {}},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}, false, {}},
-    {HKEY_USERS, "HKEY_USERS", false, {}, {}, false, {}},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}, false, {}, {}},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}, false, {}, {}},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}, false, {}, {}},
+    {HKEY_USERS, "HKEY_USERS", false, {}, {}, false, {}, {}},
 };
 
 // Store files written, for the tests.
@@ -406,35 +464,16 @@ void WriteKey(std::string* out, const RegKey& key, std::string* path, bool isTop
     }
 }
 
-// The entry of a folded name in a key's map, or where it goes: *found tells which. The store
-// writes every map in its order, so a load meets each name after the last one there or as that
-// one; that is tried first, with one comparison in place of a search and another for the insert.
-template <class Map>
-typename Map::iterator FindOrPlace(Map& map, std::string_view folded, bool* found) {
-    *found = false;
-    if (map.empty()) return map.end();
-    auto last = std::prev(map.end());
-    const int order = std::string_view(last->first).compare(folded);
-    if (order < 0) return map.end();
-    if (order == 0) {
-        *found = true;
-        return last;
-    }
-    auto it = map.lower_bound(folded);  // before the last: never the end
-    *found = it->first == folded;
-    return it;
-}
-
 // The child of key by name, made when there is none (*made tells which).
 RegKey* ChildOrNew(RegKey* key, const std::string& name, bool* made) {
     const FoldedName folded(name);
     bool found;
-    auto it = FindOrPlace(key->subkeys, folded.View(), &found);
+    auto it = key->subkeys.Place(folded.View(), &found);
     *made = !found;
     if (!found) {
         auto child = std::make_unique<RegKey>();
         child->name = name;
-        it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(child));
+        it = key->subkeys.Insert(it, std::string(folded.View()), std::move(child));
         ++g_treeGeneration;  // a path that named nothing may name this key now
     }
     return it->second.get();
@@ -591,13 +630,13 @@ void ParseStore(const std::string& text, RegKey* top) {
             if (!ParseValueLine(begin, end, &value)) continue;
             const FoldedName folded(value.name);
             bool found;
-            auto it = FindOrPlace(current->values, folded.View(), &found);
+            auto it = current->values.Place(folded.View(), &found);
             if (found) {
                 // The last line of a name is its value, name and all; the old buffers are kept
                 // for the next line.
                 std::swap(it->second, value);
             } else {
-                current->values.emplace_hint(it, std::string(folded.View()), std::move(value));
+                current->values.Insert(it, std::string(folded.View()), std::move(value));
                 value = RegValue();
             }
         }
@@ -701,15 +740,14 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// The text a rewrite of the root writes.
-std::string StoreText(const RootStore& store) {
-    std::string text;
+// The text a rewrite of the root writes, in *text.
+void StoreText(const RootStore& store, std::string* text) {
+    text->clear();
     // About the size of the file before: the text is not grown a doubling at a time.
-    text.reserve(store.fileText.size() + 256);
-    text.append("; registry store of ").append(store.fileName).append(", rewritten after every change\n");
+    text->reserve(store.fileText.size() + 256);
+    text->append("; registry store of ").append(store.fileName).append(", rewritten after every change\n");
     std::string path;
-    WriteKey(&text, store.top, &path, true);
-    return text;
+    WriteKey(text, store.top, &path, true);
 }
 
 // Whether the store's file holds what it held when last read or written here: then a change that
@@ -742,7 +780,8 @@ bool SaveRoot(RootStore& store) {
     if (store.path.empty()) return false;
     const std::string folder(store.path, 0, store.path.rfind('/'));
     if (!MakeFolders(folder)) return false;
-    std::string text = StoreText(store);
+    std::string& text = store.nextText;
+    StoreText(store, &text);
     std::string name;
     name.reserve(store.path.size() + 7);
     name.append(store.path).append(".XXXXXX");
@@ -760,7 +799,7 @@ bool SaveRoot(RootStore& store) {
         fsync(dir);
         close(dir);
     }
-    store.fileText = std::move(text);
+    store.fileText.swap(text);
     store.fileKnown = true;
     ++g_storeWrites;
     return true;
@@ -878,7 +917,7 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     std::string firstNewName;
     RegKey* made = CreatePath(base, parts, &firstNewParent, &firstNewName);
     if (firstNewParent && !SaveRoot(store)) {
-        firstNewParent->subkeys.erase(firstNewName);  // not kept where it cannot be stored
+        firstNewParent->subkeys.erase(firstNewParent->subkeys.find(firstNewName));  // not kept where it cannot be stored
         ++g_treeGeneration;
         return ERROR_WRITE_FAULT;
     }
@@ -924,8 +963,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
-    auto old = found->values.find(folded);
-    const bool hadOld = old != found->values.end();
+    bool hadOld;
+    auto old = found->values.Place(folded, &hadOld);
     // The same value again (its name kept as first written): the file is not rewritten while it
     // holds what the store does. The game writes its settings back unchanged as play goes on,
     // and each rewrite is a file made, synced and renamed.
@@ -934,16 +973,20 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
         return ERROR_SUCCESS;
     }
     RegValue previous;
-    if (hadOld) previous = old->second;
-    RegValue& value = found->values[folded];
-    if (!hadOld) value.name = name;
+    if (hadOld) {
+        previous = old->second;
+    } else {
+        old = found->values.Insert(old, folded, RegValue());
+        old->second.name = name;
+    }
+    RegValue& value = old->second;
     value.type = type;
     value.data.assign(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), dataSize);
-    if (!SaveRoot(store)) {
+    if (!SaveRoot(store)) {  // which changes no list: the place is good
         if (hadOld) {
-            found->values[folded] = previous;
+            value = std::move(previous);
         } else {
-            found->values.erase(folded);
+            found->values.erase(old);
         }
         return ERROR_WRITE_FAULT;
     }
@@ -972,7 +1015,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     parent->subkeys.erase(it);
     ++g_treeGeneration;  // the handles of the key find it gone (or a key made again in its place)
     if (!SaveRoot(store)) {
-        parent->subkeys.emplace(folded, std::move(removed));
+        parent->subkeys.Add(folded, std::move(removed));
         return ERROR_WRITE_FAULT;
     }
     return ERROR_SUCCESS;
@@ -1028,11 +1071,12 @@ void DropRegistryCache() {
     }
 }
 
-std::string RegistryStoreText(HKEY root) {
+void RegistryStoreText(HKEY root, std::string* text) {
+    text->clear();
     const int index = RootIndex(root);
-    if (index < 0) return std::string();
+    if (index < 0) return;
     std::lock_guard<std::mutex> lock(g_regMutex);
-    return StoreText(LoadedRoot(index));
+    StoreText(LoadedRoot(index), text);
 }
 
 uint64_t RegistryStoreWrites() {

@@ -536,10 +536,13 @@ TEST_F(RegistryTest, TheStoreIsWrittenInItsOneForm) {
         "[Software\\Orba\\Brightmeadow\\A%5Db\\Ch%2541r]\n"
         "\"SkillLevel1\"=dword:0000000f\n";
     EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
-    EXPECT_EQ(platform_test::RegistryStoreText(HKEY_CURRENT_USER), expected);
+    std::string text;
+    platform_test::RegistryStoreText(HKEY_CURRENT_USER, &text);
+    EXPECT_EQ(text, expected);
     // Loaded and written again, it is the same text.
     platform_test::DropRegistryCache();
-    EXPECT_EQ(platform_test::RegistryStoreText(HKEY_CURRENT_USER), expected);
+    platform_test::RegistryStoreText(HKEY_CURRENT_USER, &text);
+    EXPECT_EQ(text, expected);
     HKEY again = createKey("Orba\\Brightmeadow");
     const DWORD other = 0;
     const uint64_t writes = platform_test::RegistryStoreWrites();
@@ -999,4 +1002,41 @@ TEST_F(RegistryTest, EveryByteOfANameIsWrittenByTheOneRuleWhereverItIs) {
         EXPECT_NE(written.find("\n\"" + escaped(name) + "\"=dword:00000001\n"), std::string::npos)
             << "byte " << static_cast<int>(static_cast<unsigned char>(name[name.find('_') - 1]));
     }
+}
+
+// A change that cannot be stored is not kept: a value changed keeps the one it had, a value or a
+// key made is not there, a key deleted is there again, and the same value stored again is not
+// taken for stored while the file cannot be written.
+TEST_F(RegistryTest, AChangeThatCannotBeStoredIsNotKept) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    ASSERT_NE(key, nullptr);
+    const DWORD one = 1;
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    HKEY below = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(key, "Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr), ERROR_SUCCESS);
+    RegCloseKey(below);
+    const std::string file = testenv::ReadFile(storeFile());
+    // The store's folder is a file now: no store can be written below it.
+    const std::string folder = configDir() + "/brightmeadow";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegSetValueExA(key, "New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
+    HKEY made = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(key, "Made\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegDeleteKeyA(key, "Kept"), ERROR_WRITE_FAULT);
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "V"), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "New"), "<no value>");
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, std::string(kGameKey) + "\\Made", "V"), "<no key>");
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, std::string(kGameKey) + "\\Kept", "V"), "<no value>");
+
+    // Once the folder can be made again, the same value stored again writes the store as it was.
+    std::filesystem::remove(folder);
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(testenv::ReadFile(storeFile()), file);
 }
