@@ -1023,6 +1023,7 @@ TEST_F(RegistryTest, AChangeThatCannotBeStoredIsNotKept) {
     std::ofstream(folder) << "in the way";
 
     EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "V"), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_WRITE_FAULT);
     EXPECT_EQ(RegSetValueExA(key, "New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
     HKEY made = nullptr;
