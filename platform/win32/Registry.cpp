@@ -506,11 +506,13 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
         p += 6;
         if (end - p != 8) return false;
         DWORD number = 0;
+        int bad = 0;  // the bit of 0x100 set by a digit that is none (-1)
         for (; p < end; ++p) {
-            int digit = HexDigit(*p);
-            if (digit < 0) return false;
-            number = number * 16 + static_cast<DWORD>(digit);
+            const int digit = HexDigit(*p);
+            bad |= digit;
+            number = number * 16 + static_cast<DWORD>(digit & 15);
         }
+        if (bad & 0x100) return false;
         value->type = REG_DWORD;
         value->data.assign(reinterpret_cast<const char*>(&number), 4);
         return true;
@@ -527,22 +529,30 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
     if (digits == 0 || end - p < 2 || p[0] != ')' || p[1] != ':') return false;
     p += 2;
     value->type = type;
-    // Room for as many bytes as the line could hold, made once: growing a byte at a time moved
-    // the bytes of every long value several times over.
-    value->data.reserve(static_cast<size_t>(end - p + 1) / 3);
-    while (p < end) {
-        if (end - p < 2) return false;
-        int high = HexDigit(p[0]);
-        int low = HexDigit(p[1]);
-        if (high < 0 || low < 0) return false;
-        value->data.push_back(static_cast<char>(high * 16 + low));
-        p += 2;
-        if (p < end) {
-            if (*p != ',' || p + 1 == end) return false;
-            ++p;
-        }
+    // Two digits a byte and a comma between bytes: the length says how many bytes there are, and
+    // every byte is decoded and checked without a comparison of its own (a bad digit sets the
+    // bit of 0x100, a comma that is none a bit of its own), the whole line checked once at its
+    // end. A value is most of a store's bytes, and a comparison or two a digit were most of its
+    // load in the fuzzing build.
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 0) return true;
+    if ((left + 1) % 3 != 0) return false;
+    const size_t count = (left + 1) / 3;
+    if (count > kMaxValueData) return false;
+    value->data.resize(count);
+    char* out = value->data.data();
+    int bad = 0;
+    for (size_t i = 0; i + 1 < count; ++i, p += 3) {
+        const int high = HexDigit(p[0]);
+        const int low = HexDigit(p[1]);
+        bad |= ((high | low) & 0x100) | (p[2] ^ ',');
+        out[i] = static_cast<char>((high & 15) * 16 + (low & 15));
     }
-    return value->data.size() <= kMaxValueData;
+    const int high = HexDigit(p[0]);
+    const int low = HexDigit(p[1]);
+    bad |= (high | low) & 0x100;
+    out[count - 1] = static_cast<char>((high & 15) * 16 + (low & 15));
+    return bad == 0;
 }
 
 // The key the last header that parsed named, and the keys above it, with the text each came

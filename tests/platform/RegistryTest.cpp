@@ -1041,3 +1041,46 @@ TEST_F(RegistryTest, AChangeThatCannotBeStoredIsNotKept) {
     RegCloseKey(key);
     EXPECT_EQ(testenv::ReadFile(storeFile()), file);
 }
+
+// A value line is read only in its one form: "dword:" and eight digits, or "hex(type):" and two
+// digits a byte with a comma between bytes, digits in either case; anything else drops the line.
+TEST_F(RegistryTest, AValueLineIsReadOnlyInItsForm) {
+    using namespace std::string_literals;
+    const struct {
+        const char* line;  // after "\"V\"="
+        std::string data;  // "<no value>" for a line dropped
+    } cases[] = {
+        {"hex(3):", ""},
+        {"hex(3):7f", "\x7f"},
+        {"hex(3):7F,00", "\x7f\0"s},
+        {"hex(3):01,aB,Cd,eF,10", "\x01\xab\xcd\xef\x10"},
+        {"hex(3):01,02,03,04,05,06,07,08,09,0a", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a"},
+        {"hex(3):7", "<no value>"},
+        {"hex(3):7f,", "<no value>"},
+        {"hex(3):,7f", "<no value>"},
+        {"hex(3):7f00", "<no value>"},
+        {"hex(3):7f;00", "<no value>"},
+        {"hex(3):7f,,00", "<no value>"},
+        {"hex(3):7f,0", "<no value>"},
+        {"hex(3):g0,00", "<no value>"},
+        {"hex(3):00,0g", "<no value>"},
+        {"hex(3):00,00,00,0 ", "<no value>"},
+        {"hex(3): 0,00", "<no value>"},
+        {"hex(3):7f,00 ", "<no value>"},
+        {"dword:0000002a", "\x2a\0\0\0"s},
+        {"dword:ABCDEF01", "\x01\xef\xcd\xab"},
+        {"dword:0000002", "<no value>"},
+        {"dword:0000002a0", "<no value>"},
+        {"dword:0000002g", "<no value>"},
+        {"dword:g000002a", "<no value>"},
+        {"dword:-000002a", "<no value>"},
+    };
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    for (const auto& c : cases) {
+        platform_test::DropRegistryCache();
+        std::ofstream(storeFile(), std::ios::binary | std::ios::trunc)
+            << "[Software]\n\"V\"=" << c.line << "\n\"After\"=dword:00000001\n";
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software", "V"), c.data) << c.line;
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software", "After"), "\x01\0\0\0"s) << c.line;
+    }
+}
