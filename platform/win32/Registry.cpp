@@ -1,5 +1,6 @@
 // The registry over a file store: one text file per predefined root, loaded on first use and
-// rewritten whole and atomically after every change. One lock serves every thread.
+// rewritten whole and atomically after every change (a value stored again as it is, while the
+// file holds what was last read or written here, is none). One lock serves every thread.
 #include "platform/win32/Registry.h"
 
 #include <fcntl.h>
