@@ -325,7 +325,7 @@ constexpr PlainStoreBytes kPlainStoreBytes;
 
 // Whether any of eight bytes is written escaped: one below 0x20, DEL, one of 0x80 or more, or
 // one of % " \ [ ] =. Without a branch on any byte, as FoldWord: a byte is zero in x ^ c, or
-// below 0x20 in x, where the sum below borrows into its high bit (the lowest such byte always
+// below 0x20 in x, where the subtraction borrows into its high bit (the lowest such byte always
 // does, so the test is exact as a whole though higher bytes may be marked wrongly).
 bool WordNeedsEscape(uint64_t x) {
     const uint64_t kOnes = 0x0101010101010101u;
