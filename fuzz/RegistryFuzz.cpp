@@ -2,8 +2,9 @@
 // afresh; the start-up settings, the user's settings, the window layout and the selected
 // character's settings are read from it through the game's registry functions, and values of every
 // type are asked for by size and then fetched. Then one setting is written, which rewrites the
-// whole file: the value must read back as written, from the loaded store and from the rewritten
-// file, and rewriting that file once more must give the same file.
+// whole file unless the store held that value already (then the file stays as it is): the value
+// must read back as written, from the loaded store and from the rewritten file, that file loaded
+// must be the file its rewrite would give, and storing the value once more must write nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,33 @@ const char* const kGlobalSettings[] = {
     "SoundVolume",   "CamerRotateSpeed",     "ScreenWidth", "ScreenHeight",
 };
 
+// The names asked for under the settings key and the root, and under the character's key.
+const std::vector<std::string>& SettingNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made(std::begin(kGlobalSettings), std::end(kGlobalSettings));
+        made.insert(made.end(), {"User", "CharacterNumber", "ServerNumber", "RaidaMapMode", ""});
+        return made;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& CharacterNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        char name[64];
+        for (int n = 1; n <= 3; ++n) {
+            snprintf(name, sizeof name, "SecretIDList%d", n);
+            made.push_back(name);
+            snprintf(name, sizeof name, "SkillLevel%d", n);
+            made.push_back(name);
+            snprintf(name, sizeof name, "ShortCut0%dClass", n);
+            made.push_back(name);
+        }
+        return made;
+    }();
+    return names;
+}
+
 // The store's folder under the fuzzer's own, set once a process; the file of the current user.
 const std::string& StoreFile() {
     static const std::string file = [] {
@@ -54,12 +82,14 @@ const std::string& StoreFile() {
     return file;
 }
 
-// The file's bytes, read straight into the text: a block buffer on the stack (and a stream's
-// buffer) for every read was a tenth of the harness's own time.
-std::string ReadFile(const std::string& path) {
-    std::string text;
+// The file's bytes, read straight into *text: a block buffer on the stack (and a stream's
+// buffer) for every read was a tenth of the harness's own time. The text keeps its room from one
+// input to the next.
+void ReadFile(const std::string& path, std::string* out) {
+    std::string& text = *out;
+    text.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
+    if (fd < 0) return;
     struct stat st;
     if (fstat(fd, &st) != 0) abort();
     text.resize(static_cast<size_t>(st.st_size) + 1);  // a byte more: the end found by the first read
@@ -73,7 +103,6 @@ std::string ReadFile(const std::string& path) {
     }
     close(fd);
     text.resize(got);
-    return text;
 }
 
 // A value's size, then its bytes in a buffer of exactly that size and in one a byte short.
@@ -97,20 +126,31 @@ void QueryKey(const char* path, const std::vector<std::string>& names) {
     RegCloseKey(key);
 }
 
+// Whether the settings key holds the setting as a write of value would store it.
+bool StoresDword(const char* name, DWORD value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, REG_SETTINGS_PATH, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, stored = 0, size = sizeof stored;
+    const bool same = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) ==
+                          ERROR_SUCCESS &&
+                      type == REG_DWORD && size == sizeof stored && stored == value;
+    RegCloseKey(key);
+    return same;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& store = StoreFile();
-    FILE* file = fopen(store.c_str(), "wb");
-    if (!file) abort();
-    if (size && fwrite(data, 1, size, file) != size) abort();
-    fclose(file);
+    const int fd = open(store.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) abort();
+    if (size && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
+    if (close(fd) != 0) abort();
     platform_test::DropRegistryCache();
 
     // What the start-up and the log-in screen read; the screen size starts as the game's own.
     g_iScreenWidth = 1024;
     g_iScreenHeight = 768;
-    std::vector<std::string> names(std::begin(kGlobalSettings), std::end(kGlobalSettings));
     for (const char* name : kGlobalSettings) (void)SettingOr(name, 1);
     LoadUserSettings();
     LoadWindowLayout();
@@ -120,40 +160,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildCharacterKeyPath(path, sizeof path, true);
 
     // Every type, by size and by value, under both keys and the root.
-    names.insert(names.end(), {"User", "CharacterNumber", "ServerNumber", "RaidaMapMode", ""});
-    QueryKey(REG_SETTINGS_PATH, names);
-    QueryKey("", names);
-    std::vector<std::string> characterNames;
-    char name[64];
-    for (int n = 1; n <= 3; ++n) {
-        snprintf(name, sizeof name, "SecretIDList%d", n);
-        characterNames.push_back(name);
-        snprintf(name, sizeof name, "SkillLevel%d", n);
-        characterNames.push_back(name);
-        snprintf(name, sizeof name, "ShortCut0%dClass", n);
-        characterNames.push_back(name);
-    }
-    if (path[0]) QueryKey(path, characterNames);
+    QueryKey(REG_SETTINGS_PATH, SettingNames());
+    QueryKey("", SettingNames());
+    if (path[0]) QueryKey(path, CharacterNames());
 
-    // One setting written: the whole file is rewritten. The value comes from the input so that a
-    // stored one is sometimes kept and sometimes replaced.
+    // One setting written: the whole file is rewritten, unless the store holds that value
+    // already. The value comes from the input so that a stored one is sometimes kept and
+    // sometimes replaced.
     DWORD written = 3;
     for (size_t i = 0; i < size; ++i) written = written * 31 + data[i];
+    const bool stored = StoresDword("RaidaMapMode", written);
+    const uint64_t writesBefore = platform_test::RegistryStoreWrites();
     if (!WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "RaidaMapMode", written,
                        sizeof written))
         __builtin_trap();
+    const bool rewrote = platform_test::RegistryStoreWrites() != writesBefore;
+    if (rewrote == stored) __builtin_trap();
     DWORD read = 0;
     if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
-    const std::string rewritten = ReadFile(store);
+    static std::string rewritten;
+    ReadFile(store, &rewritten);
+    if (!rewrote && (rewritten.size() != size || (size && memcmp(rewritten.data(), data, size) != 0)))
+        __builtin_trap();
 
-    // The rewritten file, loaded afresh, holds the value; storing it again changes nothing.
+    // The rewritten file, loaded afresh, holds the value and is the file its rewrite would give;
+    // storing the value again writes nothing.
     platform_test::DropRegistryCache();
     read = 0;
     if (!ReadSetting(&read, "RaidaMapMode") || read != written) __builtin_trap();
+    if (rewrote) {
+        static std::string again;
+        platform_test::RegistryStoreText(HKEY_CURRENT_USER, &again);
+        if (again != rewritten) __builtin_trap();
+    }
+    const uint64_t writesAgain = platform_test::RegistryStoreWrites();
     if (!WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, "RaidaMapMode", written,
-                       sizeof written))
+                       sizeof written) ||
+        platform_test::RegistryStoreWrites() != writesAgain)
         __builtin_trap();
-    if (ReadFile(store) != rewritten) __builtin_trap();
 
     platform_test::DropRegistryCache();
     return 0;

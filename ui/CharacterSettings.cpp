@@ -18,6 +18,35 @@ namespace {
 const int kShortcutSlotsPerPage = SHORTCUT_SLOTS_PER_PAGE;
 const DWORD kLowestSkillLevel = 1;
 
+// The value names of a character's settings, made once: the character screen reads (and the game
+// saves) more than a hundred of them at a time, and formatting each name again cost more than
+// reading its value.
+struct ValueNames {
+    char whisper[WHISPER_NAMES][64];
+    char shortcut[2][kShortcutSlotsPerPage][4][64];  // page, slot from 0, field
+    char skill[SKILL_LEVELS][64];
+};
+
+const ValueNames& Names() {
+    static const ValueNames names = [] {
+        static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
+        ValueNames made{};
+        for (int n = 1; n <= WHISPER_NAMES; ++n)
+            snprintf(made.whisper[n - 1], sizeof made.whisper[n - 1], "SecretIDList%d", n);
+        for (int page = 0; page < 2; ++page) {
+            for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
+                for (int f = 0; f < 4; ++f) {
+                    char* name = made.shortcut[page][slot - 1][f];
+                    snprintf(name, sizeof made.shortcut[page][slot - 1][f], "ShortCut%d%d%s", page, slot, kFields[f]);
+                }
+            }
+        }
+        for (int n = 1; n <= SKILL_LEVELS; ++n) snprintf(made.skill[n - 1], sizeof made.skill[n - 1], "SkillLevel%d", n);
+        return made;
+    }();
+    return names;
+}
+
 }  // namespace
 
 void BuildCharacterKeyPath(char* out, size_t size, bool readerForm) {
@@ -43,12 +72,11 @@ void BuildCharacterKeyPath(char* out, size_t size, bool readerForm) {
 void LoadCharacterSettings() {
     char path[512];
     BuildCharacterKeyPath(path, sizeof path, true);
-    char name[64];
+    const ValueNames& names = Names();
     for (int n = 1; n <= WHISPER_NAMES; ++n) {
-        snprintf(name, sizeof name, "SecretIDList%d", n);
         char text[256];
         text[0] = '\0';
-        if (path[0] && ReadRegString(text, HKEY_CURRENT_USER, path, name) == 1) {
+        if (path[0] && ReadRegString(text, HKEY_CURRENT_USER, path, names.whisper[n - 1]) == 1) {
             // The field holds 15 bytes: a longer name keeps 14 characters and its NUL.
             memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
             CopyField(g_aWhisperName[n - 1], WHISPER_NAME_BYTES, text, sizeof text);
@@ -56,7 +84,6 @@ void LoadCharacterSettings() {
             memset(g_aWhisperName[n - 1], 0, WHISPER_NAME_BYTES);
         }
     }
-    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
     for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
         for (int page = 0; page < 2; ++page) {
             ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
@@ -70,9 +97,8 @@ void LoadCharacterSettings() {
             ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
             int* values[4] = {&entry.m_iClass, &entry.m_iNumber, &entry.m_iItemNum, &entry.m_iLevel};
             for (int f = 0; f < 4; ++f) {
-                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
                 DWORD value = 0;
-                if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1) {
+                if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, names.shortcut[page][slot - 1][f]) == 1) {
                     *values[f] = static_cast<int>(value);
                 } else {
                     *values[f] = 0;
@@ -90,9 +116,9 @@ void LoadCharacterSettings() {
         }
     }
     for (int n = 1; n <= SKILL_LEVELS; ++n) {
-        snprintf(name, sizeof name, "SkillLevel%d", n);
         DWORD value = 0;
-        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, name) == 1 && value >= kLowestSkillLevel &&
+        if (path[0] && ReadRegDword(&value, HKEY_CURRENT_USER, path, names.skill[n - 1]) == 1 &&
+            value >= kLowestSkillLevel &&
             value <= SKILL_LEVEL_LIMIT) {
             g_aiSkillLevel[n - 1] = static_cast<int>(value);
         } else {
@@ -105,28 +131,24 @@ void SaveCharacterSettings() {
     char subKey[512];
     BuildCharacterKeyPath(subKey, sizeof subKey, false);
     if (!subKey[0]) return;
-    char name[64];
+    const ValueNames& names = Names();
     for (int n = 1; n <= WHISPER_NAMES; ++n) {
-        snprintf(name, sizeof name, "SecretIDList%d", n);
-        WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, g_aWhisperName[n - 1],
+        WriteRegString(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, names.whisper[n - 1], g_aWhisperName[n - 1],
                        WHISPER_NAME_BYTES);
     }
-    static const char* const kFields[4] = {"Class", "Number", "ItemNum", "Level"};
     for (int slot = 1; slot <= kShortcutSlotsPerPage; ++slot) {
         for (int page = 0; page < 2; ++page) {
             const ShortcutSlot& entry = g_aShortcut[page * kShortcutSlotsPerPage + slot - 1];
             const int values[4] = {entry.m_iClass, entry.m_iNumber, entry.m_iItemNum, entry.m_iLevel};
             for (int f = 0; f < 4; ++f) {
-                snprintf(name, sizeof name, "ShortCut%d%d%s", page, slot, kFields[f]);
-                WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(values[f]),
-                              sizeof(DWORD));
+                WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, names.shortcut[page][slot - 1][f],
+                              static_cast<DWORD>(values[f]), sizeof(DWORD));
             }
         }
     }
     for (int n = 1; n <= SKILL_LEVELS; ++n) {
-        snprintf(name, sizeof name, "SkillLevel%d", n);
-        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, name, static_cast<DWORD>(g_aiSkillLevel[n - 1]),
-                      sizeof(DWORD));
+        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, subKey, names.skill[n - 1],
+                      static_cast<DWORD>(g_aiSkillLevel[n - 1]), sizeof(DWORD));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/WindowManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -648,24 +649,43 @@ static int KeepOnScreen(int value, int size, int screen) {
     return std::clamp(value, 0, high);
 }
 
+// The value names of a window's layout, made once from the window table: the layout is read and
+// saved a hundred and more names at a time, and formatting each name again cost more than
+// reading its value.
+struct LayoutNames {
+    char m_szOpen[96];
+    char m_szX[96];
+    char m_szY[96];
+};
+
+static const LayoutNames& LayoutNamesOf(int id) {
+    static const std::array<LayoutNames, WINDOW_COUNT> names = [] {
+        std::array<LayoutNames, WINDOW_COUNT> made{};
+        for (int i = 0; i < WINDOW_COUNT; ++i) {
+            snprintf(made[i].m_szOpen, sizeof made[i].m_szOpen, "%sOpen", g_aWindowDef[i].m_szName);
+            snprintf(made[i].m_szX, sizeof made[i].m_szX, "%sX", g_aWindowDef[i].m_szName);
+            snprintf(made[i].m_szY, sizeof made[i].m_szY, "%sY", g_aWindowDef[i].m_szName);
+        }
+        return made;
+    }();
+    return names[id];
+}
+
 static void ReadSavedLayout(int id) {
     const WindowDef& def = g_aWindowDef[id];
     WindowState& state = g_aWindowState[id];
-    char name[96];
+    const LayoutNames& names = LayoutNamesOf(id);
     DWORD value = 0;
     if (def.m_bDefaultOpen == 1) {
-        snprintf(name, sizeof name, "%sOpen", def.m_szName);
-        if (ReadRegDword(&value, HKEY_CURRENT_USER, REG_SETTINGS_PATH, name) && value <= 1) {
+        if (ReadRegDword(&value, HKEY_CURRENT_USER, REG_SETTINGS_PATH, names.m_szOpen) && value <= 1) {
             state.m_bOpen = static_cast<BYTE>(value & 0xFF);
         }
     }
     if (def.m_bMovable == 1) {
         DWORD storedX = 0;
         DWORD storedY = 0;
-        snprintf(name, sizeof name, "%sX", def.m_szName);
-        if (ReadRegDword(&storedX, HKEY_CURRENT_USER, REG_SETTINGS_PATH, name)) {
-            snprintf(name, sizeof name, "%sY", def.m_szName);
-            if (ReadRegDword(&storedY, HKEY_CURRENT_USER, REG_SETTINGS_PATH, name)) {
+        if (ReadRegDword(&storedX, HKEY_CURRENT_USER, REG_SETTINGS_PATH, names.m_szX)) {
+            if (ReadRegDword(&storedY, HKEY_CURRENT_USER, REG_SETTINGS_PATH, names.m_szY)) {
                 int x = static_cast<int>(storedX);
                 int y = static_cast<int>(storedY);
                 if (IsSavedCoordinate(x, def.m_iWidth, kDesignWidth) &&
@@ -712,18 +732,17 @@ void LoadWindowLayout() {
 }
 
 void SaveWindowLayout() {
-    char name[96];
     for (int id = 0; id < WINDOW_COUNT; ++id) {
         const WindowDef& def = g_aWindowDef[id];
         const WindowState& state = g_aWindowState[id];
+        const LayoutNames& names = LayoutNamesOf(id);
         if (def.m_bDefaultOpen == 1) {
-            snprintf(name, sizeof name, "%sOpen", def.m_szName);
-            WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, name, state.m_bOpen, 4);
+            WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, names.m_szOpen, state.m_bOpen, 4);
         }
-        snprintf(name, sizeof name, "%sX", def.m_szName);
-        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, name, static_cast<DWORD>(state.m_iX), 4);
-        snprintf(name, sizeof name, "%sY", def.m_szName);
-        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, name, static_cast<DWORD>(state.m_iY), 4);
+        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, names.m_szX,
+                      static_cast<DWORD>(state.m_iX), 4);
+        WriteRegDword(HKEY_CURRENT_USER, REG_SETTINGS_KEY, REG_SETTINGS_SUBKEY, names.m_szY,
+                      static_cast<DWORD>(state.m_iY), 4);
     }
 }
 

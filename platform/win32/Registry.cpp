@@ -1,5 +1,6 @@
 // The registry over a file store: one text file per predefined root, loaded on first use and
-// rewritten whole and atomically after every change. One lock serves every thread.
+// rewritten whole and atomically after every change (a value stored again as it is, while the
+// file holds what was last read or written here, is none). One lock serves every thread.
 #include "platform/win32/Registry.h"
 
 #include <fcntl.h>
@@ -8,12 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -98,11 +99,67 @@ struct RegValue {
     std::string data;
 };
 
+// A key's values, or its subkeys, by folded name in its order, one after another: a load makes a
+// key's names in that order, and a tree node each, allocated and freed again for every load,
+// cost more than the look-ups they served. Nothing keeps the place of an entry past a call (a
+// subkey itself lives in a node of its own, which does not move).
+template <class T>
+class NameList {
+public:
+    using Entry = std::pair<std::string, T>;
+    using iterator = typename std::vector<Entry>::iterator;
+    using const_iterator = typename std::vector<Entry>::const_iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    iterator end() { return m_entries.end(); }
+    bool empty() const { return m_entries.empty(); }
+
+    // The entry of a folded name, or where it goes: *found tells which. The end is tried first,
+    // where a load puts every name of a store written in order.
+    iterator Place(std::string_view folded, bool* found) {
+        *found = false;
+        if (m_entries.empty()) return m_entries.end();
+        const int order = std::string_view(m_entries.back().first).compare(folded);
+        if (order < 0) return m_entries.end();
+        if (order == 0) {
+            *found = true;
+            return m_entries.end() - 1;
+        }
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end() - 1, folded,
+                                   [](const Entry& entry, std::string_view name) { return entry.first < name; });
+        *found = it->first == folded;
+        return it;
+    }
+    iterator find(std::string_view folded) {
+        bool found;
+        auto it = Place(folded, &found);
+        return found ? it : m_entries.end();
+    }
+    // at: where Place said the name goes.
+    iterator Insert(iterator at, std::string folded, T item) {
+        return m_entries.emplace(at, std::move(folded), std::move(item));
+    }
+    // A name not there yet, put in its place.
+    void Add(std::string folded, T item) {
+        bool found;
+        auto at = Place(folded, &found);
+        Insert(at, std::move(folded), std::move(item));
+    }
+    void erase(iterator it) { m_entries.erase(it); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+struct RegKey;
+using ValueList = NameList<RegValue>;
+
 struct RegKey {
     std::string name;                                         // as first created
     // By folded name; found by a folded view (FoldedName) with no copy made.
-    std::map<std::string, std::unique_ptr<RegKey>, std::less<>> subkeys;
-    std::map<std::string, RegValue, std::less<>> values;
+    NameList<std::unique_ptr<RegKey>> subkeys;
+    ValueList values;
 };
 
 struct RootStore {
@@ -111,14 +168,24 @@ struct RootStore {
     bool loaded;
     std::string path;  // the file this root was loaded from and is written to
     RegKey top;
+    // The bytes the file held when it was last read or written here, when fileKnown: they load
+    // as top. A change that changes nothing is not written while the file still holds them.
+    bool fileKnown;
+    std::string fileText;
+    // The next rewrite's text is made here, then traded with fileText: the two keep their room
+    // from one rewrite and one load to the next.
+    std::string nextText;
 };
 
 RootStore g_roots[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}},
-    {HKEY_USERS, "HKEY_USERS", false, {}, {}},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", false, {}, {}, false, {}, {}},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", false, {}, {}, false, {}, {}},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", false, {}, {}, false, {}, {}},
+    {HKEY_USERS, "HKEY_USERS", false, {}, {}, false, {}, {}},
 };
+
+// Store files written, for the tests.
+uint64_t g_storeWrites = 0;
 
 const REGSAM kRootAccess = 0xFFFFFFFFu;
 
@@ -256,15 +323,44 @@ struct PlainStoreBytes {
 };
 constexpr PlainStoreBytes kPlainStoreBytes;
 
-// Looked up in a table and copied a run at a time: the rewrite after every change writes every
-// name of the store, and a handful of comparisons a byte cost the fuzzing build more than the
-// rest of the rewrite.
+// Whether any of eight bytes is written escaped: one below 0x20, DEL, one of 0x80 or more, or
+// one of % " \ [ ] =. Without a branch on any byte, as FoldWord: a byte is zero in x ^ c, or
+// below 0x20 in x, where the subtraction borrows into its high bit (the lowest such byte always
+// does, so the test is exact as a whole though higher bytes may be marked wrongly).
+bool WordNeedsEscape(uint64_t x) {
+    const uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t kHigh = 0x8080808080808080u;
+    const auto zeroByte = [&](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    uint64_t hit = x & kHigh;
+    hit |= (x - kOnes * 0x20) & ~x & kHigh;
+    hit |= zeroByte(x ^ kOnes * 0x7F);
+    hit |= zeroByte(x ^ kOnes * '%') | zeroByte(x ^ kOnes * '"') | zeroByte(x ^ kOnes * '\\');
+    hit |= zeroByte(x ^ kOnes * '[') | zeroByte(x ^ kOnes * ']') | zeroByte(x ^ kOnes * '=');
+    return hit != 0;
+}
+
+// Tested eight bytes at a time and copied a run at a time, a byte at a time only in a word that
+// holds one to escape: the rewrite after every change writes every name of the store, and a
+// comparison or two a byte cost the fuzzing build more than the rest of the rewrite.
 void AppendEscaped(std::string* out, const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const char* run = p;
+        for (;;) {
+            uint64_t x;
+            const size_t left = static_cast<size_t>(end - p);
+            if (left >= 8) {
+                memcpy(&x, p, 8);
+            } else {
+                x = 0x4141414141414141u;  // the last few padded with a plain byte
+                memcpy(&x, p, left);
+            }
+            if (WordNeedsEscape(x)) break;
+            p += left >= 8 ? 8 : left;
+            if (p == end) break;
+        }
         while (p < end && kPlainStoreBytes.plain[static_cast<unsigned char>(*p)]) ++p;
         out->append(run, static_cast<size_t>(p - run));
         if (p == end) break;
@@ -274,12 +370,22 @@ void AppendEscaped(std::string* out, const std::string& text) {
     }
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of a hexadecimal digit, -1 for any other byte.
+struct HexValues {
+    signed char value[256] = {};
+    constexpr HexValues() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<signed char>(c);
+        for (int c = 0; c < 6; ++c) {
+            value['a' + c] = static_cast<signed char>(10 + c);
+            value['A' + c] = static_cast<signed char>(10 + c);
+        }
+    }
+};
+constexpr HexValues kHexValues;
+
+// Looked up, not compared with the ranges: a store is mostly the digits of its values.
+int HexDigit(char c) { return kHexValues.value[static_cast<unsigned char>(c)]; }
 
 // Undoes AppendEscaped; names holding a NUL, escaped or not, cannot be asked for through the
 // calls, so they are refused along with bad escapes (a raw one kept would be written back escaped
@@ -305,10 +411,12 @@ bool Unescape(const char* begin, const char* end, std::string* out) {
     return true;
 }
 
-void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool isTop) {
+// path is the key's escaped path; its children's are made in the same buffer and cut back after
+// each: a copy of the path for every key written was most of the rewrite's allocations.
+void WriteKey(std::string* out, const RegKey& key, std::string* path, bool isTop) {
     if (!isTop || !key.values.empty()) {
         out->push_back('[');
-        out->append(path);
+        out->append(*path);
         out->append("]\n");
     }
     static const char kHex[] = "0123456789abcdef";
@@ -349,71 +457,42 @@ void WriteKey(std::string* out, const RegKey& key, const std::string& path, bool
         out->push_back('\n');
     }
     for (const auto& entry : key.subkeys) {
-        std::string childPath = path;
-        if (!isTop) childPath.push_back('\\');
-        AppendEscaped(&childPath, entry.second->name);
-        WriteKey(out, *entry.second, childPath, false);
+        const size_t at = path->size();
+        if (!isTop) path->push_back('\\');
+        AppendEscaped(path, entry.second->name);
+        WriteKey(out, *entry.second, path, false);
+        path->resize(at);
     }
 }
 
-// The entry of a folded name in a key's map, or where it goes: *found tells which. The store
-// writes every map in its order, so a load meets each name after the last one there or as that
-// one; that is tried first, with one comparison in place of a search and another for the insert.
-template <class Map>
-typename Map::iterator FindOrPlace(Map& map, std::string_view folded, bool* found) {
-    *found = false;
-    if (map.empty()) return map.end();
-    auto last = std::prev(map.end());
-    const int order = std::string_view(last->first).compare(folded);
-    if (order < 0) return map.end();
-    if (order == 0) {
-        *found = true;
-        return last;
+// The child of key by name, made when there is none (*made tells which).
+RegKey* ChildOrNew(RegKey* key, const std::string& name, bool* made) {
+    const FoldedName folded(name);
+    bool found;
+    auto it = key->subkeys.Place(folded.View(), &found);
+    *made = !found;
+    if (!found) {
+        auto child = std::make_unique<RegKey>();
+        child->name = name;
+        it = key->subkeys.Insert(it, std::string(folded.View()), std::move(child));
+        ++g_treeGeneration;  // a path that named nothing may name this key now
     }
-    auto it = map.lower_bound(folded);  // before the last: never the end
-    *found = it->first == folded;
-    return it;
+    return it->second.get();
 }
 
 RegKey* CreatePath(RegKey* top, const std::vector<std::string>& names, RegKey** firstNewParent,
                    std::string* firstNewName) {
     RegKey* key = top;
     for (const std::string& name : names) {
-        const FoldedName folded(name);
-        bool found;
-        auto it = FindOrPlace(key->subkeys, folded.View(), &found);
-        if (!found) {
-            if (firstNewParent && !*firstNewParent) {
-                *firstNewParent = key;
-                *firstNewName = folded.View();
-            }
-            auto made = std::make_unique<RegKey>();
-            made->name = name;
-            it = key->subkeys.emplace_hint(it, std::string(folded.View()), std::move(made));
-            ++g_treeGeneration;  // a path that named nothing may name this key now
+        RegKey* parent = key;
+        bool made;
+        key = ChildOrNew(parent, name, &made);
+        if (made && firstNewParent && !*firstNewParent) {
+            *firstNewParent = parent;
+            *firstNewName = Fold(name);
         }
-        key = it->second.get();
     }
     return key;
-}
-
-bool ParseHeader(const char* begin, const char* end, std::vector<std::string>* names) {
-    names->clear();
-    if (begin == end) return true;  // "[]": the root's own values
-    const char* p = begin;
-    for (;;) {
-        const char* sep = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(end - p)));
-        const char* partEnd = sep ? sep : end;
-        std::string name;
-        if (partEnd == p || !Unescape(p, partEnd, &name) || name.size() > kMaxKeyComponent ||
-            name.find('\\') != std::string::npos) {
-            return false;
-        }
-        if (names->size() == kMaxKeyDepth) return false;
-        names->push_back(std::move(name));
-        if (!sep) return true;
-        p = sep + 1;
-    }
 }
 
 bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
@@ -428,11 +507,13 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
         p += 6;
         if (end - p != 8) return false;
         DWORD number = 0;
+        int bad = 0;  // the bit of 0x100 set by a digit that is none (-1)
         for (; p < end; ++p) {
-            int digit = HexDigit(*p);
-            if (digit < 0) return false;
-            number = number * 16 + static_cast<DWORD>(digit);
+            const int digit = HexDigit(*p);
+            bad |= digit;
+            number = number * 16 + static_cast<DWORD>(digit & 15);
         }
+        if (bad & 0x100) return false;
         value->type = REG_DWORD;
         value->data.assign(reinterpret_cast<const char*>(&number), 4);
         return true;
@@ -449,26 +530,98 @@ bool ParseValueLine(const char* begin, const char* end, RegValue* value) {
     if (digits == 0 || end - p < 2 || p[0] != ')' || p[1] != ':') return false;
     p += 2;
     value->type = type;
-    while (p < end) {
-        if (end - p < 2) return false;
-        int high = HexDigit(p[0]);
-        int low = HexDigit(p[1]);
-        if (high < 0 || low < 0) return false;
-        value->data.push_back(static_cast<char>(high * 16 + low));
-        p += 2;
-        if (p < end) {
-            if (*p != ',' || p + 1 == end) return false;
-            ++p;
-        }
+    // Two digits a byte and a comma between bytes: the length says how many bytes there are, and
+    // every byte is decoded and checked without a comparison of its own (a bad digit sets the
+    // bit of 0x100, a comma that is none a bit of its own), the whole line checked once at its
+    // end. A value is most of a store's bytes, and a comparison or two a digit were most of its
+    // load in the fuzzing build.
+    const size_t left = static_cast<size_t>(end - p);
+    if (left == 0) return true;
+    if ((left + 1) % 3 != 0) return false;
+    const size_t count = (left + 1) / 3;
+    if (count > kMaxValueData) return false;
+    value->data.resize(count);
+    char* out = value->data.data();
+    int bad = 0;
+    for (size_t i = 0; i + 1 < count; ++i, p += 3) {
+        const int high = HexDigit(p[0]);
+        const int low = HexDigit(p[1]);
+        bad |= ((high | low) & 0x100) | (p[2] ^ ',');
+        out[i] = static_cast<char>((high & 15) * 16 + (low & 15));
     }
-    return value->data.size() <= kMaxValueData;
+    const int high = HexDigit(p[0]);
+    const int low = HexDigit(p[1]);
+    bad |= (high | low) & 0x100;
+    out[count - 1] = static_cast<char>((high & 15) * 16 + (low & 15));
+    return bad == 0;
 }
+
+// The key the last header that parsed named, and the keys above it, with the text each came
+// from. Every header repeats its key's whole path, and the store writes a key just after its
+// parent: the components a header shares with the one before name the same keys, found again by
+// comparing their text, and only the rest is unescaped and looked up. Unescaping and looking up
+// every component of every header was most of a load.
+class HeaderChain {
+public:
+    explicit HeaderChain(RegKey* top) : m_top(top) {}
+
+    // The key the text between the brackets names, made where missing; null (and nothing made)
+    // for a header that does not parse.
+    RegKey* Open(const char* begin, const char* end) {
+        if (begin == end) return m_top;  // "[]": the root's own values
+        // The components the header shares with the last one, then the new ones checked and
+        // unescaped before any key is made: a header refused makes none.
+        size_t shared = 0;
+        size_t fresh = 0;
+        bool sharing = true;
+        const char* p = begin;
+        for (size_t depth = 0;; ++depth) {
+            const char* sep = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(end - p)));
+            const char* partEnd = sep ? sep : end;
+            if (depth == kMaxKeyDepth) return nullptr;
+            const std::string_view raw(p, static_cast<size_t>(partEnd - p));
+            if (sharing && depth < m_raw.size() && m_raw[depth] == raw) {
+                ++shared;
+            } else {
+                sharing = false;
+                if (fresh == m_names.size()) m_names.emplace_back();
+                std::string& name = m_names[fresh];
+                if (raw.empty() || !Unescape(p, partEnd, &name) || name.size() > kMaxKeyComponent ||
+                    name.find('\\') != std::string::npos) {
+                    return nullptr;
+                }
+                m_freshRaw.resize(fresh + 1);
+                m_freshRaw[fresh] = raw;
+                ++fresh;
+            }
+            if (!sep) break;
+            p = sep + 1;
+        }
+        m_raw.resize(shared);
+        m_keys.resize(shared);
+        RegKey* key = shared ? m_keys.back() : m_top;
+        for (size_t i = 0; i < fresh; ++i) {
+            bool made;
+            key = ChildOrNew(key, m_names[i], &made);
+            m_raw.push_back(m_freshRaw[i]);
+            m_keys.push_back(key);
+        }
+        return key;
+    }
+
+private:
+    RegKey* m_top;
+    std::vector<std::string_view> m_raw;  // the last header's components as written
+    std::vector<RegKey*> m_keys;          // m_keys[i]: the key of components 0..i
+    std::vector<std::string> m_names;     // the new components unescaped (kept for their room)
+    std::vector<std::string_view> m_freshRaw;
+};
 
 // Reads what it can: a line that does not parse is passed over, values under a header that does
 // not parse are dropped with it.
 void ParseStore(const std::string& text, RegKey* top) {
     RegKey* current = top;
-    std::vector<std::string> names;
+    HeaderChain headers(top);
     RegValue value;
     const char* p = text.data();
     const char* stop = p + text.size();
@@ -481,30 +634,28 @@ void ParseStore(const std::string& text, RegKey* top) {
         if (end > begin && end[-1] == '\r') --end;
         if (begin == end || *begin == ';') continue;
         if (*begin == '[') {
-            if (end[-1] == ']' && end - begin >= 2 && ParseHeader(begin + 1, end - 1, &names)) {
-                current = CreatePath(top, names, nullptr, nullptr);
-            } else {
-                current = nullptr;
-            }
+            current = end[-1] == ']' && end - begin >= 2 ? headers.Open(begin + 1, end - 1) : nullptr;
             continue;
         }
         if (*begin == '"' && current) {
             if (!ParseValueLine(begin, end, &value)) continue;
             const FoldedName folded(value.name);
             bool found;
-            auto it = FindOrPlace(current->values, folded.View(), &found);
-            if (!found) it = current->values.emplace_hint(it, std::string(folded.View()), RegValue());
-            it->second = std::move(value);
-            value = RegValue();
+            auto it = current->values.Place(folded.View(), &found);
+            if (found) {
+                // The last line of a name is its value, name and all; the old buffers are kept
+                // for the next line.
+                std::swap(it->second, value);
+            } else {
+                current->values.Insert(it, std::string(folded.View()), std::move(value));
+                value = RegValue();
+            }
         }
     }
 }
 
-std::string ConfigHome() {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;  // a relative setting is to be ignored
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config";
+// The configuration folder in the home folder of the user's entry, or the empty text.
+std::string ConfigHomeOfUser() {
     struct passwd entry;
     struct passwd* found = nullptr;
     char buf[4096];
@@ -515,14 +666,21 @@ std::string ConfigHome() {
     return std::string();
 }
 
-std::string StoreFolder() {
-    std::string home = ConfigHome();
-    return home.empty() ? home : home + "/brightmeadow";
-}
-
-std::string StorePath(int root) {
-    std::string folder = StoreFolder();
-    return folder.empty() ? folder : folder + "/" + g_roots[root].fileName + ".reg";
+// The file of a root, made in *path (empty when there is no home): a root's own path keeps its
+// room when the root is dropped, so a reload makes no new text for it.
+void StorePath(int root, std::string* path) {
+    path->clear();
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    const char* home = getenv("HOME");
+    if (xdg && xdg[0] == '/') {  // a relative setting is to be ignored
+        path->append(xdg);
+    } else if (home && home[0] == '/') {
+        path->append(home).append("/.config");
+    } else {
+        *path = ConfigHomeOfUser();
+        if (path->empty()) return;
+    }
+    path->append("/brightmeadow/").append(g_roots[root].fileName).append(".reg");
 }
 
 bool MakeFolders(const std::string& path) {
@@ -543,17 +701,37 @@ bool MakeFolders(const std::string& path) {
     RootStore& store = g_roots[root];
     store.loaded = true;
     ++g_treeGeneration;
-    store.path = StorePath(root);
+    StorePath(root, &store.path);
     store.top = RegKey();
+    store.fileKnown = false;
+    store.fileText.clear();
     if (store.path.empty()) return;
-    FILE* f = fopen(store.path.c_str(), "rb");
-    if (!f) return;
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while (text.size() < kMaxStoreBytes && (n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    fclose(f);
+    const int fd = open(store.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Read straight into the text, sized by the file and a byte more, where the first read finds
+    // the end: a stream's buffer and a block on the stack, copied from, cost more than the read.
+    std::string& text = store.fileText;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+        text.resize(std::min(static_cast<size_t>(st.st_size) + 1, kMaxStoreBytes));
+    size_t got = 0;
+    bool readAll = true;
+    while (got < kMaxStoreBytes) {
+        if (got == text.size()) text.resize(std::min(std::max<size_t>(text.size() * 2, 4096), kMaxStoreBytes));
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            readAll = n == 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    text.resize(got);
     ParseStore(text, &store.top);
+    // A file cut at the bound or not read to its end is not what the store holds.
+    store.fileKnown = readAll && got < kMaxStoreBytes;
+    if (!store.fileKnown) text.clear();
 }
 
 RootStore& LoadedRoot(int root) {
@@ -573,17 +751,51 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The text a rewrite of the root writes, in *text.
+void StoreText(const RootStore& store, std::string* text) {
+    text->clear();
+    // About the size of the file before: the text is not grown a doubling at a time.
+    text->reserve(store.fileText.size() + 256);
+    text->append("; registry store of ").append(store.fileName).append(", rewritten after every change\n");
+    std::string path;
+    WriteKey(text, store.top, &path, true);
+}
+
+// Whether the store's file holds what it held when last read or written here: then a change that
+// changes nothing needs no rewrite. Compared byte for byte (times and sizes can stay the same
+// over a change made outside), a block at a time.
+bool FileUnchanged(const RootStore& store) {
+    if (!store.fileKnown) return false;
+    const int fd = open(store.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == store.fileText.size();
+    char block[4096];
+    size_t at = 0;
+    while (same) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) same = false;
+        if (n <= 0) break;
+        const size_t got = static_cast<size_t>(n);
+        same = got <= store.fileText.size() - at && memcmp(block, store.fileText.data() + at, got) == 0;
+        at += got;
+    }
+    close(fd);
+    return same && at == store.fileText.size();
+}
+
 // Writes the whole root to a temporary file beside the store, then renames it over the store,
 // so a crash leaves either the old file or the new one, never a half-written one.
 bool SaveRoot(RootStore& store) {
     if (store.path.empty()) return false;
-    std::string folder = store.path.substr(0, store.path.rfind('/'));
+    const std::string folder(store.path, 0, store.path.rfind('/'));
     if (!MakeFolders(folder)) return false;
-    std::string text = std::string("; registry store of ") + store.fileName + ", rewritten after every change\n";
-    WriteKey(&text, store.top, std::string(), true);
-    std::string tmpl = store.path + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
+    std::string& text = store.nextText;
+    StoreText(store, &text);
+    std::string name;
+    name.reserve(store.path.size() + 7);
+    name.append(store.path).append(".XXXXXX");
     int fd = mkstemp(name.data());
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
@@ -598,6 +810,9 @@ bool SaveRoot(RootStore& store) {
         fsync(dir);
         close(dir);
     }
+    store.fileText.swap(text);
+    store.fileKnown = true;
+    ++g_storeWrites;
     return true;
 }
 
@@ -713,7 +928,7 @@ LONG RegCreateKeyExA(HKEY rootKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
     std::string firstNewName;
     RegKey* made = CreatePath(base, parts, &firstNewParent, &firstNewName);
     if (firstNewParent && !SaveRoot(store)) {
-        firstNewParent->subkeys.erase(firstNewName);  // not kept where it cannot be stored
+        firstNewParent->subkeys.erase(firstNewParent->subkeys.find(firstNewName));  // not kept where it cannot be stored
         ++g_treeGeneration;
         return ERROR_WRITE_FAULT;
     }
@@ -759,19 +974,30 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     if (LONG error = OpenBase(key, KEY_SET_VALUE, nullptr, nullptr, nullptr, &root, &path, &found)) return error;
     RootStore& store = LoadedRoot(root);
     const std::string folded = Fold(name);
-    auto old = found->values.find(folded);
-    const bool hadOld = old != found->values.end();
+    bool hadOld;
+    auto old = found->values.Place(folded, &hadOld);
+    // The same value again (its name kept as first written): the file is not rewritten while it
+    // holds what the store does. The game writes its settings back unchanged as play goes on,
+    // and each rewrite is a file made, synced and renamed.
+    if (hadOld && old->second.type == type && old->second.data.size() == dataSize &&
+        (dataSize == 0 || memcmp(old->second.data.data(), data, dataSize) == 0) && FileUnchanged(store)) {
+        return ERROR_SUCCESS;
+    }
     RegValue previous;
-    if (hadOld) previous = old->second;
-    RegValue& value = found->values[folded];
-    if (!hadOld) value.name = name;
+    if (hadOld) {
+        previous = old->second;
+    } else {
+        old = found->values.Insert(old, folded, RegValue());
+        old->second.name = name;
+    }
+    RegValue& value = old->second;
     value.type = type;
     value.data.assign(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), dataSize);
-    if (!SaveRoot(store)) {
+    if (!SaveRoot(store)) {  // which changes no list: the place is good
         if (hadOld) {
-            found->values[folded] = previous;
+            value = std::move(previous);
         } else {
-            found->values.erase(folded);
+            found->values.erase(old);
         }
         return ERROR_WRITE_FAULT;
     }
@@ -800,7 +1026,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     parent->subkeys.erase(it);
     ++g_treeGeneration;  // the handles of the key find it gone (or a key made again in its place)
     if (!SaveRoot(store)) {
-        parent->subkeys.emplace(folded, std::move(removed));
+        parent->subkeys.Add(folded, std::move(removed));
         return ERROR_WRITE_FAULT;
     }
     return ERROR_SUCCESS;
@@ -839,7 +1065,9 @@ namespace platform_test {
 
 std::string RegistryStorePath(HKEY root) {
     int index = RootIndex(root);
-    return index < 0 ? std::string() : StorePath(index);
+    std::string path;
+    if (index >= 0) StorePath(index, &path);
+    return path;
 }
 
 void DropRegistryCache() {
@@ -849,7 +1077,22 @@ void DropRegistryCache() {
         store.loaded = false;
         store.path.clear();
         store.top = RegKey();
+        store.fileKnown = false;
+        store.fileText.clear();
     }
+}
+
+void RegistryStoreText(HKEY root, std::string* text) {
+    text->clear();
+    const int index = RootIndex(root);
+    if (index < 0) return;
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    StoreText(LoadedRoot(index), text);
+}
+
+uint64_t RegistryStoreWrites() {
+    std::lock_guard<std::mutex> lock(g_regMutex);
+    return g_storeWrites;
 }
 
 }  // namespace platform_test

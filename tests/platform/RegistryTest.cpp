@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -288,10 +289,13 @@ TEST_F(RegistryTest, RewritingALoadedStoreLosesNothingOfIt) {
         std::string rewritten[2];
         for (int pass = 0; pass < 2; ++pass) {
             HKEY key = createKey("Orba\\Brightmeadow");
-            const DWORD one = 1;
-            ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
-                      ERROR_SUCCESS)
-                << c.what;
+            // A changed value each pass, so that the second rewrites the store loaded from the
+            // first's file (storing a value the store holds writes nothing).
+            for (const DWORD value : {2u, 1u}) {
+                ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                          ERROR_SUCCESS)
+                    << c.what;
+            }
             RegCloseKey(key);
             std::ifstream in(storeFile(), std::ios::binary);
             rewritten[pass].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -532,11 +536,20 @@ TEST_F(RegistryTest, TheStoreIsWrittenInItsOneForm) {
         "[Software\\Orba\\Brightmeadow\\A%5Db\\Ch%2541r]\n"
         "\"SkillLevel1\"=dword:0000000f\n";
     EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
+    std::string text;
+    platform_test::RegistryStoreText(HKEY_CURRENT_USER, &text);
+    EXPECT_EQ(text, expected);
     // Loaded and written again, it is the same text.
     platform_test::DropRegistryCache();
+    platform_test::RegistryStoreText(HKEY_CURRENT_USER, &text);
+    EXPECT_EQ(text, expected);
     HKEY again = createKey("Orba\\Brightmeadow");
+    const DWORD other = 0;
+    const uint64_t writes = platform_test::RegistryStoreWrites();
+    set(again, "Big", REG_DWORD, &other, 4);
     set(again, "Big", REG_DWORD, &big, 4);
     RegCloseKey(again);
+    EXPECT_EQ(platform_test::RegistryStoreWrites(), writes + 2);
     EXPECT_EQ(testenv::ReadFile(storeFile()), expected);
 }
 
@@ -744,4 +757,330 @@ TEST_F(RegistryTest, ManyHandlesOpenAndCloseInAnyOrder) {
     for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_SUCCESS);
     for (const Open& o : open) EXPECT_EQ(RegCloseKey(o.handle), ERROR_INVALID_HANDLE) << "closed twice";
     RegCloseKey(server);
+}
+
+// A value stored again as the store holds it writes no file while the file holds what was last
+// read or written there. A file changed from outside in any way, even to the same size, or gone,
+// is written again whole, as a change would write it.
+TEST_F(RegistryTest, AnUnchangedValueIsWrittenOnlyWhenTheFileNoLongerHoldsTheStore) {
+    const auto replaceFile = [this](const std::string& text) {
+        const std::string other = storeFile() + ".other";
+        std::ofstream(other, std::ios::binary) << text;
+        std::filesystem::rename(other, storeFile());
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> outside;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const std::string&) {}, false},
+        {"the same bytes written over it",
+         [this](const std::string& file) { std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << file; },
+         false},
+        {"a byte changed in place",
+         [this](const std::string& file) {
+             std::fstream f(storeFile(), std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(file.rfind("0001")));
+             f << "0002";  // FullScreen is 2 in the file now, 1 in the store
+         },
+         true},
+        {"another file of the same size renamed over it",
+         [&](const std::string& file) {
+             std::string other = file;
+             other[other.rfind("0001")] = '9';
+             replaceFile(other);
+         },
+         true},
+        {"the same bytes in another file renamed over it", [&](const std::string& file) { replaceFile(file); },
+         false},
+        {"cut short", [this](const std::string&) { std::filesystem::resize_file(storeFile(), 10); }, true},
+        {"emptied", [this](const std::string&) { std::filesystem::resize_file(storeFile(), 0); }, true},
+        {"grown", [this](const std::string&) { std::ofstream(storeFile(), std::ios::binary | std::ios::app) << "\n"; },
+         true},
+        {"removed", [this](const std::string&) { std::filesystem::remove(storeFile()); }, true},
+        {"its folder removed", [this](const std::string&) { std::filesystem::remove_all(configDir() + "/brightmeadow"); },
+         true},
+    };
+    const DWORD one = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::filesystem::remove_all(configDir() + "/brightmeadow");
+        HKEY key = createKey("Orba\\Brightmeadow");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(RegSetValueExA(key, "User", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 4), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                  ERROR_SUCCESS);
+        const std::string file = testenv::ReadFile(storeFile());
+        ASSERT_NE(file.find("\"FullScreen\"=dword:00000001\n"), std::string::npos) << file;
+        c.outside(file);
+        const uint64_t writes = platform_test::RegistryStoreWrites();
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(platform_test::RegistryStoreWrites() - writes, c.rewrites ? 1u : 0u);
+        // Written again or not, the file holds the store.
+        EXPECT_EQ(testenv::ReadFile(storeFile()), file);
+        platform_test::DropRegistryCache();
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "User"), std::string("abc\0", 4));
+    }
+}
+
+// Only the same type and the same bytes are the same value; the name may come in any case and
+// keeps the one it was first written with.
+TEST_F(RegistryTest, AValueIsTheSameOnlyWithItsTypeAndEveryByte) {
+    struct Case {
+        const char* what;
+        const char* name;
+        DWORD type;
+        std::string data;
+        bool rewrites;
+    };
+    const std::string one("\x01\0\0\0", 4);
+    const Case cases[] = {
+        {"the same", "FullScreen", REG_DWORD, one, false},
+        {"the name in other letters", "FULLSCREEN", REG_DWORD, one, false},
+        {"another type", "FullScreen", REG_BINARY, one, true},
+        {"a byte less", "FullScreen", REG_DWORD, one.substr(0, 3), true},
+        {"a byte more", "FullScreen", REG_DWORD, one + std::string(1, '\0'), true},
+        {"the last byte", "FullScreen", REG_DWORD, std::string("\x01\0\0\x01", 4), true},
+        {"no bytes", "FullScreen", REG_DWORD, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::filesystem::remove_all(configDir() + "/brightmeadow");
+        HKEY key = createKey("Orba\\Brightmeadow");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(one.data()), 4),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "Empty", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+        const uint64_t writes = platform_test::RegistryStoreWrites();
+        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                                 static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS);
+        // An empty value stored again as it is.
+        ASSERT_EQ(RegSetValueExA(key, "EMPTY", 0, REG_SZ, nullptr, 0), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(platform_test::RegistryStoreWrites() - writes, c.rewrites ? 1u : 0u);
+        const std::string file = testenv::ReadFile(storeFile());
+        EXPECT_NE(file.find("\"FullScreen\"="), std::string::npos) << file;
+        EXPECT_NE(file.find("\"Empty\"=hex(1):\n"), std::string::npos) << file;
+        platform_test::DropRegistryCache();
+        HKEY read = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_READ, &read), ERROR_SUCCESS);
+        DWORD type = 0;
+        std::string data;
+        EXPECT_EQ(query(read, "fullscreen", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.data);
+        RegCloseKey(read);
+    }
+}
+
+// A file edited by hand is left as it is by a value it holds stored again, and still loads as the
+// store; the next change writes the store in its one form.
+TEST_F(RegistryTest, AFileEditedByHandStaysUntilAValueChanges) {
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    const std::string edited =
+        "; edited by hand\n"
+        "[software\\orba\\brightmeadow]\r\n"
+        "\"FullScreen\"=dword:00000001\n"
+        "not a line of the store\n";
+    std::ofstream(storeFile(), std::ios::binary) << edited;
+    const auto store = [](DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kGameKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    };
+    store(1);
+    EXPECT_EQ(testenv::ReadFile(storeFile()), edited);
+    platform_test::DropRegistryCache();
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "FullScreen"), std::string("\x01\0\0\0", 4));
+    store(2);
+    EXPECT_EQ(testenv::ReadFile(storeFile()),
+              "; registry store of HKEY_CURRENT_USER, rewritten after every change\n"
+              "[software]\n"
+              "[software\\orba]\n"
+              "[software\\orba\\brightmeadow]\n"
+              "\"FullScreen\"=dword:00000002\n");
+}
+
+// A header names its key whatever headers came before it: one sharing the start of its path,
+// one refused, one of the root, one naming a key of the same name in other letters or escapes.
+TEST_F(RegistryTest, EveryHeaderNamesItsOwnKeyWhateverCameBefore) {
+    std::string deep;
+    for (int i = 0; i < 64; ++i) deep += i ? "\\k" : "k";
+    struct Read {
+        std::string path;
+        const char* name;
+        std::string value;  // "<no key>" or "<no value>" for none
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a sibling of the key before",
+         "[A\\B\\C]\n\"V\"=hex(1):61\n[A\\X\\C]\n\"V\"=hex(1):62\n",
+         {{"A\\B\\C", "V", "a"}, {"A\\X\\C", "V", "b"}, {"A\\B", "V", "<no value>"}}},
+        {"after a refused header",
+         "[A\\B]\n\"V\"=hex(1):61\n[A\\B\\%ZZ]\n\"V\"=hex(1):62\n[A\\B\\C]\n\"V\"=hex(1):63\n",
+         {{"A\\B", "V", "a"}, {"A\\B\\C", "V", "c"}}},
+        {"a header refused after its first components makes none of them",
+         "[A]\n[A\\New\\%5C]\n\"V\"=hex(1):61\n[A\\New\\]\n\"V\"=hex(1):61\n",
+         {{"A", "V", "<no value>"}, {"A\\New", "V", "<no key>"}}},
+        {"after the root",
+         "[A\\B]\n\"V\"=hex(1):61\n[]\n\"V\"=hex(1):72\n[A\\B\\C]\n\"V\"=hex(1):63\n",
+         {{"", "V", "r"}, {"A\\B", "V", "a"}, {"A\\B\\C", "V", "c"}}},
+        {"the same key in other letters and escapes",
+         "[A\\b]\n\"V\"=hex(1):61\n[A\\B]\n\"W\"=hex(1):62\n[%41\\%42\\C]\n\"V\"=hex(1):63\n[a\\B\\c]\n\"W\"=hex(1):64\n",
+         {{"a\\B", "V", "a"}, {"A\\b", "W", "b"}, {"A\\B\\C", "V", "c"}, {"A\\B\\C", "W", "d"}}},
+        {"a header a component shorter or longer than the one before",
+         "[A\\B\\C]\n\"V\"=hex(1):63\n[A\\B]\n\"V\"=hex(1):62\n[A\\BC]\n\"V\"=hex(1):64\n[A\\B\\CD]\n\"V\"=hex(1):65\n",
+         {{"A\\B\\C", "V", "c"}, {"A\\B", "V", "b"}, {"A\\BC", "V", "d"}, {"A\\B\\CD", "V", "e"}}},
+        {"one level too deep below the deepest key",
+         "[" + deep + "]\n\"V\"=hex(1):61\n[" + deep + "\\k]\n\"V\"=hex(1):62\n[" + deep + "]\n\"W\"=hex(1):63\n",
+         {{deep, "V", "a"}, {deep, "W", "c"}, {deep + "\\k", "V", "<no key>"}}},
+    };
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::DropRegistryCache();
+        std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << c.text;
+        for (const Read& read : c.reads) EXPECT_EQ(queryText(HKEY_CURRENT_USER, read.path, read.name), read.value) << read.path;
+    }
+}
+
+// Every byte a name can hold, at every place in the words a name is tested in, is written as it
+// is or escaped by the one rule: plain from the space to '~' but for % " \ [ ] =, %XX otherwise.
+TEST_F(RegistryTest, EveryByteOfANameIsWrittenByTheOneRuleWhereverItIs) {
+    const auto escaped = [](const std::string& name) {
+        std::string out;
+        for (unsigned char c : name) {
+            if (c >= 0x20 && c <= 0x7E && !strchr("%\"\\[]=", c)) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            }
+        }
+        return out;
+    };
+    std::vector<std::string> names;
+    std::string file = "[Software]\n";
+    for (int c = 1; c < 256; ++c) {
+        for (size_t at : {0, 1, 6, 7, 8, 13, 16}) {
+            std::string name = std::string(at, 'x') + static_cast<char>(c) + "_" + std::to_string(c);
+            if (at == 1) name = static_cast<char>(c) + name;  // two of it in a row
+            names.push_back(name);
+            file += "\"";
+            for (unsigned char b : name) {
+                char hex[4];
+                snprintf(hex, sizeof hex, "%%%02x", b);
+                file += hex;
+            }
+            file += "\"=dword:00000001\n";
+        }
+    }
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    std::ofstream(storeFile(), std::ios::binary) << file;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "Changed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string written = testenv::ReadFile(storeFile());
+    EXPECT_EQ(testenv::Lines(written).size(), names.size() + 3);
+    for (const std::string& name : names) {
+        EXPECT_NE(written.find("\n\"" + escaped(name) + "\"=dword:00000001\n"), std::string::npos)
+            << "byte " << static_cast<int>(static_cast<unsigned char>(name[name.find('_') - 1]));
+    }
+}
+
+// A change that cannot be stored is not kept: a value changed keeps the one it had, a value or a
+// key made is not there, a key deleted is there again, and the same value stored again is not
+// taken for stored while the file cannot be written.
+TEST_F(RegistryTest, AChangeThatCannotBeStoredIsNotKept) {
+    HKEY key = createKey("Orba\\Brightmeadow");
+    ASSERT_NE(key, nullptr);
+    const DWORD one = 1;
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    HKEY below = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(key, "Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &below, nullptr), ERROR_SUCCESS);
+    RegCloseKey(below);
+    const std::string file = testenv::ReadFile(storeFile());
+    // The store's folder is a file now: no store can be written below it.
+    const std::string folder = configDir() + "/brightmeadow";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "V"), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegSetValueExA(key, "New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_WRITE_FAULT);
+    HKEY made = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(key, "Made\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegDeleteKeyA(key, "Kept"), ERROR_WRITE_FAULT);
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "V"), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, kGameKey, "New"), "<no value>");
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, std::string(kGameKey) + "\\Made", "V"), "<no key>");
+    EXPECT_EQ(queryText(HKEY_CURRENT_USER, std::string(kGameKey) + "\\Kept", "V"), "<no value>");
+
+    // Once the folder can be made again, the same value stored again writes the store as it was.
+    std::filesystem::remove(folder);
+    EXPECT_EQ(RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(testenv::ReadFile(storeFile()), file);
+}
+
+// A value line is read only in its one form: "dword:" and eight digits, or "hex(type):" and two
+// digits a byte with a comma between bytes, digits in either case; anything else drops the line.
+TEST_F(RegistryTest, AValueLineIsReadOnlyInItsForm) {
+    using namespace std::string_literals;
+    const struct {
+        const char* line;  // after "\"V\"="
+        std::string data;  // "<no value>" for a line dropped
+    } cases[] = {
+        {"hex(3):", ""},
+        {"hex(3):7f", "\x7f"},
+        {"hex(3):7F,00", "\x7f\0"s},
+        {"hex(3):01,aB,Cd,eF,10", "\x01\xab\xcd\xef\x10"},
+        {"hex(3):01,02,03,04,05,06,07,08,09,0a", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a"},
+        {"hex(3):7", "<no value>"},
+        {"hex(3):7f,", "<no value>"},
+        {"hex(3):,7f", "<no value>"},
+        {"hex(3):7f00", "<no value>"},
+        {"hex(3):7f;00", "<no value>"},
+        {"hex(3):7f,,00", "<no value>"},
+        {"hex(3):7f,0", "<no value>"},
+        {"hex(3):g0,00", "<no value>"},
+        {"hex(3):00,0g", "<no value>"},
+        {"hex(3):00,00,00,0 ", "<no value>"},
+        {"hex(3): 0,00", "<no value>"},
+        {"hex(3):7f,00 ", "<no value>"},
+        {"dword:0000002a", "\x2a\0\0\0"s},
+        {"dword:ABCDEF01", "\x01\xef\xcd\xab"},
+        {"dword:0000002", "<no value>"},
+        {"dword:0000002a0", "<no value>"},
+        {"dword:0000002g", "<no value>"},
+        {"dword:g000002a", "<no value>"},
+        {"dword:-000002a", "<no value>"},
+    };
+    std::filesystem::create_directories(configDir() + "/brightmeadow");
+    for (const auto& c : cases) {
+        platform_test::DropRegistryCache();
+        std::ofstream(storeFile(), std::ios::binary | std::ios::trunc)
+            << "[Software]\n\"V\"=" << c.line << "\n\"After\"=dword:00000001\n";
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software", "V"), c.data) << c.line;
+        EXPECT_EQ(queryText(HKEY_CURRENT_USER, "Software", "After"), "\x01\0\0\0"s) << c.line;
+    }
 }
