@@ -559,8 +559,9 @@ TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
 // One frame of 2 x 2 pixel cells over the whole target, drawn again in eight passes that add up
 // (no channel saturates), each pass a row at a time: lists, indexed lists and indexed strips in
 // turn, every vertex of its own colour, so a vertex lost, moved or read from another draw shows.
-// Rows alternate between two keys (an alpha test that passes everything, or none) whose batches
-// wait side by side; a state outside the keys between passes draws all that waits.
+// The upper half's rows and the lower half's are drawn in turn under two keys (no alpha test, or
+// one that passes everything), so that each half's rows join one batch while the other half's
+// come between them in the buffers; a state outside the keys between passes draws all that waits.
 void DrawCells(IDirect3DDevice8* d, uint32_t seed) {
     Lcg r{seed};
     auto color = [&r]() { return 0xFF000000u | (r.Next() & 0x1F1F1Fu); };
@@ -584,12 +585,13 @@ void DrawCells(IDirect3DDevice8* d, uint32_t seed) {
     std::vector<WORD> index;
     for (int pass = 0; pass < 8; ++pass) {
         d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF000000u + (DWORD)pass);
-        for (int row = 0; row < cells; ++row) {
-            d->SetRenderState(D3DRS_ALPHATESTENABLE, row % 2 ? TRUE : FALSE);
+        for (int i = 0; i < cells; ++i) {
+            const int half = i % 2, row = half * cells / 2 + i / 2;
+            d->SetRenderState(D3DRS_ALPHATESTENABLE, half ? TRUE : FALSE);
             const float top = (float)(row * 2) - 0.5f, bottom = top + 2.0f;
             v.clear();
             index.clear();
-            const int kind = (row / 2 + pass) % 3;
+            const int kind = (i / 16 + pass) % 3;
             if (kind == 2) {
                 // One strip along the row.
                 for (int x = 0; x <= cells; ++x) {
@@ -632,6 +634,7 @@ void DrawCells(IDirect3DDevice8* d, uint32_t seed) {
 struct CellFrames {
     std::vector<std::vector<DWORD>> pictures;
     uint64_t bufferStorages = 0;  // given while the frames were drawn
+    uint64_t glDraws = 0;
 };
 
 // Three frames of cells, each read back and presented before the next.
@@ -649,6 +652,7 @@ void DrawCellFrames(Gathering gathering, CellFrames* out) {
     }
     ASSERT_TRUE(d3d8::ReadGlFigures(&after));
     out->bufferStorages = after.bufferStorages - before.bufferStorages;
+    out->glDraws = after.draws - before.draws;
 }
 
 TEST(GlBatchDisplayTest, FramesLargerThanTheSharedBuffersKeepEveryVertex) {
@@ -670,7 +674,10 @@ TEST(GlBatchDisplayTest, FramesLargerThanTheSharedBuffersKeepEveryVertex) {
         if (f > 0)
             EXPECT_NE(Difference(off.pictures[f], off.pictures[f - 1]), "") << "frame " << f;
     }
-    // The frames outgrew the first buffers: they started over while drawing, more than once.
+    // The rows of each half were gathered, and the frames outgrew the first buffers: they
+    // started over while drawing, more than once.
+    EXPECT_EQ(off.glDraws, 3u * 8u * kSize / 2u);
+    EXPECT_LT(on.glDraws * 4, off.glDraws);
     EXPECT_GE(on.bufferStorages, 2u);
     EXPECT_EQ(off.bufferStorages, 0u);
     EXPECT_EQ(onWithoutBuffers.bufferStorages, 0u);
