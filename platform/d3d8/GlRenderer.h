@@ -19,14 +19,16 @@
 // A draw's vertices are converted to one wide layout as it arrives, straight into a vertex buffer
 // object that every batch shares and that is only ever appended to (its indices likewise into an
 // index buffer object), so the GL reads them where they are instead of copying each draw's
-// arrays. The buffers are mapped while draws are added and let go before a batch is drawn; a
-// buffer that fills has its storage replaced (the GL keeps the old one for draws that still read
-// it) once the batches waiting have been drawn, and grows when that happens within a frame.
-// Without buffer objects that map in part, each batch keeps its vertices in memory of its own.
+// arrays. The buffers are mapped while draws are added and let go before a batch is drawn. A
+// buffer that fills within a frame has its storage replaced (the GL keeps the old one for the
+// draws that still read it) once the batches waiting have been drawn, and grows; at a present,
+// when nothing waits, one that would not hold another frame like the last is replaced then,
+// sized for two. Without buffer objects that map in part, each batch keeps its vertices in
+// memory of its own.
 //
 // BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the game's
-// order, from the device's own memory as before any buffer object, and sends every state call
-// on, for comparison. BRIGHTMEADOW_GL_STREAM=0 keeps the gathering but not the buffer objects.
+// order, from the device's own memory (no buffer objects), and sends every state call on, for
+// comparison. BRIGHTMEADOW_GL_STREAM=0 keeps the gathering but not the buffer objects.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"
