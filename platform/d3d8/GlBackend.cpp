@@ -190,6 +190,7 @@ private:
                 clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
                 item.read->figures->draws = t_glTally.draws;
                 item.read->figures->stateChanges = t_glTally.stateChanges;
+                item.read->figures->bufferStorages = t_glTally.bufferStorages;
                 item.read->figures->cpuMs = (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6;
             } else {
                 ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);

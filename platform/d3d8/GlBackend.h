@@ -11,11 +11,14 @@ namespace d3d8 {
 std::string LastGlRendererName();
 
 // What the render thread of the newest OpenGL device has done since it started, for the
-// benchmarks: its GL draw calls, its GL calls that set a state, and its CPU time.
+// benchmarks: its GL draw calls, its GL calls that set a state, and its CPU time; and the
+// storages its shared vertex and index buffers were given (none when the vertices go to the GL
+// from its own memory).
 struct GlFigures {
     uint64_t draws = 0;
     uint64_t stateChanges = 0;
     double cpuMs = 0.0;
+    uint64_t bufferStorages = 0;
 };
 // Waits until that render thread has run every command queued before the call, then reads its
 // figures. False when no OpenGL device is open.

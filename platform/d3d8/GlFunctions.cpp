@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace d3d8 {
@@ -40,6 +41,19 @@ bool GlFunctions::Load() {
     // Without these, draws gathered side by side are drawn one call each.
     Find(&MultiDrawArrays, "glMultiDrawArrays");
     Find(&MultiDrawElements, "glMultiDrawElements");
+
+    // Without these the vertices go to the GL from the device's own memory at each draw.
+    bool buffers = Find(&GenBuffers, "glGenBuffers");
+    buffers &= Find(&DeleteBuffers, "glDeleteBuffers");
+    buffers &= Find(&BindBuffer, "glBindBuffer");
+    buffers &= Find(&BufferData, "glBufferData");
+    buffers &= Find(&MapBufferRange, "glMapBufferRange");
+    buffers &= Find(&UnmapBuffer, "glUnmapBuffer");
+    // An address is no proof: the window system may hand out one for any name. The version or
+    // the extension says whether the context has them.
+    const GLubyte* version = glGetString(GL_VERSION);
+    const int major = version ? std::atoi(reinterpret_cast<const char*>(version)) : 0;
+    streamBuffers = buffers && (major >= 3 || SDL_GL_ExtensionSupported("GL_ARB_map_buffer_range") == SDL_TRUE);
 
     anisotropy = SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE;
     maxAnisotropy = 1.0f;

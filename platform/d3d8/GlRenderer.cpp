@@ -424,12 +424,34 @@ bool GlRenderer::Open(const BackendSetup& setup, SDL_Window* window, std::string
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 
     SetDefaultState();
+
+    const char* stream = std::getenv("BRIGHTMEADOW_GL_STREAM");
+    m_stream = m_batch && m_gl.streamBuffers && !(stream && std::strcmp(stream, "0") == 0);
+    m_vertexStream = Stream();
+    m_vertexStream.target = GL_ARRAY_BUFFER;
+    m_indexStream = Stream();
+    m_indexStream.target = GL_ELEMENT_ARRAY_BUFFER;
+    if (m_stream) {
+        m_gl.GenBuffers(1, &m_vertexStream.name);
+        m_gl.GenBuffers(1, &m_indexStream.name);
+        Restart(m_vertexStream, kFirstVertexStreamBytes);
+        Restart(m_indexStream, kFirstIndexStreamBytes);
+    }
     return true;
 }
 
 void GlRenderer::Close() {
     if (!m_context)
         return;
+    if (m_vertexStream.name || m_indexStream.name) {
+        UnmapStreams();
+        m_cache.BindBuffer(GL_ARRAY_BUFFER, 0);
+        m_cache.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        const GLuint buffers[2] = {m_vertexStream.name, m_indexStream.name};
+        m_gl.DeleteBuffers(2, buffers);
+        m_vertexStream.name = m_indexStream.name = 0;
+    }
+    m_stream = false;
     for (auto& entry : m_textures)
         glDeleteTextures(1, &entry.second.name);
     m_textures.clear();
@@ -593,6 +615,10 @@ void GlRenderer::Execute(const Command& c) {
     case CommandType::Present:
         Flush();
         Present(c);
+        if (m_stream) {
+            EndStreamFrame(m_vertexStream);
+            EndStreamFrame(m_indexStream);
+        }
         break;
     case CommandType::DrawPrimitive:
     case CommandType::DrawIndexedPrimitive:
@@ -1404,6 +1430,11 @@ void GlRenderer::Draw(const Command& c) {
     } else if (count > n) {
         return;
     }
+    // Lists and strips keep only the vertices drawn; indexed draws all they were given.
+    const size_t kept = indexed ? n : (size_t)count;
+    // At most the vertices at the widest, one more for the start of a vertex, and the indices.
+    if (m_stream && !ReserveStreams((kept + 1) * kMaxWide * sizeof(float), indexed ? count * sizeof(UINT) : 0))
+        StopStreaming();
     BatchKey key = CurrentKey();
     key.fvf = c.value;
     key.primitive = c.primitive;
@@ -1456,26 +1487,44 @@ void GlRenderer::Draw(const Command& c) {
     }
 
     Batch& b = *batch;
-    const bool list = IsList(c.primitive);
+    if (m_stream) {
+        const size_t bytes = b.wide * sizeof(float), cursor = m_vertexStream.cursor;
+        const size_t vertexBytes = (cursor + bytes - 1) / bytes * bytes - cursor + kept * bytes;
+        if (!MapStreams(vertexBytes, indexed ? count * sizeof(UINT) : 0)) {
+            // What waits is drawn from the buffers; this draw and those after it keep their own.
+            StopStreaming();
+            Draw(c);
+            return;
+        }
+    }
+    GLint first;
     if (indexed) {
-        const UINT first = AppendVertices(b, c, layout, n);
-        if (b.indices.size() < b.indexCount + count)
-            b.indices.resize(std::max(b.indices.size() * 2, (size_t)(b.indexCount + count)));
-        UINT* out = b.indices.data() + b.indexCount;
+        const UINT base = AppendVertices(b, c, layout, n);
+        UINT* out;
+        if (m_stream) {
+            Stream& s = m_indexStream;
+            first = (GLint)(s.cursor / sizeof(UINT));
+            out = reinterpret_cast<UINT*>(s.map + (s.cursor - s.mapOffset));
+            s.cursor += count * sizeof(UINT);
+            s.frameBytes += count * sizeof(UINT);
+        } else {
+            if (b.indices.size() < b.indexCount + count)
+                b.indices.resize(std::max(b.indices.size() * 2, (size_t)(b.indexCount + count)));
+            first = (GLint)b.indexCount;
+            out = b.indices.data() + b.indexCount;
+            b.indexCount += count;
+        }
         for (uint64_t i = 0; i < count; ++i)
-            out[i] = c.indices[i] + first;
-        if (!list) {
-            b.firsts.push_back((GLint)b.indexCount);
-            b.counts.push_back((GLsizei)count);
-        }
-        b.indexCount += count;
+            out[i] = c.indices[i] + base;
     } else {
-        // Only the vertices drawn are kept.
-        const UINT first = AppendVertices(b, c, layout, count);
-        if (!list) {
-            b.firsts.push_back((GLint)first);
-            b.counts.push_back((GLsizei)count);
-        }
+        first = (GLint)AppendVertices(b, c, layout, count);
+    }
+    // A list continues the batch's last run when it follows it in the buffer.
+    if (IsList(c.primitive) && !b.counts.empty() && b.firsts.back() + b.counts.back() == first) {
+        b.counts.back() += (GLsizei)count;
+    } else {
+        b.firsts.push_back(first);
+        b.counts.push_back((GLsizei)count);
     }
     if (!m_batch)
         Flush();
@@ -1543,12 +1592,27 @@ int GlRenderer::ActiveStageCount() const {
 
 UINT GlRenderer::AppendVertices(Batch& b, const Command& c, const VertexLayout& layout, size_t n) {
     const size_t wide = b.wide, stride = c.stride;
-    const UINT first = b.vertexCount;
-    if (b.vertices.size() < (first + n) * wide)
-        b.vertices.resize(std::max(b.vertices.size() * 2, (first + n) * wide));
+    UINT first;
+    float* out;
+    if (m_stream) {
+        // The batch's pointers are at the buffer's start: its vertices begin on a whole vertex
+        // of its layout, and their indices count from there.
+        Stream& s = m_vertexStream;
+        const size_t bytes = wide * sizeof(float);
+        const size_t start = (s.cursor + bytes - 1) / bytes * bytes;
+        first = (UINT)(start / bytes);
+        out = reinterpret_cast<float*>(s.map + (start - s.mapOffset));
+        s.frameBytes += start + n * bytes - s.cursor;
+        s.cursor = start + n * bytes;
+    } else {
+        first = b.vertexCount;
+        if (b.vertices.size() < (first + n) * wide)
+            b.vertices.resize(std::max(b.vertices.size() * 2, (first + n) * wide));
+        out = b.vertices.data() + first * wide;
+        b.vertexCount += (UINT)n;
+    }
     const int* coord = b.coord;
     const BYTE* base = c.vertices.data();
-    float* out = b.vertices.data() + first * wide;
     for (size_t i = 0; i < n; ++i, out += wide) {
         const BYTE* v = base + i * stride;
         if (layout.transformed) {
@@ -1575,11 +1639,105 @@ UINT GlRenderer::AppendVertices(Batch& b, const Command& c, const VertexLayout& 
             if (coord[s] >= 0)
                 std::memcpy(out + 10 + 2 * s, v + coord[s], 8);
     }
-    b.vertexCount += (UINT)n;
     return first;
 }
 
+bool GlRenderer::ReserveStreams(size_t vertexBytes, size_t indexBytes) {
+    const bool vertices = m_vertexStream.cursor + vertexBytes <= m_vertexStream.size;
+    const bool indices = m_indexStream.cursor + indexBytes <= m_indexStream.size;
+    if (vertices && indices)
+        return true;
+    if (vertexBytes > kMaxStreamBytes / 2 || indexBytes > kMaxStreamBytes / 2)
+        return false;
+    // The batches waiting read the storage about to be let go.
+    Flush();
+    // Grown when this frame so far would fill more than half of it.
+    auto grown = [](const Stream& s, size_t more) {
+        size_t size = s.size;
+        while (size < 2 * (s.frameBytes + more) && size < kMaxStreamBytes)
+            size *= 2;
+        return size;
+    };
+    if (!vertices)
+        Restart(m_vertexStream, grown(m_vertexStream, vertexBytes));
+    if (!indices)
+        Restart(m_indexStream, grown(m_indexStream, indexBytes));
+    return true;
+}
+
+void GlRenderer::EndStreamFrame(Stream& s) {
+    const size_t frame = s.frameBytes;
+    s.frameBytes = 0;
+    if (s.size - s.cursor >= frame + frame / 4)
+        return;
+    size_t size = s.size;
+    while (size < 2 * frame && size < kMaxStreamBytes)
+        size *= 2;
+    Restart(s, size);
+}
+
+void GlRenderer::Restart(Stream& s, size_t size) {
+    if (s.map) {
+        m_cache.BindBuffer(s.target, s.name);
+        m_gl.UnmapBuffer(s.target);
+        s.map = nullptr;
+    }
+    // New storage: the GL keeps the old one until the draws given it have read it.
+    m_cache.BindBuffer(s.target, s.name);
+    m_gl.BufferData(s.target, (GLsizeiptr)size, nullptr, GL_STREAM_DRAW);
+    ++t_glTally.bufferStorages;
+    s.size = size;
+    s.cursor = 0;
+}
+
+bool GlRenderer::MapStreams(size_t vertexBytes, size_t indexBytes) {
+    auto map = [this](Stream& s, size_t bytes) {
+        if (s.cursor + bytes > s.size)
+            return false;
+        if (s.map)
+            return true;
+        // Nothing given to the GL reads past the cursor, so the mapping need not wait for it.
+        m_cache.BindBuffer(s.target, s.name);
+        s.map = static_cast<BYTE*>(m_gl.MapBufferRange(
+            s.target, (GLintptr)s.cursor, (GLsizeiptr)(s.size - s.cursor),
+            GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+        s.mapOffset = s.cursor;
+        return s.map != nullptr;
+    };
+    return map(m_vertexStream, vertexBytes) && (indexBytes == 0 || map(m_indexStream, indexBytes));
+}
+
+void GlRenderer::UnmapStreams() {
+    for (Stream* s : {&m_vertexStream, &m_indexStream})
+        if (s->map) {
+            // False only when the storage was lost (as to a mode change): the draws from it
+            // then show whatever it holds, once.
+            m_cache.BindBuffer(s->target, s->name);
+            m_gl.UnmapBuffer(s->target);
+            s->map = nullptr;
+        }
+}
+
+void GlRenderer::StopStreaming() {
+    Flush();
+    UnmapStreams();
+    m_cache.BindBuffer(GL_ARRAY_BUFFER, 0);
+    m_cache.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_stream = false;
+}
+
+const void* GlRenderer::IndexStart(const Batch& b, GLint first) const {
+    if (m_stream)
+        return reinterpret_cast<const void*>((uintptr_t)first * sizeof(UINT));
+    return b.indices.data() + first;
+}
+
 void GlRenderer::FlushBatch(Batch& b) {
+    if (b.counts.empty())
+        return;  // opened for a draw that went elsewhere
+    // The GL draws nothing from a buffer that is mapped.
+    if (m_stream)
+        UnmapStreams();
     const VertexLayout& layout = b.layout;
     const bool transformed = layout.transformed;
     const int mode = transformed ? 1 : 0;
@@ -1621,18 +1779,25 @@ void GlRenderer::FlushBatch(Batch& b) {
     }
 
     const GLsizei stride = (GLsizei)(b.wide * sizeof(float));
-    const float* base = b.vertices.data();
-    glVertexPointer(transformed ? 4 : 3, GL_FLOAT, stride, base);
+    // A field's place: an offset into the shared buffer, or an address in the batch's own.
+    auto field = [&](size_t floats) -> const void* {
+        if (m_stream)
+            return reinterpret_cast<const void*>(floats * sizeof(float));
+        return b.vertices.data() + floats;
+    };
+    if (m_stream)
+        t_cache->BindBuffer(GL_ARRAY_BUFFER, m_vertexStream.name);
+    glVertexPointer(transformed ? 4 : 3, GL_FLOAT, stride, field(0));
     if (layout.normal >= 0 && !transformed) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, stride, base + 4);
+        glNormalPointer(GL_FLOAT, stride, field(4));
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0.0f, 0.0f, 0.0f);
     }
     if (layout.diffuse >= 0) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + 7);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, field(7));
     } else {
         // Vertices without a colour are opaque white.
         glDisableClientState(GL_COLOR_ARRAY);
@@ -1644,7 +1809,7 @@ void GlRenderer::FlushBatch(Batch& b) {
     if (addSpecular) {
         glEnable(GL_COLOR_SUM);
         glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        t_cache->SecondaryColorPointer(3, GL_UNSIGNED_BYTE, stride, base + 8);
+        t_cache->SecondaryColorPointer(3, GL_UNSIGNED_BYTE, stride, field(8));
     } else {
         glDisable(GL_COLOR_SUM);
         if (m_gl.SecondaryColorPointer)
@@ -1652,7 +1817,7 @@ void GlRenderer::FlushBatch(Batch& b) {
     }
     if (fogFromSpecular) {
         glEnableClientState(GL_FOG_COORD_ARRAY);
-        t_cache->FogCoordPointer(GL_FLOAT, stride, base + 9);
+        t_cache->FogCoordPointer(GL_FLOAT, stride, field(9));
     } else if (m_gl.FogCoordPointer) {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
@@ -1665,7 +1830,7 @@ void GlRenderer::FlushBatch(Batch& b) {
         if (use) {
             if (!(m_coordArrays & bit))
                 glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, stride, base + 10 + 2 * s);
+            glTexCoordPointer(2, GL_FLOAT, stride, field(10 + 2 * (size_t)s));
             m_coordArrays |= bit;
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -1674,35 +1839,37 @@ void GlRenderer::FlushBatch(Batch& b) {
     }
     t_cache->ClientActiveTexture(GL_TEXTURE0);
 
-    // Lists gathered are one list; strips and fans are drawn side by side in one call.
+    // A batch's runs are drawn side by side in one call.
     const GLenum primitive = PrimitiveOf(b.key.primitive);
-    const bool list = IsList(b.key.primitive);
+    const size_t runs = b.counts.size();
     if (b.key.indexed) {
-        if (list) {
-            glDrawElements(primitive, (GLsizei)b.indexCount, GL_UNSIGNED_INT, b.indices.data());
+        if (m_stream)
+            t_cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexStream.name);
+        if (runs == 1) {
+            glDrawElements(primitive, b.counts[0], GL_UNSIGNED_INT, IndexStart(b, b.firsts[0]));
         } else {
-            m_indexStarts.resize(b.firsts.size());
-            for (size_t i = 0; i < b.firsts.size(); ++i)
-                m_indexStarts[i] = b.indices.data() + b.firsts[i];
+            m_indexStarts.resize(runs);
+            for (size_t i = 0; i < runs; ++i)
+                m_indexStarts[i] = IndexStart(b, b.firsts[i]);
             if (m_gl.MultiDrawElements) {
                 ++t_glTally.draws;
                 m_gl.MultiDrawElements(primitive, b.counts.data(), GL_UNSIGNED_INT, m_indexStarts.data(),
-                                       (GLsizei)b.counts.size());
+                                       (GLsizei)runs);
             } else {
-                for (size_t i = 0; i < b.counts.size(); ++i)
+                for (size_t i = 0; i < runs; ++i)
                     glDrawElements(primitive, b.counts[i], GL_UNSIGNED_INT, m_indexStarts[i]);
             }
         }
-    } else if (list) {
-        glDrawArrays(primitive, 0, (GLsizei)b.vertexCount);
+    } else if (runs == 1) {
+        glDrawArrays(primitive, b.firsts[0], b.counts[0]);
     } else if (m_gl.MultiDrawArrays) {
         ++t_glTally.draws;
-        m_gl.MultiDrawArrays(primitive, b.firsts.data(), b.counts.data(), (GLsizei)b.counts.size());
+        m_gl.MultiDrawArrays(primitive, b.firsts.data(), b.counts.data(), (GLsizei)runs);
     } else {
-        for (size_t i = 0; i < b.counts.size(); ++i)
+        for (size_t i = 0; i < runs; ++i)
             glDrawArrays(primitive, b.firsts[i], b.counts[i]);
     }
-    // The buffer is reused from its start: the GL has read the vertices by now.
+    // The batch's own buffer is reused from its start: the GL has read the vertices by now.
     b.vertexCount = 0;
     b.indexCount = 0;
     b.firsts.clear();

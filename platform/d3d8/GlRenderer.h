@@ -14,10 +14,21 @@
 // and the alpha test are all per pixel. Footprints are bounding rectangles, grown by a margin
 // for the rasteriser's rules, on a grid of tiles that each remember the latest batch that drew
 // on them; a footprint that cannot be bounded (a vertex behind the eye, a value not finite)
-// covers the whole target. A state command that changes nothing is dropped. The vertices of a
-// batch go to the GL from a buffer of its own, converted to one wide layout, reused once it is
-// drawn. BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the
-// game's order, and sends every state call on, for comparison.
+// covers the whole target. A state command that changes nothing is dropped.
+//
+// A draw's vertices are converted to one wide layout as it arrives, straight into a vertex buffer
+// object that every batch shares and that is only ever appended to (its indices likewise into an
+// index buffer object), so the GL reads them where they are instead of copying each draw's
+// arrays. The buffers are mapped while draws are added and let go before a batch is drawn. A
+// buffer that fills within a frame has its storage replaced (the GL keeps the old one for the
+// draws that still read it) once the batches waiting have been drawn, and grows; at a present,
+// when nothing waits, one that would not hold another frame like the last is replaced then,
+// sized for two. Without buffer objects that map in part, each batch keeps its vertices in
+// memory of its own.
+//
+// BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the game's
+// order, from the device's own memory (no buffer objects), and sends every state call on, for
+// comparison. BRIGHTMEADOW_GL_STREAM=0 keeps the gathering but not the buffer objects.
 #pragma once
 #include "platform/d3d8/Backend.h"
 #include "platform/d3d8/GlFunctions.h"
@@ -109,8 +120,10 @@ private:
     static_assert(sizeof(BatchKey) % 4 == 0, "a key hashes as whole words");
     // Draws gathered, not yet given to the GL: their vertices in the wide layout (position x, y,
     // z, w; normal; diffuse and specular as RGBA bytes; fog coordinate; one coordinate pair per
-    // texture unit) and, for strips and fans, where each begins. Indexed draws keep their
-    // indices, moved to the vertices' place.
+    // texture unit), in the shared buffer or in the batch's own, and the runs to draw: the first
+    // vertex (indexed: the first index) and count of each. A list's draws that follow one
+    // another in the buffer are one run; a strip or fan is a run of its own. Indexed draws keep
+    // their indices, moved to the vertices' place.
     struct Batch {
         BatchKey key;
         uint64_t hash = 0;  // of the key, to pass over other keys quickly
@@ -120,13 +133,30 @@ private:
         // and the floats of one wide vertex: only as many pairs as units read one.
         int coord[BM_D3D_STAGE_COUNT] = {};
         size_t wide = 10;
-        std::vector<float> vertices;
+        std::vector<float> vertices;  // without the shared buffer
         UINT vertexCount = 0;
         std::vector<UINT> indices;
         size_t indexCount = 0;
-        std::vector<GLint> firsts;    // strips and fans: first vertex or index of each
-        std::vector<GLsizei> counts;  // and its count
+        std::vector<GLint> firsts;
+        std::vector<GLsizei> counts;
     };
+    // A buffer object written only at its end: [0, cursor) holds what draws read, and the range
+    // past it is mapped (map != null) while draws are added.
+    struct Stream {
+        GLenum target = 0;
+        GLuint name = 0;
+        size_t size = 0;    // bytes of the current storage
+        size_t cursor = 0;  // bytes written into it
+        BYTE* map = nullptr;
+        size_t mapOffset = 0;  // where the mapped range begins
+        size_t frameBytes = 0;  // written since the last present
+    };
+    // The widest vertex of the wide layout, in floats.
+    static constexpr size_t kMaxWide = 10 + 2 * BM_D3D_STAGE_COUNT;
+    static constexpr size_t kFirstVertexStreamBytes = 4u << 20;
+    static constexpr size_t kFirstIndexStreamBytes = 1u << 20;
+    // Beyond this a buffer does not grow: firsts and indices into it stay well within an int.
+    static constexpr size_t kMaxStreamBytes = 1u << 30;
     // The tiles a draw covers: [x0, x1) x [y0, y1); everywhere when it cannot be bounded.
     struct Footprint {
         bool everywhere = false;
@@ -147,9 +177,25 @@ private:
     // What the draw's vertices [first, end) cover.
     Footprint FootprintOf(const Command& command, const VertexLayout& layout, size_t first, size_t end);
     Batch& OpenBatch(const BatchKey& key, uint64_t hash, const VertexLayout& layout);
-    // Converts n vertices of a draw to the wide layout at the end of the batch's buffer; returns
-    // the first one's index there.
+    // Converts n vertices of a draw to the wide layout at the end of the shared buffer (without
+    // it, of the batch's own); returns the first one's index there.
     UINT AppendVertices(Batch& batch, const Command& command, const VertexLayout& layout, size_t n);
+    // Makes the shared buffers able to take this many more bytes, drawing what waits first when
+    // one must start over; false when one cannot.
+    bool ReserveStreams(size_t vertexBytes, size_t indexBytes);
+    // Replaces a buffer's storage with one of this size (no batch may wait on it).
+    void Restart(Stream& stream, size_t size);
+    // At a present, when nothing waits: a buffer that would not hold another frame like this
+    // one starts over, grown to hold two.
+    void EndStreamFrame(Stream& stream);
+    // Maps what is unmapped of the shared buffers past their ends, which must have room for
+    // this many bytes; false when they have not or the GL will not.
+    bool MapStreams(size_t vertexBytes, size_t indexBytes);
+    void UnmapStreams();
+    // From here on every batch keeps its vertices itself (nothing may wait).
+    void StopStreaming();
+    // Where an indexed batch's run of indices begins, as the GL is given it.
+    const void* IndexStart(const Batch& batch, GLint first) const;
     int ActiveStageCount() const;
     void CreateTexture(const Command& command);
     void UploadLevel(const Command& command);
@@ -213,6 +259,9 @@ private:
 
     GlStateCache m_cache;
     bool m_batch = true;
+    bool m_stream = false;  // the shared buffers are in use
+    Stream m_vertexStream;
+    Stream m_indexStream;
     // Pictures that have reached a window, and the file told of them ("" when none is named).
     unsigned long long m_presented = 0;
     std::string m_presentCountPath;

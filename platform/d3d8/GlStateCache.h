@@ -11,10 +11,12 @@
 
 namespace d3d8 {
 
-// The GL calls a render thread has made: draws, and calls that set a state.
+// The GL calls a render thread has made: draws, and calls that set a state; and the storages its
+// shared vertex and index buffers were given.
 struct GlTally {
     uint64_t draws = 0;
     uint64_t stateChanges = 0;
+    uint64_t bufferStorages = 0;
 };
 extern thread_local GlTally t_glTally;
 
@@ -28,6 +30,7 @@ public:
             s.used = false;
         m_used = 0;
         m_activeUnit = m_clientUnit = 0;
+        m_arrayBuffer = 0;
     }
 
     void Enable(GLenum cap) { Cap(cap, true); }
@@ -48,6 +51,14 @@ public:
         m_clientUnit = (int)(unit - GL_TEXTURE0);
         ++t_glTally.stateChanges;
         m_gl->ClientActiveTexture(unit);
+    }
+    // The array buffer bound is part of each array pointer set after it: a pointer is an offset
+    // into it, or an address when none is bound.
+    void BindBuffer(GLenum target, GLuint name) {
+        if (target == GL_ARRAY_BUFFER)
+            m_arrayBuffer = name;
+        if (Changed(Key(kBindBuffer, 0, target), name))
+            m_gl->BindBuffer(target, name);
     }
     void BindTexture(GLenum target, GLuint name) {
         if (Changed(Key(kBind, m_activeUnit, target), name))
@@ -201,7 +212,7 @@ private:
     enum Kind : uint64_t {
         kCap = 1, kClientState, kBind, kTexEnv, kBlend, kAlphaFunc, kDepthFunc, kDepthMask, kStencilMask,
         kCullFace, kFrontFace, kPolygonMode, kShadeModel, kColorMask, kPolygonOffset, kScissor, kViewport,
-        kDepthRange, kFog, kLightModel, kHint, kPixelStore, kPointer,
+        kDepthRange, kFog, kLightModel, kHint, kPixelStore, kPointer, kBindBuffer,
     };
     struct Slot {
         bool used = false;
@@ -221,10 +232,10 @@ private:
     struct Pointer {
         uint32_t v[4];
     };
-    static Pointer PointerValue(GLint size, GLenum type, GLsizei stride, const void* p) {
+    Pointer PointerValue(GLint size, GLenum type, GLsizei stride, const void* p) const {
         const uint64_t address = (uint64_t)(uintptr_t)p;
-        return Pointer{{(uint32_t)size | (uint32_t)stride << 8, (uint32_t)type, (uint32_t)address,
-                        (uint32_t)(address >> 32)}};
+        return Pointer{{(uint32_t)size | (uint32_t)stride << 8, (uint32_t)type | (uint32_t)m_arrayBuffer << 16,
+                        (uint32_t)address, (uint32_t)(address >> 32)}};
     }
 
     Slot* Find(uint64_t key) {
@@ -295,6 +306,7 @@ private:
     size_t m_used = 0;
     int m_activeUnit = 0;
     int m_clientUnit = 0;
+    GLuint m_arrayBuffer = 0;
     Slot m_slots[kSlots];
 };
 

@@ -9,6 +9,10 @@
 // other blending, a draw that reaches behind the eye, a draw whose rectangle only touches
 // another's along one row or column wherever that falls on the grid, and states outside a
 // batch's key changed between draws of one key. Each is drawn both ways and must not differ.
+//
+// Gathered, the vertices go to the GL through buffers that all batches share; drawn one at a
+// time, from the device's own memory. Frames many times larger than those buffers, every vertex
+// adding to the picture, make them start over and grow while batches wait and between frames.
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/GlBackend.h"
@@ -255,16 +259,25 @@ public:
     std::vector<IDirect3DTexture8*> textures;
 };
 
-// A GL device of its own, opened with the gathering as a device opens with it (on) or turned
-// off, and let go with its window whichever way the drawing ends.
+// How a device draws: every draw at once, or gathered (as a device opens), or gathered with
+// each batch's vertices in memory of its own as where the GL has no buffers to map.
+enum class Gathering { Off, On, OnWithoutBuffers };
+
+// A GL device of its own, opened to draw that way, and let go with its window whichever way the
+// drawing ends.
 struct BatchDevice {
-    explicit BatchDevice(bool batching) {
-        if (batching)
-            unsetenv("BRIGHTMEADOW_GL_BATCH");
-        else
+    explicit BatchDevice(Gathering gathering) {
+        if (gathering == Gathering::Off)
             setenv("BRIGHTMEADOW_GL_BATCH", "0", 1);
+        else
+            unsetenv("BRIGHTMEADOW_GL_BATCH");
+        if (gathering == Gathering::OnWithoutBuffers)
+            setenv("BRIGHTMEADOW_GL_STREAM", "0", 1);
+        else
+            unsetenv("BRIGHTMEADOW_GL_STREAM");
         testdevice::OpenGlDevice("GlBatchDisplayTest", "GL batching test", kSize, kSize, &window, &d3d, &device);
         unsetenv("BRIGHTMEADOW_GL_BATCH");
+        unsetenv("BRIGHTMEADOW_GL_STREAM");
     }
     ~BatchDevice() {
         if (device)
@@ -281,10 +294,9 @@ struct BatchDevice {
     IDirect3DDevice8* device = nullptr;
 };
 
-// The frame drawn on a device of its own with the gathering as a device opens with it (on) or
-// turned off.
-void DrawOnce(bool batching, Figures* out) {
-    BatchDevice opened(batching);
+// The frame drawn on a device of its own, drawing that way.
+void DrawOnce(Gathering gathering, Figures* out) {
+    BatchDevice opened(gathering);
     IDirect3DDevice8* device = opened.device;
     if (device) {
         d3d8::GlFigures before, after;
@@ -301,20 +313,33 @@ void DrawOnce(bool batching, Figures* out) {
     }
 }
 
-TEST(GlBatchDisplayTest, GatheringDrawsKeepsThePictureOfACrowdedFrame) {
-    Figures off, on;
-    ASSERT_NO_FATAL_FAILURE(DrawOnce(false, &off));
-    ASSERT_NO_FATAL_FAILURE(DrawOnce(true, &on));
-    ASSERT_EQ(off.picture.size(), (size_t)kSize * kSize);
-    ASSERT_EQ(on.picture.size(), off.picture.size());
+// Pixels of two pictures that differ, with the first of them, as a failure message; "" when
+// none does.
+std::string Difference(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    if (a.size() != (size_t)kSize * kSize || b.size() != a.size())
+        return "pictures of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " pixels";
     int differ = 0, firstX = -1, firstY = -1;
     for (UINT y = 0; y < kSize; ++y)
         for (UINT x = 0; x < kSize; ++x)
-            if (on.picture[y * kSize + x] != off.picture[y * kSize + x] && differ++ == 0) {
+            if (a[y * kSize + x] != b[y * kSize + x] && differ++ == 0) {
                 firstX = (int)x;
                 firstY = (int)y;
             }
-    EXPECT_EQ(differ, 0) << "pixels differ, first at " << firstX << "," << firstY;
+    if (differ == 0)
+        return "";
+    return std::to_string(differ) + " pixels differ, first at " + std::to_string(firstX) + "," +
+           std::to_string(firstY);
+}
+
+TEST(GlBatchDisplayTest, GatheringDrawsKeepsThePictureOfACrowdedFrame) {
+    Figures off, on, onWithoutBuffers;
+    ASSERT_NO_FATAL_FAILURE(DrawOnce(Gathering::Off, &off));
+    ASSERT_NO_FATAL_FAILURE(DrawOnce(Gathering::On, &on));
+    ASSERT_NO_FATAL_FAILURE(DrawOnce(Gathering::OnWithoutBuffers, &onWithoutBuffers));
+    ASSERT_EQ(off.picture.size(), (size_t)kSize * kSize);
+    EXPECT_EQ(Difference(on.picture, off.picture), "");
+    EXPECT_EQ(Difference(onWithoutBuffers.picture, off.picture), "");
+    EXPECT_EQ(onWithoutBuffers.glDraws, on.glDraws);
     // The frame is not empty: the ground, the crowd and the panels all left colours.
     int distinct = 0;
     for (size_t i = 1; i < off.picture.size(); ++i)
@@ -470,8 +495,8 @@ struct SmallPicture {
 
 // Every small scene on one device, each on a cleared target with blending on and the stages
 // at their defaults (the diffuse colour).
-void DrawSmallScenes(bool batching, std::vector<SmallPicture>* out) {
-    BatchDevice opened(batching);
+void DrawSmallScenes(Gathering gathering, std::vector<SmallPicture>* out) {
+    BatchDevice opened(gathering);
     IDirect3DDevice8* device = opened.device;
     if (device) {
         for (const SmallScene& scene : kSmallScenes)
@@ -503,8 +528,8 @@ void DrawSmallScenes(bool batching, std::vector<SmallPicture>* out) {
 
 TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
     std::vector<SmallPicture> off, on;
-    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(false, &off));
-    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(true, &on));
+    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(Gathering::Off, &off));
+    ASSERT_NO_FATAL_FAILURE(DrawSmallScenes(Gathering::On, &on));
     ASSERT_EQ(on.size(), off.size());
     ASSERT_FALSE(off.empty());
     for (size_t i = 0; i < off.size(); ++i) {
@@ -526,6 +551,136 @@ TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
             EXPECT_EQ(off[i].glDraws, 3u);
             EXPECT_EQ(on[i].glDraws, 2u);
         }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames larger than the buffers the gathered draws share.
+
+// One frame of 2 x 2 pixel cells over the whole target, drawn again in eight passes that add up
+// (no channel saturates), each pass a row at a time: lists, indexed lists and indexed strips in
+// turn, every vertex of its own colour, so a vertex lost, moved or read from another draw shows.
+// The upper half's rows and the lower half's are drawn in turn under two keys (no alpha test, or
+// one that passes everything), so that each half's rows join one batch while the other half's
+// come between them in the buffers; a state outside the keys between passes draws all that waits.
+void DrawCells(IDirect3DDevice8* d, uint32_t seed) {
+    Lcg r{seed};
+    auto color = [&r]() { return 0xFF000000u | (r.Next() & 0x1F1F1Fu); };
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d->BeginScene();
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    d->SetRenderState(D3DRS_ALPHAREF, 0);
+    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    d->SetVertexShader(kColorTlFvf);
+    const int cells = (int)kSize / 2;
+    std::vector<ColorVertex> v;
+    std::vector<WORD> index;
+    for (int pass = 0; pass < 8; ++pass) {
+        d->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF000000u + (DWORD)pass);
+        for (int i = 0; i < cells; ++i) {
+            const int half = i % 2, row = half * cells / 2 + i / 2;
+            d->SetRenderState(D3DRS_ALPHATESTENABLE, half ? TRUE : FALSE);
+            const float top = (float)(row * 2) - 0.5f, bottom = top + 2.0f;
+            v.clear();
+            index.clear();
+            const int kind = (i / 16 + pass) % 3;
+            if (kind == 2) {
+                // One strip along the row.
+                for (int x = 0; x <= cells; ++x) {
+                    const float left = (float)(x * 2) - 0.5f;
+                    v.push_back({left, top, 0.0f, 1.0f, color()});
+                    v.push_back({left, bottom, 0.0f, 1.0f, color()});
+                }
+                for (size_t i = 0; i < v.size(); ++i)
+                    index.push_back((WORD)i);
+                d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, (UINT)v.size(), (UINT)index.size() - 2,
+                                          index.data(), D3DFMT_INDEX16, v.data(), sizeof(ColorVertex));
+                continue;
+            }
+            for (int x = 0; x < cells; ++x) {
+                const float left = (float)(x * 2) - 0.5f, right = left + 2.0f;
+                const ColorVertex corner[4] = {{left, top, 0.0f, 1.0f, color()},
+                                               {right, top, 0.0f, 1.0f, color()},
+                                               {left, bottom, 0.0f, 1.0f, color()},
+                                               {right, bottom, 0.0f, 1.0f, color()}};
+                const WORD base = (WORD)v.size();
+                if (kind == 0) {
+                    for (int k : {0, 1, 2, 1, 3, 2})
+                        v.push_back(corner[k]);
+                } else {
+                    v.insert(v.end(), corner, corner + 4);
+                    for (WORD k : {0, 1, 2, 1, 3, 2})
+                        index.push_back((WORD)(base + k));
+                }
+            }
+            if (kind == 0)
+                d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)v.size() / 3, v.data(), sizeof(ColorVertex));
+            else
+                d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)v.size(), (UINT)index.size() / 3,
+                                          index.data(), D3DFMT_INDEX16, v.data(), sizeof(ColorVertex));
+        }
+    }
+    d->EndScene();
+}
+
+struct CellFrames {
+    std::vector<std::vector<DWORD>> pictures;
+    uint64_t bufferStorages = 0;  // given while the frames were drawn
+    uint64_t glDraws = 0;
+};
+
+// Three frames of cells, each read back and presented before the next.
+void DrawCellFrames(Gathering gathering, CellFrames* out) {
+    BatchDevice opened(gathering);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    d3d8::GlFigures before, after;
+    ASSERT_TRUE(d3d8::ReadGlFigures(&before));
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        DrawCells(device, 777 + frame);
+        out->pictures.push_back(testdevice::ReadBackBuffer(device, kSize, kSize));
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+    out->bufferStorages = after.bufferStorages - before.bufferStorages;
+    out->glDraws = after.draws - before.draws;
+}
+
+TEST(GlBatchDisplayTest, FramesLargerThanTheSharedBuffersKeepEveryVertex) {
+    CellFrames off, on, onWithoutBuffers;
+    ASSERT_NO_FATAL_FAILURE(DrawCellFrames(Gathering::Off, &off));
+    ASSERT_NO_FATAL_FAILURE(DrawCellFrames(Gathering::On, &on));
+    ASSERT_NO_FATAL_FAILURE(DrawCellFrames(Gathering::OnWithoutBuffers, &onWithoutBuffers));
+    ASSERT_EQ(off.pictures.size(), 3u);
+    ASSERT_EQ(on.pictures.size(), 3u);
+    ASSERT_EQ(onWithoutBuffers.pictures.size(), 3u);
+    for (size_t f = 0; f < 3; ++f) {
+        EXPECT_EQ(Difference(on.pictures[f], off.pictures[f]), "") << "frame " << f;
+        EXPECT_EQ(Difference(onWithoutBuffers.pictures[f], off.pictures[f]), "") << "frame " << f;
+        // Every pass left its mark: the cells are not one colour, and the frames differ.
+        int distinct = 0;
+        for (size_t i = 1; i < off.pictures[f].size(); ++i)
+            distinct += off.pictures[f][i] != off.pictures[f][i - 1];
+        EXPECT_GT(distinct, 30000) << "frame " << f;
+        if (f > 0)
+            EXPECT_NE(Difference(off.pictures[f], off.pictures[f - 1]), "") << "frame " << f;
+    }
+    // The rows of each half were gathered, and the frames outgrew the first buffers: they
+    // started over while drawing, more than once.
+    EXPECT_EQ(off.glDraws, 3u * 8u * kSize / 2u);
+    EXPECT_LT(on.glDraws * 4, off.glDraws);
+    EXPECT_GE(on.bufferStorages, 2u);
+    EXPECT_EQ(off.bufferStorages, 0u);
+    EXPECT_EQ(onWithoutBuffers.bufferStorages, 0u);
 }
 
 }  // namespace
