@@ -155,23 +155,20 @@ inline bool EnterFirstSampleMap(const char* program, WORD ownId, const char* own
 }
 
 // Runs body once per iteration and returns the thread's CPU time of those frames in ms. The
-// recording is emptied every eighth frame outside the measured time, so that no frame pays for
-// dropping the oldest commands of a full store.
+// recording is emptied after every frame outside the measured time, so that each frame records
+// into the room the last one left warm, rather than sweeping megabytes of a store that keeps
+// several frames, and no frame pays for dropping the oldest commands of a full store.
 template <typename F>
 double TimeFrames(benchmark::State& state, F&& body) {
     double paused = 0.0;
-    int sinceClear = 0;
     const double start = ThreadCpuMs();
     for (auto _ : state) {
         body();
-        if (++sinceClear == 8) {
-            state.PauseTiming();
-            const double p0 = ThreadCpuMs();
-            d3d8::ClearRecording();
-            sinceClear = 0;
-            paused += ThreadCpuMs() - p0;
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        const double p0 = ThreadCpuMs();
+        d3d8::ClearRecording();
+        paused += ThreadCpuMs() - p0;
+        state.ResumeTiming();
     }
     return ThreadCpuMs() - start - paused;
 }
