@@ -21,6 +21,12 @@ namespace {
 const size_t kMaxQueued = 16384;
 // Presents waiting at most: the game runs at most this many frames ahead of the screen.
 const int kMaxFramesInFlight = 2;
+// A render thread waiting for work is woken once this many commands wait, or by a present, a
+// read or the end, not by each command: a thread that gathers draws runs a command far faster
+// than the game makes one, so it would otherwise sleep and be woken again for nearly every
+// command, both threads paying a system call each time. What waits is not seen before a
+// present or a read.
+const size_t kWakeAt = 256;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
@@ -84,14 +90,14 @@ public:
         if (!m_thread.joinable())
             return;
         m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-        // Only a render thread that found the queue empty waits for it.
-        const bool wake = m_queue.empty();
         m_queue.emplace_back();
         m_queue.back().command = std::move(command);
         if (present)
             ++m_presentsQueued;
-        if (wake)
+        if (m_renderWaiting && (present || m_queue.size() >= kWakeAt)) {
+            m_renderWaiting = false;
             m_work.notify_one();
+        }
         if (present)
             m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
     }
@@ -113,6 +119,7 @@ public:
             Item item;
             item.kind = Item::Stop;
             m_queue.push_back(std::move(item));
+            m_renderWaiting = false;
             m_work.notify_one();
         }
         m_thread.join();
@@ -139,6 +146,7 @@ private:
         item.kind = Item::Read;
         item.read = &job;
         m_queue.push_back(std::move(item));
+        m_renderWaiting = false;
         m_work.notify_one();
         m_changed.wait(lock, [&job] { return job.done; });
         return job.result;
@@ -166,9 +174,14 @@ private:
         for (bool stop = false; !stop;) {
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                m_work.wait(lock, [this] { return !m_queue.empty(); });
+                if (m_queue.empty()) {
+                    m_renderWaiting = true;
+                    m_work.wait(lock, [this] { return !m_renderWaiting; });
+                    ++m_wakes;
+                }
                 work.swap(m_queue);
-                m_changed.notify_all();  // room in the queue
+                if (work.size() >= kMaxQueued)
+                    m_changed.notify_all();  // room in the queue for a caller that waits for it
             }
             for (Item& item : work) {
                 if (item.kind == Item::Stop) {
@@ -191,6 +204,7 @@ private:
                 item.read->figures->draws = t_glTally.draws;
                 item.read->figures->stateChanges = t_glTally.stateChanges;
                 item.read->figures->bufferStorages = t_glTally.bufferStorages;
+                item.read->figures->wakes = m_wakes;
                 item.read->figures->cpuMs = (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6;
             } else {
                 ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
@@ -216,6 +230,9 @@ private:
     // A vector each, swapped: both keep their room from frame to frame.
     std::vector<Item> m_queue;
     int m_presentsQueued = 0;
+    // The render thread waits for m_work with nothing queued; whoever wakes it clears this.
+    bool m_renderWaiting = false;
+    uint64_t m_wakes = 0;  // times the render thread woke from that wait; its own
     int m_openState = 0;  // 1 the context is up, -1 it could not be made
 };
 

@@ -19,6 +19,8 @@ struct GlFigures {
     uint64_t stateChanges = 0;
     double cpuMs = 0.0;
     uint64_t bufferStorages = 0;
+    // Times the render thread, having found no work, was woken for more.
+    uint64_t wakes = 0;
 };
 // Waits until that render thread has run every command queued before the call, then reads its
 // figures. False when no OpenGL device is open.

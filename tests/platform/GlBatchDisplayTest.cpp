@@ -683,4 +683,37 @@ TEST(GlBatchDisplayTest, FramesLargerThanTheSharedBuffersKeepEveryVertex) {
     EXPECT_EQ(onWithoutBuffers.bufferStorages, 0u);
 }
 
+// The game makes commands one by one, and the render thread runs one far faster than the game
+// makes the next: woken for each, both would pay a system call a command. It is woken when
+// enough wait, or by a read or a present, and what it ran is all there at the read.
+TEST(GlBatchDisplayTest, TheRenderThreadIsWokenForManyCommandsAtOnce) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    d3d8::GlFigures before, after;
+    ASSERT_TRUE(d3d8::ReadGlFigures(&before));
+    constexpr int kStates = 3000;
+    for (int i = 0; i < kStates; ++i)
+        device->SetRenderState(D3DRS_ALPHAREF, (DWORD)(i & 0xFF));
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040A0, 1.0f, 0);
+    const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+    ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+    EXPECT_EQ(picture[0] & 0xFFFFFF, 0x2040A0u);
+    EXPECT_EQ(picture.back() & 0xFFFFFF, 0x2040A0u);
+    // Once for each 256 commands at most, and for the two reads.
+    EXPECT_LE(after.wakes - before.wakes, (uint64_t)(kStates / 256 + 1 + 2));
+    // A present wakes it however few commands wait: the game, two frames ahead, waits for the
+    // presents to be run (left asleep, this would not return).
+    const DWORD colours[] = {0xFF102030, 0xFF304050, 0xFF506070, 0xFF708090, 0xFF90A0B0};
+    for (DWORD colour : colours) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    const std::vector<DWORD> last = testdevice::ReadBackBuffer(device, kSize, kSize);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last[0] & 0xFFFFFF, 0x90A0B0u);
+}
+
 }  // namespace
