@@ -11,8 +11,9 @@
 // Present (on the record back end, until the frame function returns); "game_cpu_ms" the CPU time
 // of the thread that runs the frame; "render_cpu_ms" the render thread's CPU time (its own
 // thread clock); "gl_draws" and "gl_states" the GL draw calls and the GL calls that set a state;
-// "device_draws" the draw calls the game handed to the device. Each frame waits for the render
-// thread before the next starts, so that the figures belong to one frame.
+// "device_draws" the draw calls the game handed to the device; "render_wakes" the times the render
+// thread, having found no work, was woken for more. Each frame waits for the render thread
+// before the next starts, so that the figures belong to one frame.
 //
 // Needs an X server with OpenGL (Mesa), e.g.
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build-rel/bench/GlFrameBench
@@ -134,6 +135,7 @@ void MeasureScene(benchmark::State& state, Stage stage, void (*frame)()) {
     state.counters["gl_draws"] = g_gl ? static_cast<double>(now.draws - start.draws) / n : 0.0;
     state.counters["gl_states"] = g_gl ? static_cast<double>(now.stateChanges - start.stateChanges) / n : 0.0;
     state.counters["device_draws"] = static_cast<double>(d3d8::DeviceDrawCount() - deviceDraws) / n;
+    state.counters["render_wakes"] = g_gl ? static_cast<double>(now.wakes - start.wakes) / n : 0.0;
 }
 
 void BM_PreGameList(benchmark::State& state) { MeasureScene(state, Stage::PreGame, RunFrame); }
