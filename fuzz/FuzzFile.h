@@ -29,14 +29,17 @@ inline const std::string& Folder() {
     return folder;
 }
 
+// The folders between Folder() and the file at path, made where missing.
+inline void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', Folder().size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
 // Writes the input to Folder()/name (sub-folders made as needed) and returns the path.
 inline std::string Write(const std::string& name, const uint8_t* data, size_t size) {
     std::string path = Folder() + "/" + name;
-    for (size_t slash = path.find('/', Folder().size() + 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string dir = path.substr(0, slash);
-        mkdir(dir.c_str(), 0700);
-    }
+    MakeFolders(path);
     // Written with the descriptor calls: a stream would allocate (and the sanitizer fill) a
     // buffer of its own for every input only to copy the bytes once more.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -133,12 +136,6 @@ private:
             if (file.name == name) return &file;
         }
         return nullptr;
-    }
-
-    static void MakeFolders(const std::string& path) {
-        for (size_t slash = path.find('/', Folder().size() + 1); slash != std::string::npos;
-             slash = path.find('/', slash + 1))
-            mkdir(path.substr(0, slash).c_str(), 0700);
     }
 
     std::vector<File> m_files;

@@ -94,10 +94,8 @@ public:
         m_queue.back().command = std::move(command);
         if (present)
             ++m_presentsQueued;
-        if (m_renderWaiting && (present || m_queue.size() >= kWakeAt)) {
-            m_renderWaiting = false;
-            m_work.notify_one();
-        }
+        if (present || m_queue.size() >= kWakeAt)
+            Wake();
         if (present)
             m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
     }
@@ -119,13 +117,21 @@ public:
             Item item;
             item.kind = Item::Stop;
             m_queue.push_back(std::move(item));
-            m_renderWaiting = false;
-            m_work.notify_one();
+            Wake();
         }
         m_thread.join();
     }
 
 private:
+    // Under m_lock: a render thread waiting for work is woken (one that is not finds the queue
+    // when it comes back for more).
+    void Wake() {
+        if (!m_renderWaiting)
+            return;
+        m_renderWaiting = false;
+        m_work.notify_one();
+    }
+
     bool ReadBack(bool front, const RECT& rect, std::vector<DWORD>* pixels) {
         if (!pixels)
             return false;
@@ -146,8 +152,7 @@ private:
         item.kind = Item::Read;
         item.read = &job;
         m_queue.push_back(std::move(item));
-        m_renderWaiting = false;
-        m_work.notify_one();
+        Wake();
         m_changed.wait(lock, [&job] { return job.done; });
         return job.result;
     }

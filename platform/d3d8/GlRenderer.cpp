@@ -1677,11 +1677,7 @@ void GlRenderer::EndStreamFrame(Stream& s) {
 }
 
 void GlRenderer::Restart(Stream& s, size_t size) {
-    if (s.map) {
-        m_cache.BindBuffer(s.target, s.name);
-        m_gl.UnmapBuffer(s.target);
-        s.map = nullptr;
-    }
+    Unmap(s);
     // New storage: the GL keeps the old one until the draws given it have read it.
     m_cache.BindBuffer(s.target, s.name);
     m_gl.BufferData(s.target, (GLsizeiptr)size, nullptr, GL_STREAM_DRAW);
@@ -1707,15 +1703,19 @@ bool GlRenderer::MapStreams(size_t vertexBytes, size_t indexBytes) {
     return map(m_vertexStream, vertexBytes) && (indexBytes == 0 || map(m_indexStream, indexBytes));
 }
 
+void GlRenderer::Unmap(Stream& s) {
+    if (!s.map)
+        return;
+    // False only when the storage was lost (as to a mode change): the draws from it then show
+    // whatever it holds, once.
+    m_cache.BindBuffer(s.target, s.name);
+    m_gl.UnmapBuffer(s.target);
+    s.map = nullptr;
+}
+
 void GlRenderer::UnmapStreams() {
-    for (Stream* s : {&m_vertexStream, &m_indexStream})
-        if (s->map) {
-            // False only when the storage was lost (as to a mode change): the draws from it
-            // then show whatever it holds, once.
-            m_cache.BindBuffer(s->target, s->name);
-            m_gl.UnmapBuffer(s->target);
-            s->map = nullptr;
-        }
+    Unmap(m_vertexStream);
+    Unmap(m_indexStream);
 }
 
 void GlRenderer::StopStreaming() {

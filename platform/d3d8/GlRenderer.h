@@ -191,6 +191,8 @@ private:
     // Maps what is unmapped of the shared buffers past their ends, which must have room for
     // this many bytes; false when they have not or the GL will not.
     bool MapStreams(size_t vertexBytes, size_t indexBytes);
+    // Lets go of one buffer's mapping, if it has one.
+    void Unmap(Stream& stream);
     void UnmapStreams();
     // From here on every batch keeps its vertices itself (nothing may wait).
     void StopStreaming();

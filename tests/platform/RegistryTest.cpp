@@ -33,6 +33,13 @@ protected:
 
     std::string storeFile() const { return configDir() + "/brightmeadow/HKEY_CURRENT_USER.reg"; }
 
+    // createKey in a store that starts without a file, nothing of it loaded.
+    HKEY createKeyInEmptyStore(const std::string& below) {
+        platform_test::DropRegistryCache();
+        std::filesystem::remove_all(configDir() + "/brightmeadow");
+        return createKey(below);
+    }
+
     // What the game's writers do: open "Software", then create the rest below it.
     HKEY createKey(const std::string& below) {
         HKEY software = nullptr;
@@ -805,9 +812,7 @@ TEST_F(RegistryTest, AnUnchangedValueIsWrittenOnlyWhenTheFileNoLongerHoldsTheSto
     const DWORD one = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform_test::DropRegistryCache();
-        std::filesystem::remove_all(configDir() + "/brightmeadow");
-        HKEY key = createKey("Orba\\Brightmeadow");
+        HKEY key = createKeyInEmptyStore("Orba\\Brightmeadow");
         ASSERT_NE(key, nullptr);
         ASSERT_EQ(RegSetValueExA(key, "User", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 4), ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
@@ -850,9 +855,7 @@ TEST_F(RegistryTest, AValueIsTheSameOnlyWithItsTypeAndEveryByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform_test::DropRegistryCache();
-        std::filesystem::remove_all(configDir() + "/brightmeadow");
-        HKEY key = createKey("Orba\\Brightmeadow");
+        HKEY key = createKeyInEmptyStore("Orba\\Brightmeadow");
         ASSERT_NE(key, nullptr);
         ASSERT_EQ(RegSetValueExA(key, "FullScreen", 0, REG_DWORD, reinterpret_cast<const BYTE*>(one.data()), 4),
                   ERROR_SUCCESS);
