@@ -27,6 +27,8 @@ const int kMaxFramesInFlight = 2;
 // command, both threads paying a system call each time. What waits is not seen before a
 // present or a read.
 const size_t kWakeAt = 256;
+// A queued command keeps at most this much room for its vertex and index copies once it ran.
+const size_t kKeptCopyBytes = 64 * 1024;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
@@ -87,17 +89,59 @@ public:
     void Execute(Command&& command) override {
         const bool present = command.type == CommandType::Present;
         std::unique_lock<std::mutex> lock(m_lock);
-        if (!m_thread.joinable())
+        Command* c = Next(lock);
+        if (!c)
             return;
-        m_changed.wait(lock, [this] { return m_queue.size() < kMaxQueued; });
-        m_queue.emplace_back();
-        m_queue.back().command = std::move(command);
+        *c = std::move(command);
         if (present)
             ++m_presentsQueued;
-        if (present || m_queue.size() >= kWakeAt)
-            Wake();
+        Queued(present);
         if (present)
             m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
+    }
+
+    // The commands of a frame are written into the queue's own: its commands keep the room of
+    // their vertex and index copies from one round to the next.
+    void SetState(CommandType type, DWORD stage, DWORD state, DWORD value) override {
+        std::unique_lock<std::mutex> lock(m_lock);
+        Command* c = Next(lock);
+        if (!c)
+            return;
+        c->type = type;
+        c->stage = stage;
+        c->state = state;
+        c->value = type == CommandType::Texture ? 0 : value;
+        c->texture = type == CommandType::Texture ? value : 0;
+        Queued(false);
+    }
+
+    void SetTransform(DWORD state, const D3DMATRIX& matrix) override {
+        std::unique_lock<std::mutex> lock(m_lock);
+        Command* c = Next(lock);
+        if (!c)
+            return;
+        c->type = CommandType::Transform;
+        c->state = state;
+        c->matrix = matrix;
+        Queued(false);
+    }
+
+    void Draw(const DrawCall& draw) override {
+        std::unique_lock<std::mutex> lock(m_lock);
+        Command* c = Next(lock);
+        if (!c)
+            return;
+        c->type = draw.type;
+        c->primitive = draw.primitive;
+        c->primitiveCount = draw.primitiveCount;
+        c->vertexCount = draw.vertexCount;
+        c->minIndex = draw.minIndex;
+        c->stride = draw.stride;
+        c->value = draw.fvf;
+        c->vertices.assign(draw.vertices, draw.vertices + (size_t)draw.vertexCount * draw.stride);
+        c->indices.resize(draw.indexCount);
+        draw.CopyIndices(c->indices.data());
+        Queued(false);
     }
 
     bool ReadRenderTarget(const RECT& rect, std::vector<DWORD>* pixels) override { return ReadBack(false, rect, pixels); }
@@ -114,15 +158,42 @@ public:
             std::lock_guard<std::mutex> lock(m_lock);
             if (!m_thread.joinable())
                 return;
-            Item item;
-            item.kind = Item::Stop;
-            m_queue.push_back(std::move(item));
+            Push(Item::Stop, nullptr);
             Wake();
         }
         m_thread.join();
     }
 
 private:
+    // Under m_lock: the next command of the queue to fill, once there is room; null when the
+    // render thread is gone.
+    Command* Next(std::unique_lock<std::mutex>& lock) {
+        if (!m_thread.joinable())
+            return nullptr;
+        m_changed.wait(lock, [this] { return m_queued < kMaxQueued; });
+        if (m_queued == m_queue.size())
+            m_queue.emplace_back();
+        Item& item = m_queue[m_queued++];
+        item.kind = Item::Run;
+        item.read = nullptr;
+        return &item.command;
+    }
+
+    // Under m_lock, after a command was filled.
+    void Queued(bool present) {
+        if (present || m_queued >= kWakeAt)
+            Wake();
+    }
+
+    // Under m_lock: a non-command item at the end of the queue.
+    void Push(Item::Kind kind, ReadJob* read) {
+        if (m_queued == m_queue.size())
+            m_queue.emplace_back();
+        Item& item = m_queue[m_queued++];
+        item.kind = kind;
+        item.read = read;
+    }
+
     // Under m_lock: a render thread waiting for work is woken (one that is not finds the queue
     // when it comes back for more).
     void Wake() {
@@ -148,10 +219,7 @@ private:
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_thread.joinable())
             return false;
-        Item item;
-        item.kind = Item::Read;
-        item.read = &job;
-        m_queue.push_back(std::move(item));
+        Push(Item::Read, &job);
         Wake();
         m_changed.wait(lock, [&job] { return job.done; });
         return job.result;
@@ -174,30 +242,47 @@ private:
         }
         if (!ok)
             return;
-        // Everything queued is taken at once and run outside the lock.
+        // Everything queued is taken at once and run outside the lock; the items are handed
+        // back with the next swap, to be filled again.
         std::vector<Item> work;
         for (bool stop = false; !stop;) {
+            size_t count;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                if (m_queue.empty()) {
+                if (m_queued == 0) {
                     m_renderWaiting = true;
                     m_work.wait(lock, [this] { return !m_renderWaiting; });
                     ++m_wakes;
                 }
                 work.swap(m_queue);
-                if (work.size() >= kMaxQueued)
+                count = m_queued;
+                m_queued = 0;
+                if (count >= kMaxQueued)
                     m_changed.notify_all();  // room in the queue for a caller that waits for it
             }
-            for (Item& item : work) {
+            for (size_t i = 0; i < count; ++i) {
+                Item& item = work[i];
                 if (item.kind == Item::Stop) {
                     stop = true;
                     break;
                 }
                 RunItem(renderer, item);
+                Release(item.command);
             }
-            work.clear();
         }
         renderer.Close();
+    }
+
+    // What a command that ran holds beyond the room its next draw may want is let go: a
+    // texture's pixels, a rectangle list, copies far larger than a frame's draws.
+    static void Release(Command& c) {
+        c.pixels.reset();
+        if (!c.rects.empty())
+            std::vector<D3DRECT>().swap(c.rects);
+        if (c.vertices.capacity() > kKeptCopyBytes)
+            std::vector<BYTE>().swap(c.vertices);
+        if (c.indices.capacity() * sizeof(UINT) > kKeptCopyBytes)
+            std::vector<UINT>().swap(c.indices);
     }
 
     void RunItem(GlRenderer& renderer, Item& item) {
@@ -232,8 +317,10 @@ private:
     std::mutex m_lock;
     std::condition_variable m_work;     // the render thread waits for items
     std::condition_variable m_changed;  // callers wait for room, presents and reads
-    // A vector each, swapped: both keep their room from frame to frame.
+    // A vector each, swapped: both keep their room, and their commands' room, from frame to
+    // frame. m_queue[0 .. m_queued) wait; the items past them are kept to be filled again.
     std::vector<Item> m_queue;
+    size_t m_queued = 0;
     int m_presentsQueued = 0;
     // The render thread waits for m_work with nothing queued; whoever wakes it clears this.
     bool m_renderWaiting = false;

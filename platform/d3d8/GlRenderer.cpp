@@ -755,10 +755,14 @@ void GlRenderer::Present(const Command& c) {
     // Setting a viewport is what makes some drivers (Mesa's software ones) look at the
     // window's size again after it changed, as on going full screen.
     m_cache.ViewportAlways(0, 0, surfaceW, surfaceH);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (source.right > source.left && source.bottom > source.top && dx1 > dx0 && dy1 > dy0) {
+    const bool blit = source.right > source.left && source.bottom > source.top && dx1 > dx0 && dy1 > dy0;
+    // The window is cleared around the picture; with batching, not where the picture covers it.
+    if (!(m_batch && blit && dx0 <= 0 && dy0 <= 0 && dx1 >= surfaceW && dy1 >= surfaceH)) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (blit) {
         bool same = dx1 - dx0 == source.right - source.left && dy1 - dy0 == source.bottom - source.top;
         m_gl.BlitFramebuffer(source.left, h - source.bottom, source.right, h - source.top, dx0, dy0, dx1, dy1,
                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
