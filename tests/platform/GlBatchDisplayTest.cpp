@@ -716,4 +716,66 @@ TEST(GlBatchDisplayTest, TheRenderThreadIsWokenForManyCommandsAtOnce) {
     EXPECT_EQ(last[0] & 0xFFFFFF, 0x90A0B0u);
 }
 
+// The queue to the render thread keeps its commands, and their room, from one round to the
+// next: a command filled again in the place of a larger one of another kind must draw only
+// what it was given now. Rounds of a wide indexed mesh and of a single small strip alternate
+// in the same places of the queue, each round read back. The queue is two lists, each filled
+// every other round: the kind changes every two rounds so that each list sees both.
+TEST(GlBatchDisplayTest, CommandsFilledAgainInTheQueueDrawOnlyWhatTheyHoldNow) {
+    for (Gathering gathering : {Gathering::Off, Gathering::On}) {
+        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off" : "gathering on");
+        BatchDevice opened(gathering);
+        IDirect3DDevice8* device = opened.device;
+        if (!device)
+            return;
+        device->SetVertexShader(kTlFvf);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTexture(0, nullptr);
+        const DWORD red = 0xFFFF0000, green = 0xFF00FF00, black = 0xFF000000;
+        // The mesh: 16 x 16 quads over the left half, red.
+        const int kCells = 16;
+        std::vector<TlVertex> mesh;
+        std::vector<WORD> meshIndices;
+        for (int y = 0; y <= kCells; ++y)
+            for (int x = 0; x <= kCells; ++x)
+                mesh.push_back({(float)x * (kSize / 2) / kCells, (float)y * kSize / kCells, 0.5f, 1.0f, red, 0, 0});
+        for (int y = 0; y < kCells; ++y)
+            for (int x = 0; x < kCells; ++x) {
+                const WORD a = (WORD)(y * (kCells + 1) + x), b = (WORD)(a + 1), c = (WORD)(a + kCells + 1),
+                           e = (WORD)(c + 1);
+                for (WORD i : {a, b, c, b, e, c})
+                    meshIndices.push_back(i);
+            }
+        // The strip: the bottom right quarter, green.
+        const float h = kSize / 2.0f, f = (float)kSize;
+        const TlVertex strip[4] = {{h, h, 0.5f, 1.0f, green, 0, 0},
+                                   {f, h, 0.5f, 1.0f, green, 0, 0},
+                                   {h, f, 0.5f, 1.0f, green, 0, 0},
+                                   {f, f, 0.5f, 1.0f, green, 0, 0}};
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const bool wide = round / 2 % 2 == 0;
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, black, 1.0f, 0);
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+            if (wide)
+                device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)mesh.size(), (UINT)meshIndices.size() / 3,
+                                               meshIndices.data(), D3DFMT_INDEX16, mesh.data(), sizeof(TlVertex));
+            else
+                device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TlVertex));
+            const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+            ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+            int wrong = 0;
+            for (UINT y = 0; y < kSize; ++y)
+                for (UINT x = 0; x < kSize; ++x) {
+                    const DWORD want = wide ? (x < kSize / 2 ? red : black)
+                                            : (x >= kSize / 2 && y >= kSize / 2 ? green : black);
+                    wrong += (picture[(size_t)y * kSize + x] | 0xFF000000u) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 }  // namespace
