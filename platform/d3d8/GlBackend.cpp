@@ -27,8 +27,10 @@ const int kMaxFramesInFlight = 2;
 // command, both threads paying a system call each time. What waits is not seen before a
 // present or a read.
 const size_t kWakeAt = 256;
-// A queued command keeps at most this much room for its vertex and index copies once it ran.
-const size_t kKeptCopyBytes = 64 * 1024;
+// A queued command keeps at most this much room for its vertex and index copies once it ran:
+// the quads of sprites, particles and text, most of a frame's draws, fit, and the queue's
+// commands, kept across rounds in every place a frame fills, hold a few megabytes at most.
+const size_t kKeptCopyBytes = 2048;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
