@@ -89,8 +89,10 @@ struct Command {
     std::shared_ptr<const std::vector<BYTE>> pixels;
 };
 
-// The Command of a one-value state (see Backend::SetState).
+// The Command of a one-value state (see Backend::SetState); the fill sets only the fields
+// such a command has (value, or texture for CommandType::Texture, the other 0).
 Command StateCommand(CommandType type, DWORD stage, DWORD state, DWORD value);
+void FillStateCommand(Command* c, CommandType type, DWORD stage, DWORD state, DWORD value);
 
 // A draw as the front end checked it, its data still the game's, read only during the call.
 struct DrawCall {
@@ -107,6 +109,9 @@ struct DrawCall {
     bool indices16 = true;           // WORD indices, else UINT
     // The indices widened to 32 bits into out (indexCount values).
     void CopyIndices(UINT* out) const;
+    // Makes c this draw's Command: its fields, and copies of the vertices and indices in the
+    // room c's vectors already have.
+    void Fill(Command* c) const;
 };
 
 // What the back end is opened with at CreateDevice.

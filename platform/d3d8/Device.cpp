@@ -91,15 +91,17 @@ static UINT ElementsFor(D3DPRIMITIVETYPE type, UINT count) {
     }
 }
 
+void FillStateCommand(Command* c, CommandType type, DWORD stage, DWORD state, DWORD value) {
+    c->type = type;
+    c->stage = stage;
+    c->state = state;
+    c->texture = type == CommandType::Texture ? value : 0;
+    c->value = type == CommandType::Texture ? 0 : value;
+}
+
 Command StateCommand(CommandType type, DWORD stage, DWORD state, DWORD value) {
     Command c;
-    c.type = type;
-    c.stage = stage;
-    c.state = state;
-    if (type == CommandType::Texture)
-        c.texture = value;
-    else
-        c.value = value;
+    FillStateCommand(&c, type, stage, state, value);
     return c;
 }
 
@@ -139,18 +141,22 @@ void Backend::SetTransform(DWORD state, const D3DMATRIX& matrix) {
     Execute(std::move(c));
 }
 
+void DrawCall::Fill(Command* c) const {
+    c->type = type;
+    c->primitive = primitive;
+    c->primitiveCount = primitiveCount;
+    c->vertexCount = vertexCount;
+    c->minIndex = minIndex;
+    c->stride = stride;
+    c->value = fvf;
+    c->vertices.assign(vertices, vertices + (size_t)vertexCount * stride);
+    c->indices.resize(indexCount);
+    CopyIndices(c->indices.data());
+}
+
 void Backend::Draw(const DrawCall& draw) {
     Command c;
-    c.type = draw.type;
-    c.primitive = draw.primitive;
-    c.primitiveCount = draw.primitiveCount;
-    c.vertexCount = draw.vertexCount;
-    c.minIndex = draw.minIndex;
-    c.stride = draw.stride;
-    c.value = draw.fvf;
-    c.vertices.assign(draw.vertices, draw.vertices + (size_t)draw.vertexCount * draw.stride);
-    c.indices.resize(draw.indexCount);
-    draw.CopyIndices(c.indices.data());
+    draw.Fill(&c);
     Execute(std::move(c));
 }
 

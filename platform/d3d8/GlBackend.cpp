@@ -109,11 +109,7 @@ public:
         Command* c = Next(lock);
         if (!c)
             return;
-        c->type = type;
-        c->stage = stage;
-        c->state = state;
-        c->value = type == CommandType::Texture ? 0 : value;
-        c->texture = type == CommandType::Texture ? value : 0;
+        FillStateCommand(c, type, stage, state, value);
         Queued(false);
     }
 
@@ -133,16 +129,7 @@ public:
         Command* c = Next(lock);
         if (!c)
             return;
-        c->type = draw.type;
-        c->primitive = draw.primitive;
-        c->primitiveCount = draw.primitiveCount;
-        c->vertexCount = draw.vertexCount;
-        c->minIndex = draw.minIndex;
-        c->stride = draw.stride;
-        c->value = draw.fvf;
-        c->vertices.assign(draw.vertices, draw.vertices + (size_t)draw.vertexCount * draw.stride);
-        c->indices.resize(draw.indexCount);
-        draw.CopyIndices(c->indices.data());
+        draw.Fill(c);
         Queued(false);
     }
 
