@@ -44,8 +44,7 @@ SocialListener* GetSocialListener() { return s_pSocialListener; }
 
 double GuildLevelPercent() {
     if (g_GuildInfo.m_byLevel >= GUILD_GAUGE_LEVELS) return 0.0;
-    const double percent = (double)g_GuildInfo.m_dwPoints / g_adwGuildLevelPoints[g_GuildInfo.m_byLevel] * 100.0;
-    return percent > 100.0 ? 100.0 : percent;
+    return (double)g_GuildInfo.m_dwPoints / g_adwGuildLevelPoints[g_GuildInfo.m_byLevel] * 100.0;
 }
 
 namespace {

@@ -98,8 +98,9 @@ extern int g_iGuildNoteLines;
 // Guild levels 0 to GUILD_GAUGE_LEVELS - 1 show their progress toward the next level.
 #define GUILD_GAUGE_LEVELS 5
 extern const DWORD g_adwGuildLevelPoints[GUILD_GAUGE_LEVELS];
-// The own guild's progress toward its next level, 0 to 100 (more points than the level needs
-// show a full gauge); 0 from level GUILD_GAUGE_LEVELS on.
+// The own guild's progress toward its next level in percent, as the guild window's line shows
+// it: more points than the level needs give more than 100 (only the gauge stops at full); 0 from
+// level GUILD_GAUGE_LEVELS on.
 double GuildLevelPercent();
 
 // How a list window's scroll is set when a message changes its rows. The list always goes back to

@@ -385,7 +385,7 @@ void DrawWndGuild(int) {
     DrawAt(g_pImageWndGuild, X, Y);
     DrawAt(g_pImageWndPartTitleStrip, X + 5, Y + 5);
     const bool gauge = g_GuildInfo.m_byLevel < GUILD_GAUGE_LEVELS;
-    // Held to 0 to 100 by the helper: more points than the level needs fill the gauge, no more.
+    // The line shows the percentage as it is, past 100 too; the gauge stops at its full width.
     const double percent = GuildLevelPercent();
     if (g_pTextRenderer != nullptr)
         g_pTextRenderer->DrawText(1, X + 9, Y + 25, 255, g_crTextLightGrey, g_crTextDarkGrey, GuildLevelFormat(),

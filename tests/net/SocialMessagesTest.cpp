@@ -650,14 +650,22 @@ TEST_F(SocialMessagesTest, GuildValuesOnlyInAGuild) {
     EXPECT_EQ(g_GuildInfo.m_byLevel, 2);
 }
 
-TEST_F(SocialMessagesTest, GuildLevelPercentIsHeldAtAFullGauge) {
+// More points than the level needs give more than 100 percent: only the gauge stops at full.
+TEST_F(SocialMessagesTest, GuildLevelPercentIsThePointsOverTheLevelsThreshold) {
     const struct {
         BYTE level;
         DWORD points;
         double percent;
     } cases[] = {
-        {0, 0, 0.0},          {0, 900000, 50.0},      {2, 7920000, 50.0}, {4, 71280000, 100.0},
-        {1, 5040001, 100.0},  {3, 0xFFFFFFFF, 100.0}, {5, 1000, 0.0},     {255, 0xFFFFFFFF, 0.0},
+        {0, 0, 0.0},
+        {0, 900000, 50.0},
+        {2, 7920000, 50.0},
+        {4, 71280000, 100.0},
+        {1, 5040001, 5040001.0 / 5040000.0 * 100.0},
+        {0, 3600000, 200.0},
+        {3, 0xFFFFFFFF, 4294967295.0 / 34560000.0 * 100.0},
+        {5, 1000, 0.0},
+        {255, 0xFFFFFFFF, 0.0},
     };
     for (const auto& c : cases) {
         g_GuildInfo.m_byLevel = c.level;

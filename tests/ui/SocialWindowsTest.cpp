@@ -550,8 +550,10 @@ TEST_F(SocialWindowsTest, TheGuildLevelLineShowsTheProgressAndTheGaugeNeverPasse
         {2, 7920000, "Guild level 2  50.0%", kImageWidth / 2},
         {0, 0, "Guild level 0  0.0%", 0},
         {4, 71280000, "Guild level 4  100.0%", kImageWidth},
-        // More points than the level needs: a full gauge, no more.
-        {1, 4000000000u, "Guild level 1  100.0%", kImageWidth},
+        // More points than the level needs: the line shows them all, the gauge stops at full.
+        {1, 4000000000u, "Guild level 1  79365.1%", kImageWidth},
+        {0, 3600000, "Guild level 0  200.0%", kImageWidth},
+        {3, 0xFFFFFFFFu, "Guild level 3  12427.6%", kImageWidth},
         {5, 7920000, "Guild level 5  0.0%", -1},
         {200, 1, "Guild level 200  0.0%", -1},
     };
