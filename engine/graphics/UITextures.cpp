@@ -14,35 +14,31 @@ CUITextures* g_pUITextures = nullptr;
 
 namespace {
 
-// Expands the run-length encoded scan lines of a 24-bit PCX picture: each line holds lineBytes
-// bytes (its red, then green, then blue bytes). A byte with both top bits set is a run of its low
-// six bits' count of the next byte; any other byte is one literal. A run never spills into the
-// next line: what does not fit is dropped, so one bad run cannot shift every line after it. 0
-// when the input ends before the last line is full.
-int DecodePcxScanLines(const BYTE* pIn, size_t inBytes, BYTE* pOut, size_t lineBytes, size_t lines) {
+// Expands the run-length stream of a 24-bit PCX picture into outBytes bytes: scan line after
+// scan line, each its red, then its green, then its blue bytes. A byte with both top bits set is
+// a run of its low six bits' count of the next byte; any other byte is one literal. The stream
+// runs over the whole picture, so a run may carry on into the next line. Decoding stops when the
+// picture is full or the input ends; a file that ends early gives what it holds, and the bytes
+// it never reached stay black (transparent) rather than keep an earlier picture's.
+void DecodePcxStream(const BYTE* pIn, size_t inBytes, BYTE* pOut, size_t outBytes) {
     size_t pos = 0;
-    for (size_t line = 0; line < lines; ++line) {
-        BYTE* pRow = pOut + line * lineBytes;
-        size_t filled = 0;
-        while (filled < lineBytes) {
+    size_t filled = 0;
+    while (filled < outBytes && pos < inBytes) {
+        BYTE byCode = pIn[pos++];
+        size_t count = 1;
+        BYTE byValue = byCode;
+        if ((byCode & 0xC0) == 0xC0) {
             if (pos >= inBytes)
-                return 0;
-            BYTE byCode = pIn[pos++];
-            size_t count = 1;
-            BYTE byValue = byCode;
-            if ((byCode & 0xC0) == 0xC0) {
-                if (pos >= inBytes)
-                    return 0;
-                count = byCode & 0x3F;
-                byValue = pIn[pos++];
-            }
-            if (count > lineBytes - filled)
-                count = lineBytes - filled;
-            memset(pRow + filled, byValue, count);
-            filled += count;
+                break;
+            count = byCode & 0x3F;
+            byValue = pIn[pos++];
         }
+        if (count > outBytes - filled)
+            count = outBytes - filled;
+        memset(pOut + filled, byValue, count);
+        filled += count;
     }
-    return 1;
+    memset(pOut + filled, 0, outBytes - filled);
 }
 
 int ReadSigned16(const BYTE* p) { return static_cast<SHORT>(static_cast<WORD>(p[0] | (p[1] << 8))); }
@@ -253,9 +249,8 @@ int CUITextures::LoadPCX(const char* szPath, D3DFORMAT format, int iGroup) {
     _lclose(hFile);
     if (fileBytes == static_cast<UINT>(HFILE_ERROR) || fileBytes < PCX_HEADER_BYTES)
         return -1;
-    if (!DecodePcxScanLines(m_pScratch1 + PCX_HEADER_BYTES, fileBytes - PCX_HEADER_BYTES, m_pScratch2, lineBytes,
-                            static_cast<size_t>(iHeight)))
-        return -1;
+    DecodePcxStream(m_pScratch1 + PCX_HEADER_BYTES, fileBytes - PCX_HEADER_BYTES, m_pScratch2,
+                    lineBytes * static_cast<size_t>(iHeight));
 
     IDirect3DTexture8* pTexture = nullptr;
     D3DLOCKED_RECT locked;

@@ -28,7 +28,8 @@ public:
     int Load(const char* szName, D3DFORMAT format, int iGroup);
     int LoadTXB(const char* szPath, D3DFORMAT format, int iGroup);
     int LoadTGA(const char* szPath, D3DFORMAT format, int iGroup);
-    // 24-bit run-length encoded PCX; only D3DFMT_A1R5G5B5 is filled (black is transparent).
+    // 24-bit run-length encoded PCX, one stream over the whole picture (a file that ends early
+    // gives the part it holds); only D3DFMT_A1R5G5B5 is filled (black is transparent).
     int LoadPCX(const char* szPath, D3DFORMAT format, int iGroup);
     // BMP pictures through the picture loader of the utility library; no size is recorded.
     int LoadFile(const char* szPath, int iGroup);

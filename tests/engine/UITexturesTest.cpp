@@ -331,55 +331,89 @@ WORD Pcx1555(int r, int g, int b) {
     return v ? static_cast<WORD>(v | 0x8000) : 0;
 }
 
-// A 2 x 2 picture; each scan line is the two red bytes, the two green, the two blue.
-// Line 0 is one run of eight 0x40 bytes, two more than the line holds; line 1 begins with an
-// empty run and uses literals and runs for each plane.
-std::string TwoByTwoPcxLines() {
-    return texturefixtures::Bytes({0xC8, 0x40,                    // line 0: the run crosses its end
-                                   0xC0, 0x55,                    // line 1: a run of nothing
-                                   0x00, 0x10,                    // red
-                                   0xC2, 0x00,                    // green
-                                   0x00, 0xC1, 0xF8});            // blue: 0xF8 needs a run
+// A 2 x 2 picture; each scan line is the two red bytes, the two green, the two blue, and the
+// run-length stream runs over the whole picture, not line by line.
+std::string TwoByTwoPcxStream() {
+    return texturefixtures::Bytes({0xC8, 0x40,  // eight 0x40: all of line 0 and line 1's red
+                                   0xC0, 0x55,  // a run of nothing
+                                   0x00, 0x10,  // line 1's green
+                                   0x00,        // line 1's blue, then 0xF8 needs a run: this one
+                                   0xC3, 0xF8,  // is longer than what is left of the picture
+                                   0x99, 0xC5, 0x22});  // past the picture's end: not read
 }
 
-TEST_F(UITexturesTest, PcxRunsStayInTheirScanLine) {
-    Write("Texture/Pic.pcx", picturefixtures::PcxFile(10, 20, 11, 21, TwoByTwoPcxLines()));
+struct PcxTexel {
+    int x, y;
+    WORD texel;
+};
+
+TEST_F(UITexturesTest, PcxRunsCarryOnIntoTheNextScanLine) {
+    Write("Texture/Pic.pcx", picturefixtures::PcxFile(10, 20, 11, 21, TwoByTwoPcxStream()));
     int slot = m_pTextures->Load("Texture\\Pic.pcx", D3DFMT_A1R5G5B5, 2);
     ASSERT_EQ(slot, 1);
     EXPECT_EQ(m_pTextures->m_aiWidth[1], 2);
     EXPECT_EQ(m_pTextures->m_aiHeight[1], 2);
     EXPECT_EQ(m_pTextures->m_aFormat[1], D3DFMT_A1R5G5B5);
     EXPECT_EQ(m_pTextures->m_apTexture[1]->GetLevelCount(), 1u);
-    struct Expected {
-        int x, y;
-        WORD texel;
-    };
-    const Expected texels[] = {
+    const PcxTexel texels[] = {
         {0, 0, Pcx1555(0x40, 0x40, 0x40)},
         {1, 0, Pcx1555(0x40, 0x40, 0x40)},
-        {0, 1, 0},  // black: transparent
-        {1, 1, Pcx1555(0x10, 0x00, 0xF8)},
+        {0, 1, Pcx1555(0x40, 0x00, 0x00)},
+        {1, 1, Pcx1555(0x40, 0x10, 0xF8)},
     };
-    for (const Expected& e : texels)
+    for (const PcxTexel& e : texels)
         EXPECT_EQ(Texel16(1, e.x, e.y), e.texel) << "texel " << e.x << ", " << e.y;
     EXPECT_EQ(Pcx1555(0x10, 0x00, 0xF8), 0x881F);
 }
 
-TEST_F(UITexturesTest, PcxPicturesThatCannotBeDecodedAreRefused) {
-    std::string lines = TwoByTwoPcxLines();
+// A file that ends before the picture is full gives the picture it holds; what it never reached
+// is black, which is transparent, even where an earlier picture's bytes lay.
+TEST_F(UITexturesTest, PcxFilesThatEndEarlyGiveThePictureDecodedSoFar) {
+    const std::string stream = TwoByTwoPcxStream();
+    struct Case {
+        const char* what;
+        std::string encoded;
+        PcxTexel texels[4];
+    };
+    const WORD grey = Pcx1555(0x40, 0x40, 0x40);
+    const Case cases[] = {
+        {"the file ends inside the last line", stream.substr(0, 7),
+         {{0, 0, grey}, {1, 0, grey}, {0, 1, Pcx1555(0x40, 0x00, 0x00)}, {1, 1, Pcx1555(0x40, 0x10, 0x00)}}},
+        {"the file ends after a run's count", stream.substr(0, 8),
+         {{0, 0, grey}, {1, 0, grey}, {0, 1, Pcx1555(0x40, 0x00, 0x00)}, {1, 1, Pcx1555(0x40, 0x10, 0x00)}}},
+        {"the file ends inside the first line", texturefixtures::Bytes({0x20, 0xC2, 0x30, 0x08}),
+         {{0, 0, Pcx1555(0x20, 0x30, 0x00)}, {1, 0, Pcx1555(0x30, 0x08, 0x00)}, {0, 1, 0}, {1, 1, 0}}},
+        {"no scan lines at all", "", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A whole white picture first, so that its bytes lie where the short one ends.
+        Write("Texture/White.pcx", picturefixtures::PcxFile(0, 0, 1, 1, texturefixtures::Bytes({0xCC, 0xFF})));
+        ASSERT_EQ(m_pTextures->Load("Texture\\White.pcx", D3DFMT_A1R5G5B5, 3), 1);
+        EXPECT_EQ(Texel16(1, 1, 1), 0xFFFF);
+        m_pTextures->ReleaseGroup(3);
+        Write("Texture/Short.pcx", picturefixtures::PcxFile(0, 0, 1, 1, c.encoded));
+        ASSERT_EQ(m_pTextures->Load("Texture\\Short.pcx", D3DFMT_A1R5G5B5, 2), 1);
+        EXPECT_EQ(m_pTextures->m_aiWidth[1], 2);
+        EXPECT_EQ(m_pTextures->m_aiHeight[1], 2);
+        for (const PcxTexel& e : c.texels)
+            EXPECT_EQ(Texel16(1, e.x, e.y), e.texel) << "texel " << e.x << ", " << e.y;
+        m_pTextures->ReleaseGroup(2);
+    }
+}
+
+TEST_F(UITexturesTest, PcxPicturesWithoutAPictureSizeAreRefused) {
+    const std::string stream = TwoByTwoPcxStream();
     struct Case {
         const char* what;
         std::string file;
     };
     const Case cases[] = {
-        {"the file ends inside the last line", picturefixtures::PcxFile(0, 0, 1, 1, lines.substr(0, lines.size() - 2))},
-        {"the file ends after a run's count", picturefixtures::PcxFile(0, 0, 1, 1, lines.substr(0, lines.size() - 1))},
-        {"no scan lines at all", picturefixtures::PcxFile(0, 0, 1, 1, "")},
         {"a header cut short", picturefixtures::PcxFile(0, 0, 1, 1, "").substr(0, 100)},
-        {"right corner left of the left one", picturefixtures::PcxFile(5, 0, 3, 1, lines)},
-        {"bottom corner above the top one", picturefixtures::PcxFile(0, 5, 1, 3, lines)},
+        {"right corner left of the left one", picturefixtures::PcxFile(5, 0, 3, 1, stream)},
+        {"bottom corner above the top one", picturefixtures::PcxFile(0, 5, 1, 3, stream)},
         {"larger than the work block", picturefixtures::PcxFile(0, 0, 2047, 1365, std::string(4096, '\x01'))},
-        {"negative corners of a huge picture", picturefixtures::PcxFile(-32768, -32768, 32767, 32767, lines)},
+        {"negative corners of a huge picture", picturefixtures::PcxFile(-32768, -32768, 32767, 32767, stream)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,7 +426,7 @@ TEST_F(UITexturesTest, PcxPicturesThatCannotBeDecodedAreRefused) {
 }
 
 TEST_F(UITexturesTest, PcxInAnotherFormatGetsATextureOfTheRightSize) {
-    Write("Texture/Pic.pcx", picturefixtures::PcxFile(0, 0, 1, 1, TwoByTwoPcxLines()));
+    Write("Texture/Pic.pcx", picturefixtures::PcxFile(0, 0, 1, 1, TwoByTwoPcxStream()));
     ASSERT_EQ(m_pTextures->Load("Texture\\Pic.pcx", D3DFMT_A8R8G8B8, 2), 1);
     D3DSURFACE_DESC desc;
     ASSERT_EQ(m_pTextures->m_apTexture[1]->GetLevelDesc(0, &desc), D3D_OK);
