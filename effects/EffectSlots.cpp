@@ -76,8 +76,9 @@ void QueueHitPopup(Actor* a, int iSteps, WORD wAttacker, BYTE byGrade, WORD wVal
         p.m_byAttackKind = 0;
         p.m_byGrade = byGrade;
         p.m_wEffectFlags = 0;
-        // The popup holds a signed 16-bit number: a larger value would show as a negative one.
-        p.m_iDamage = static_cast<short>(wValue > 0x7FFF ? 0x7FFF : wValue);
+        // The popup's number field is 16 bits wide and is shown as a 16-bit value, so every
+        // value up to 65535 comes out whole.
+        p.m_iDamage = static_cast<short>(wValue);
         return;
     }
 }
@@ -481,11 +482,13 @@ void UpdateBolt(EffectSlot& e) {
     }
     for (int c = 0; c < 3; ++c) e.m_vPos[c] += e.m_vVel[c];
     if (e.m_wKind == 56) {
-        if (g_bEnableParticle == 1) SpawnColdBoltTrail(e, iCounter);
+        // The bolt is seen only through its trail and fire: they are made whatever the
+        // particle option says.
+        SpawnColdBoltTrail(e, iCounter);
         return;
     }
     if (e.m_wLevel < 11) {
-        if (!e.m_bFirstStep && g_bEnableParticle == 1) SpawnFireBolt(e);
+        if (!e.m_bFirstStep) SpawnFireBolt(e);
         SpawnGlowPuffSmall(e.m_vPos, 2);
     } else if (!e.m_bFirstStep) {
         const Actor* c = UsedActor(e.m_wCaster);

@@ -14,9 +14,12 @@
 #include "effects/DayNight.h"
 #include "effects/EffectLists.h"
 #include "effects/EffectSlots.h"
+#include "effects/HitEffects.h"
 #include "effects/ViewCulling.h"
+#include "engine/graphics/Billboard.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Particles.h"
+#include "engine/graphics/UITextures.h"
 #include "tests/support/ParticleFixtures.h"
 #include "world/Actors.h"
 #include "world/SpritePass.h"
@@ -45,6 +48,19 @@ public:
     void StatusGlitterSmall(const float*, WORD, const float*) override {}
     void StatusGlitter(const float*, WORD, const float*) override {}
     std::vector<WORD> shockwaves;
+};
+
+// Shows the world update's hits as the installed spawner does and keeps the number each popup
+// was given.
+class PopupSpawner : public CountingSpawner {
+public:
+    void HitEffect(WORD slot, const float* pDirection, int iKind, int iValue) override {
+        float dir[3] = {pDirection[0], pDirection[1], pDirection[2]};
+        g_BillboardDesc.m_iValue = -1;
+        SpawnHitEffect(slot, dir, iKind, iValue);
+        shown.push_back(g_BillboardDesc.m_iValue);
+    }
+    std::vector<int> shown;
 };
 
 class EffectSlotsTest : public ::testing::Test {
@@ -336,14 +352,14 @@ TEST_F(EffectSlotsTest, QueuedHitsFollowTheKindsSpacingOrTheEntrysDelay) {
     EXPECT_EQ(p.m_wAttacker, 9);
     EXPECT_EQ(p.m_byGrade, 8);
     EXPECT_EQ(p.m_iDamage, 120);
-    // A value past the popup's signed number is held to its largest.
+    // A value past the signed 16-bit range is kept whole in the popup's 16 bits.
     Skill(1, 63, 9, {{9, 40000, 0, 1}});
     // Once queued, the effect no longer holds its targets, and it does not queue again.
     EXPECT_EQ(IsEffectAimedAt(5), 0);
     EXPECT_EQ(IsEffectAimedAt(6), 0);
     UpdateEffects();
     EXPECT_EQ(PendingDelays(5).size(), 3u);
-    EXPECT_EQ(m_actors[9].m_aHitPopup[0].m_iDamage, 0x7FFF);
+    EXPECT_EQ(static_cast<WORD>(m_actors[9].m_aHitPopup[0].m_iDamage), 40000);
     EXPECT_EQ(g_EffectSlots[0].m_bUsed, 1);
     EXPECT_EQ(g_bSceneDimmed, 0);  // kind 63 does not dim the world
 }
@@ -469,6 +485,90 @@ TEST_F(EffectSlotsTest, TheSlashBurstsGlintsComeInPairsThatShareOneSpinDraw) {
             EXPECT_FLOAT_EQ(glint->m_fSpin, GetRandomFloat() * 2.0f * range - range);
         }
     }
+}
+
+// A hit's value is a 16-bit number: every popup of an effect's hits, the first one shown at once
+// and those the world update shows when they fall due, carries it whole up to 65535.
+TEST_F(EffectSlotsTest, EffectHitValuesShowWholeUpTo65535OnEveryPopup) {
+    CBillboard billboard(nullptr);
+    CBillboard* const savedBillboard = g_pBillboard;
+    g_pBillboard = &billboard;
+    const WORD savedMine = g_wMyActor;
+    g_wMyActor = NO_ACTOR;
+    PopupSpawner spawner;
+    SetWorldEffectSpawner(&spawner);
+    const struct {
+        WORD kind;
+        const char* what;
+        bool firstAtOnce;
+    } kinds[] = {
+        {53, "shows the first hit at once, queues the rest", true},
+        {63, "queues every hit", false},
+        {115, "queues heavy hits", false},
+    };
+    for (const WORD value : {32767, 32768, 40000, 65535}) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(testing::Message() << k.what << ", " << value);
+            Present(5);
+            Present(9);
+            memset(m_actors[5].m_aHitPopup, 0, sizeof m_actors[5].m_aHitPopup);
+            spawner.shown.clear();
+            billboard.Clear();
+            g_BillboardDesc.m_iValue = -1;
+            Skill(0, k.kind, 9, {{5, value, 0, 3}});
+            UpdateEffects();
+            if (k.firstAtOnce) EXPECT_EQ(g_BillboardDesc.m_iValue, value);
+            for (int frame = 0; frame < 40; ++frame) UpdateWorld();
+            EXPECT_TRUE(PendingDelays(5).empty());
+            EXPECT_EQ(spawner.shown, std::vector<int>(k.firstAtOnce ? 2 : 3, value));
+            g_EffectSlots[0].m_bUsed = 0;
+        }
+    }
+    g_wMyActor = savedMine;
+    g_pBillboard = savedBillboard;
+}
+
+// The cold bolt is seen through its trail, a particle a frame, and the fire bolt through its
+// flame, made once: both are made with the particle option off too.
+TEST_F(EffectSlotsTest, TheColdBoltsTrailAndTheFireBoltsFlameAreMadeWhateverTheParticleOption) {
+    LoadPlainSet(1, 1);
+    CUITextures textures(nullptr);
+    int fakeTexture = 0;
+    textures.m_apTexture[7] = reinterpret_cast<IDirect3DTexture8*>(&fakeTexture);
+    CUITextures* const savedTextures = g_pUITextures;
+    g_pUITextures = &textures;
+    std::unique_ptr<CEffectManager> fx = particlefixture::MakeManager();
+    particlefixture::PresetScope scope(*fx, 4242);
+    for (const BOOL particles : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "particle option " << particles);
+        Present(5);
+        Present(9);
+        g_bEnableParticle = particles;
+
+        fx->Clear();
+        Skill(0, 56, 9, {{5, 70, 0, 1}}).m_wLife = 10;
+        for (int frame = 0; frame < 3; ++frame) UpdateEffects();
+        int trails = 0;
+        for (const ParticleSlot* p : particlefixture::Used(*fx)) {
+            EXPECT_EQ(p->m_pTexture, textures.m_apTexture[7]);
+            EXPECT_EQ(p->m_bCorners, 1);
+            ++trails;
+        }
+        EXPECT_EQ(trails, 3);
+
+        fx->Clear();
+        EffectSlot& fire = Skill(0, 58, 9, {{5, 70, 0, 1}});
+        fire.m_wLife = 10;
+        fire.m_wLevel = 5;
+        for (int frame = 0; frame < 3; ++frame) UpdateEffects();
+        int flames = 0;
+        for (const ParticleSlot* p : particlefixture::Used(*fx))
+            if (p->m_byFrame == 15 && p->m_byTrailLength == 10 && !p->m_bTrailCopy) ++flames;
+        EXPECT_EQ(flames, 1);
+        g_EffectSlots[0].m_bUsed = 0;
+    }
+    textures.m_apTexture[7] = nullptr;
+    g_pUITextures = savedTextures;
 }
 
 TEST_F(EffectSlotsTest, ABoltWhoseCasterLeftEndsAtOnceWithoutItsHits) {
