@@ -18,6 +18,7 @@
 
 #include "tests/support/TestEnv.h"
 #include "tests/support/WorldPlay.h"
+#include "tools/sampledata/SampleMaps.h"
 #include "tools/testserver/World.h"
 
 namespace {
@@ -371,6 +372,41 @@ TEST_F(ItemRoadEndToEndDisplayTest, ItemMessagesWithBadValuesLeaveTheClientPlayi
         return items.inv.count(0) == 1 && items.inv.at(0).count == 4;
     }));
     EXPECT_EQ(RecordStarting("game in-game 109 ").size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
+}
+
+// Values past the client's tables cost nothing but their own use. The world entry's inventory
+// holds a draught whose icon cell lies past the icon sheets: the entry completes and the client
+// keeps the draught (its icon is simply not drawn). Then, in one message, a player appears whose
+// head look lies past the sprite tables, a chat of a kind no chat has comes, and a map change
+// follows: the client answers the map change, so nothing behind the odd values was dropped, and
+// it plays on, on the second map, with the draught still in its inventory.
+TEST_F(ItemRoadEndToEndDisplayTest, ValuesPastTheTablesLeaveTheEntryAndTheRestOfTheMessage) {
+    const sampledata::SampleMapInfo& second = sampledata::kSecondSampleMap;
+    ASSERT_NO_FATAL_FAILURE(StartServer(std::string(kScript) + ";bad=past-tables"));
+    Picture chars;
+    ASSERT_TRUE(ReachCharacterSelect(chars, ClientEnv()));
+    ASSERT_TRUE(ClickAt(kStartX, kStartY));
+    ASSERT_TRUE(WaitForRecord("game sent world 4 266 bad past-tables slot 20 icon 1221"));
+    ASSERT_TRUE(WaitForRecord("game world-entry-done"));
+    ASSERT_TRUE(WaitForItems("the starting inventory and the draught past the sheets", [](const Items& items) {
+        auto it = items.inv.find(20);
+        return items.inv.size() == 8 && it != items.inv.end() && it->second.id == kHoneyDraught &&
+               it->second.icon == 1221 && it->second.count == 1;
+    }));
+    ASSERT_TRUE(WaitForRecord("game sent bad past-tables 212 head 30 chat kind 12 map-change 224 " +
+                              std::to_string(second.number)));
+    ASSERT_TRUE(WaitForRecord("game reenter"));
+    ASSERT_TRUE(WaitForRecord("game sent world reenter 211 map " + std::to_string(second.number)));
+    ASSERT_TRUE(WaitForRecord("game world-entry-done", 2));
+    Picture play;
+    ASSERT_TRUE(WaitForStanding("play on the second map", [](const Picture& p) {
+        return Share(p, kMiniMap, IsMiniMapMeadow) > 0.5;
+    }, play));
+    // The inventory window opens over the draught whose icon is not drawn.
+    ASSERT_NO_FATAL_FAILURE(OpenWindowByKey("i", kItemWindow));
+    const Items after = ReadItems(ItemsPath());
+    EXPECT_EQ(after.inv.count(20), 1u) << Describe(after.inv);
     ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 

@@ -775,6 +775,27 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
             });
             ASSERT_NE(again, all.end());
             EXPECT_EQ(again->note, "world together again 312 316 330 337 322 320 310 332 335 272 345 346");
+        } else if (name == "past-tables") {
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{266, 212, 220, 224}));
+            for (const InGame& m : bad) {
+                if (m.code == 266) {
+                    const std::vector<worldtest::SlotEntry> slots = worldtest::SlotsOf(m);
+                    ASSERT_FALSE(slots.empty());
+                    EXPECT_EQ(slots.back().slot, 20);
+                    EXPECT_EQ(slots.back().icon, 1221);
+                    EXPECT_GT(slots.size(), 1u) << "the true inventory comes with it";
+                }
+                if (m.code == 212) EXPECT_EQ(m.payload[58], 30);
+                if (m.code == 220) EXPECT_EQ(worldtest::ChatOf(m).kind, 12);
+            }
+            // The head, the chat and the map change share one message, the map change last.
+            const auto one = std::find_if(all.begin(), all.end(), [](const testserver::Outgoing& o) {
+                return o.note.rfind("bad past-tables 212", 0) == 0;
+            });
+            ASSERT_NE(one, all.end());
+            const std::vector<InGame> m = worldtest::Split(one->bytes);
+            ASSERT_EQ(m.size(), 3u);
+            EXPECT_EQ(m[2].code, 224u);
         } else {
             ADD_FAILURE() << "a scenario this test does not know";
         }

@@ -100,6 +100,12 @@ constexpr uint16_t kMonsterHp = FightNumbers::kMonsterHp;
 // The walker's class, head and weapon (sample bodies, heads and weapon skins).
 constexpr uint8_t kWalkerClass = 2;
 constexpr uint8_t kWalkerHead = 2;
+// The values of bad=past-tables: a head look one past the head sprites, a chat kind past the
+// kinds, an icon cell one past a sheet's cells, and the free inventory slot the item lies in.
+constexpr uint8_t kPastTablesHead = 30;
+constexpr int kPastTablesChat = 12;
+constexpr uint16_t kPastSheetsIcon = 1221;
+constexpr uint16_t kPastTablesSlot = 20;
 constexpr uint8_t kWalkerWeapon = static_cast<uint8_t>(sampledata::kSampleWeaponTypes[0]);
 constexpr uint8_t kWalkerLevel = 7;
 
@@ -155,7 +161,7 @@ const char* const kWalkerGoodbye = "Farewell, I must be going.";
 // The bad traffic names, in the order the help lists them.
 const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
                                             "map",   "enter-id",   "enter-gates", "reenter-gates", "skills",
-                                            "items", "together"};
+                                            "items", "together", "past-tables"};
 
 const sampledata::SampleMapInfo* MapInfo(int number) {
     for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
@@ -690,6 +696,11 @@ OutList World::WorldPart(int part) {
             for (size_t i = 0; i < count; ++i) {
                 if ((part == 3 ? m_equipment[i] : m_inventory[i]).count != 0) slots.push_back(i);
             }
+            if (part == 4 && Has("past-tables")) {
+                return {Block({PastSheetsInventoryMessage(slots)},
+                              note + " bad past-tables slot " + std::to_string(kPastTablesSlot) + " icon " +
+                                  std::to_string(kPastSheetsIcon))};
+            }
             return {Block({part == 3 ? EquipmentMessage(slots) : InventoryMessage(slots)}, note)};
         }
         default:
@@ -885,7 +896,25 @@ OutList World::EntryDone(int64_t now) {
     }
     out.insert(out.end(), bad.begin(), bad.end());
     out.insert(out.end(), own.begin(), own.end());
+    if (Has("past-tables")) {
+        OutList past = PastTables();
+        out.insert(out.end(), past.begin(), past.end());
+    }
     return out;
+}
+
+OutList World::PastTables() {
+    // In one message: a player whose head look lies past the sprite tables, a chat of a kind no
+    // chat has, and then a map change the client must answer.
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    const float sx = static_cast<float>(info->start.x), sy = static_cast<float>(info->start.y);
+    m_pendingMap = GateTarget(m_map);
+    m_stage = Stage::ChangingMap;
+    return {Block({PlayerAppearMessage(kWalkerId + 60, "Tallhat", sx + 5, sy - 5, kPastTablesHead),
+                   ChatMessage(kPastTablesChat, m_ownId, OwnName(), "a chat of no kind"),
+                   U32Message(kMapChange, static_cast<uint32_t>(m_pendingMap))},
+                  "bad past-tables 212 head " + std::to_string(kPastTablesHead) + " chat kind " +
+                      std::to_string(kPastTablesChat) + " map-change 224 " + std::to_string(m_pendingMap))};
 }
 
 OutList World::Chat(const std::string& text) {
@@ -1662,6 +1691,17 @@ bool World::RoomForOne() const {
 Bytes World::InventoryMessage(const std::vector<size_t>& slots) const {
     std::vector<std::pair<uint16_t, ItemSlot>> entries;
     for (size_t s : slots) entries.push_back({static_cast<uint16_t>(s), m_inventory[s]});
+    return SlotListMessage(kInventoryList, entries);
+}
+
+Bytes World::PastSheetsInventoryMessage(const std::vector<size_t>& slots) const {
+    // The true inventory and one more draught, in a slot of its own, whose icon cell lies past
+    // the icon sheets.
+    std::vector<std::pair<uint16_t, ItemSlot>> entries;
+    for (size_t s : slots) entries.push_back({static_cast<uint16_t>(s), m_inventory[s]});
+    ItemSlot odd = CatalogueItem(kHoneyDraught, 1);
+    odd.icon = kPastSheetsIcon;
+    entries.push_back({kPastTablesSlot, odd});
     return SlotListMessage(kInventoryList, entries);
 }
 

@@ -66,6 +66,9 @@ constexpr size_t kSlotMapByte = 62;
 //                carry and than the note buffer, guild values in no guild, sounds past the 92,
 //                composition reports past the report buffer; then the true lists again (and the
 //                refusals that close the invitations)
+//   past-tables  the world entry's inventory holds a draught whose icon cell lies past the sheets;
+//                once playing, one message carries a player with a head look past the sprite
+//                tables, a chat of kind 12 and a map change to the gate's map
 // A world entry that is never answered is the option world-answer=0.
 const std::vector<std::string>& BadTrafficNames();
 
@@ -274,6 +277,7 @@ private:
     OutList WorldPart(int part);
     OutList Presence(int64_t now);
     OutList BadInPlay();
+    OutList PastTables();
     OutList Chat(const std::string& text);
     OutList Move(uint16_t x, uint16_t y, int64_t now);
     OutList WalkerStep(int64_t now);
@@ -300,6 +304,7 @@ private:
     OutList SkillUp(uint16_t row);
     OutList KillReward();
     Bytes InventoryMessage(const std::vector<size_t>& slots) const;
+    Bytes PastSheetsInventoryMessage(const std::vector<size_t>& slots) const;
     Bytes EquipmentMessage(const std::vector<size_t>& slots) const;
     Bytes SkillListMessage() const;
     Bytes PointsMessage() const;
