@@ -57,13 +57,10 @@ namespace {
 
 struct HandledCode {
     WORD m_wCode;
-    GameMsgHandler m_pfnHandler;  // null: its handler has not been built yet
+    GameMsgHandler m_pfnHandler;
 };
 
-// Every handled code. A null handler takes the unknown-code path until its family is built: the
-// summons and ground items (not the equipment and inventory lists), the composition windows,
-// the party, friend and guild messages, trade, shops and banks, the NPC events, quests and the
-// online shop.
+// Every handled code with its handler; a code that is not listed takes the unknown-code path.
 constexpr HandledCode kHandledCodes[] = {
     {0, GameMsgKeepAliveDue},
     {1, GameMsgPong},
@@ -169,6 +166,14 @@ constexpr HandledCode kHandledCodes[] = {
 constexpr size_t kHandledCount = sizeof kHandledCodes / sizeof kHandledCodes[0];
 static_assert(kHandledCount == 100, "the server's protocol has 100 handled codes");
 static_assert(kHandledCount < 255, "a handler number fits the byte table beside the none mark");
+
+constexpr bool EveryCodeHasItsHandler() {
+    for (const HandledCode& handled : kHandledCodes) {
+        if (handled.m_pfnHandler == nullptr || handled.m_wCode > GAME_MSG_LAST_CODE) return false;
+    }
+    return true;
+}
+static_assert(EveryCodeHasItsHandler(), "a listed code is handled: it never falls to the unknown-code path");
 
 constexpr BYTE kNoHandler = 0xFF;
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/Catalogue.h"
-#include "common/ErrorLog.h"
 #include "common/Patcher.h"
 #include "common/Settings.h"
 #include "net/LinkListener.h"
@@ -29,6 +28,9 @@ char g_szServerErrorText[1024];
 
 // Ends the parse pass: nothing after this message in the same decoded bytes is looked at.
 #define END_PASS (-1)
+// A message whose fixed length runs past the decoded bytes of the pass is not applied and ends
+// the pass; the link stays up, so the wait that expects the message asks again or runs out.
+#define CUT_MESSAGE END_PASS
 
 static void AnswerPing() {
     if (g_pLoginRequestBuf == NULL) return;
@@ -91,24 +93,13 @@ static int OnChallenge(const BYTE* data, int available, void (*closeLink)()) {
     return SERVER_TAG_BYTES;
 }
 
-// A message whose frame arrived whole but whose payload is shorter than its own counts say can
-// never be completed: its link is broken. It is closed at once, so that the player is told as
-// for a lost link instead of waiting out the time-out; nothing of the message is applied.
-static int BrokenMessage(DWORD code, void (*closeLink)()) {
-    char line[96];
-    snprintf(line, sizeof line, "LinkMessage %u shorter than its counts, link closed !", (unsigned)code);
-    WriteErrorLog(line);
-    closeLink();
-    return END_PASS;
-}
-
 // The game-server list; it ends the login link.
 static int OnServerList(const BYTE* data, int available) {
-    if (available < 1) return BrokenMessage(CODE_ACCEPTED, CloseLoginSocket);
+    if (available < 1) return CUT_MESSAGE;
     const int n = (signed char)data[0];
     const int rows = n <= 0 ? 0 : (n > MAX_GAME_SERVERS ? MAX_GAME_SERVERS : n);
     // Rows the frame did not bring are never copied from beyond it.
-    if (available - 1 < rows * (int)sizeof(ServerInfo)) return BrokenMessage(CODE_ACCEPTED, CloseLoginSocket);
+    if (available - 1 < rows * (int)sizeof(ServerInfo)) return CUT_MESSAGE;
     g_nGameServers = n;
     for (int i = 0; i < rows; ++i) {
         ServerInfo& row = g_aGameServers[i];
@@ -207,8 +198,8 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
         g_iNetResult = 99;
         return 0;
     case CODE_CHARACTER_LIST: {
+        if (available < (int)sizeof g_aCharSlots) return CUT_MESSAGE;
         ServerHeard();
-        if (available < (int)sizeof g_aCharSlots) return BrokenMessage(CODE_CHARACTER_LIST, CloseGameSocket);
         memcpy(g_aCharSlots, data, sizeof g_aCharSlots);
         for (CharSlot& slot : g_aCharSlots) {
             slot.m_szName[sizeof slot.m_szName - 1] = '\0';
@@ -218,7 +209,7 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
         return (int)sizeof g_aCharSlots;
     }
     case CODE_CREATE_RESULT:
-        if (available < 1) return BrokenMessage(CODE_CREATE_RESULT, CloseGameSocket);
+        if (available < 1) return CUT_MESSAGE;
         g_iNetResult = (signed char)data[0];
         return 1;
     case CODE_DELETE_DONE:

@@ -25,8 +25,6 @@ namespace {
 void (*s_pfnDrawLastFrame)() = nullptr;
 ChatListener* s_pChatListener = nullptr;
 
-// Chat kinds 0 to 10; the chat code colours and routes by it.
-constexpr BYTE kChatKinds = 11;
 constexpr BYTE kMonsterSpeechKind = 10;
 // A chat text, its terminator included, fills at most this many bytes.
 constexpr DWORD kChatTextBytes = 512;
@@ -75,8 +73,9 @@ int GameMsgChat(const BYTE* data, DWORD len, DWORD* pPos) {
     const BYTE kind = p[0];
     const WORD n = U16(p + 22);
     if (!Fits(len, *pPos, kChatHeaderBytes + n)) return 0;
-    // The text must leave room for its terminator; the kind picks a colour of an 11-row table.
-    if (n >= kChatTextBytes || kind >= kChatKinds) return 0;
+    // The text must leave room for its terminator. The kind goes to the chat code as it stands,
+    // which routes kinds 0 to 10 and ignores any other.
+    if (n >= kChatTextBytes) return 0;
     // The sender's name may fill all 16 bytes without a terminator.
     char name[ACTOR_NAME_BYTES + 1];
     memcpy(name, p + 4, ACTOR_NAME_BYTES);

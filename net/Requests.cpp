@@ -283,11 +283,14 @@ int CanPlayerAct() {
 
 void RequestMoveTo() {
     if (!CanSendGameRequest()) return;
-    // The cell of the point must lie inside the grid: 0 <= trunc(x) < width, likewise y. Tested
-    // on the float so that a point far outside (or not a number) is never converted.
+    // The point's truncated coordinates, taken unsigned, must not be above the grid's width and
+    // height: 0 <= trunc(x) <= width, likewise y. Tested on the float so that a point far outside
+    // (or not a number) is never converted; the walk itself reads only cells inside the grid.
     const float x = g_vPickPoint.x;
     const float y = g_vPickPoint.y;
-    if (!(x > -1.0f && x < (float)g_iWalkGridWidth && y > -1.0f && y < (float)g_iWalkGridHeight)) return;
+    const float xEnd = (float)g_iWalkGridWidth + 1.0f;
+    const float yEnd = (float)g_iWalkGridHeight + 1.0f;
+    if (!(x > -1.0f && x < xEnd && y > -1.0f && y < yEnd)) return;
     if (g_bGroundCursor != 1) return;
     BYTE* r = BeginRequest(101, 16);
     if (r == nullptr) return;

@@ -277,9 +277,9 @@ int GameMsgFriendList(const BYTE* data, DWORD len, DWORD* pPos) {
     const DWORD n = U16(p);
     const unsigned long long bytes = kFriendHeaderBytes + (unsigned long long)n * sizeof(FriendEntry);
     if (!Fits(len, *pPos, bytes)) return 0;
-    if (n > MAX_FRIENDS) return 0;
-    // The rows in use reach past the highest row written: an entry sent again rewrites its row
-    // and does not add one.
+    // Any number of entries is taken: each one's own row is checked where it is written. The rows
+    // in use reach past the highest row written: an entry sent again rewrites its row and does
+    // not add one.
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kFriendHeaderBytes + i * sizeof(FriendEntry);
         const int row = e[0];

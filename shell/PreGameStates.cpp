@@ -158,7 +158,7 @@ static void WaitForLoginServer() {
             ShowMessageBox(66, STATE_LOGIN_MESSAGE);
         }
     } else if (iResult >= 1 && iResult <= 10) {
-        ShowMessageBox(RefusalLine(iResult), 14);
+        ShowMessageBox(RefusalLine(iResult, 0), 14);
         // Only a wrong password or account makes the typed password go.
         if (iResult == 1 || iResult == 3) memset(g_szPassword, 0, sizeof g_szPassword);
     } else if (g_iSocketState == 3) {
@@ -200,8 +200,8 @@ static void WaitForGameServer() {
     } else {
         if (iResult == 999) {
             SetMessageBoxText(g_szServerErrorText);
-        } else if (RefusalLine(iResult) != 0) {
-            SetMessageBoxText(CatalogueLine(RefusalLine(iResult)));
+        } else if (RefusalLine(iResult, 1) != 0) {
+            SetMessageBoxText(CatalogueLine(RefusalLine(iResult, 1)));
         } else {
             SetMessageBoxText(CatalogueLine(60));
         }

@@ -146,8 +146,9 @@ void RefreshMouse();
 void DialogFadeOut();
 void DialogFadeIn();
 void ScreenFadeIn();
-// The catalogue line of a refusal code 1 to 10 of the login and game servers, 0 for other codes.
-int RefusalLine(int iResult);
+// The catalogue line of a refusal result 1 to 10 in the login server's wait (bGameServer 0) or
+// in the game server's (1), 0 for other results.
+int RefusalLine(int iResult, int bGameServer);
 
 // (The class pictures are loaded into g_aiClassTex by LoadClassTexture, with the other pictures
 // loaded on demand: ui/SystemWindows.h.)

@@ -42,10 +42,14 @@ void ScreenFadeIn() {
     g_dwFade = g_dwFade <= 5 ? 0 : g_dwFade - 5;
 }
 
-// Catalogue lines of the refusals 1 to 10 of the login and the game server.
-static const int s_aiRefusalLine[10] = {67, 68, 69, 70, 71, 72, 73, 74, 75, 150};
+// Catalogue lines of the refusal results 1 to 10, in the login server's wait and in the game
+// server's; they differ only for result 9.
+static const int s_aiRefusalLine[2][10] = {
+    {67, 68, 69, 70, 71, 72, 73, 74, 75, 150},
+    {67, 68, 69, 70, 71, 72, 73, 74, 85, 150},
+};
 
-int RefusalLine(int iResult) {
+int RefusalLine(int iResult, int bGameServer) {
     if (iResult < 1 || iResult > 10) return 0;
-    return s_aiRefusalLine[iResult - 1];
+    return s_aiRefusalLine[bGameServer ? 1 : 0][iResult - 1];
 }

@@ -3,6 +3,8 @@
 // codes of the link.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/win32/Timer.h"
 #include "tests/net/GameMessageFixture.h"
 
@@ -166,13 +168,23 @@ TEST_F(GameMessageInTest, TimeStampTakesTheClock) {
     EXPECT_LE(g_dwServerTimeStamp, timeGetTime());
 }
 
-TEST_F(GameMessageInTest, HandledCodesOfThisBuild) {
-    // The control codes and the movement, chat and map family have handlers; the gaps between
-    // them and everything past the table do not.
-    for (DWORD code : {0u, 1u, 51u, 200u, 201u, 202u, 220u, 221u, 222u, 223u, 224u, 225u, 260u, 300u, 301u})
-        EXPECT_NE(FindGameMsgHandler(code), nullptr) << code;
-    for (DWORD code : {2u, 50u, 52u, 199u, 203u, 216u, 226u, 236u, 344u, 347u, 100000u})
-        EXPECT_EQ(FindGameMsgHandler(code), nullptr) << code;
+TEST_F(GameMessageInTest, EveryHandledCodeHasItsHandlerAndNoOtherCodeHasOne) {
+    // The server's 100 handled codes; every other code up to 346, and everything past it, takes
+    // the unknown-code path.
+    const std::set<DWORD> handled = {
+        0, 1, 51, 200, 201, 202, 210, 211, 212, 213, 214, 215, 220, 221, 222, 223,
+        224, 225, 230, 231, 232, 233, 234, 235, 237, 238, 239, 240, 241, 242, 243, 244,
+        248, 249, 250, 251, 253, 254, 255, 256, 257, 258, 259, 260, 265, 266, 267, 268,
+        270, 271, 272, 273, 274, 275, 280, 281, 282, 284, 285, 286, 287, 288, 290, 291,
+        292, 293, 300, 301, 302, 303, 304, 305, 310, 311, 312, 313, 314, 315, 316, 317,
+        320, 321, 322, 323, 324, 325, 330, 331, 332, 335, 336, 337, 338, 339, 340, 341,
+        342, 343, 345, 346,
+    };
+    ASSERT_EQ(handled.size(), 100u);
+    for (DWORD code = 0; code <= 400; ++code) {
+        EXPECT_EQ(FindGameMsgHandler(code) != nullptr, handled.count(code) == 1) << code;
+    }
+    EXPECT_EQ(FindGameMsgHandler(100000u), nullptr);
     EXPECT_EQ(FindGameMsgHandler(1), FindGameMsgHandler(201));
     EXPECT_EQ(FindGameMsgHandler(51), FindGameMsgHandler(300));
 }

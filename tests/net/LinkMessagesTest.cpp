@@ -220,8 +220,9 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
             EXPECT_EQ(g_aGameServers[i].m_wPort, i < c.rowsStored ? 40000 + i : 0) << i;
         }
     }
-    // A list shorter than its count (or without a count) can never be completed: nothing of it
-    // is copied and the login link is closed at once, so the wait ends as for a lost link.
+    // A list shorter than its count (or without a count) runs past the decoded bytes: nothing of
+    // it is copied, the pass ends and the login link stays up, so the wait runs out as the
+    // frame code says.
     struct Broken {
         int n;
         int rowsSent;
@@ -240,8 +241,8 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
         EXPECT_EQ(g_iNetResult, 0);
         EXPECT_EQ(g_nGameServers, 7);
         EXPECT_EQ(g_aGameServers[0].m_wPort, 0);
-        EXPECT_EQ(g_hSocket, NO_SOCKET);
-        EXPECT_EQ(g_iSocketState, 3);
+        EXPECT_TRUE(LinkOpen());
+        CloseLoginSocket();
     }
     // Names and addresses without a terminator end inside their fields.
     Connect(0);
@@ -305,28 +306,59 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     // Code 2: the server asks the client to close.
     EXPECT_EQ(Feed(1, 2, {}), -1);
     EXPECT_EQ(g_hSocket, NO_SOCKET);
+}
 
-    // A slot list or a creation answer cut short is not applied; the game link is closed at once
-    // and the player told that it was lost.
-    struct Broken {
+// A message whose length runs past the decoded bytes of the pass is not applied and ends the
+// pass; the link is not closed for it, so the wait that expects it asks again or runs out. (A
+// greeting or a tag cut short is a mismatch, above.)
+TEST_F(LinkMessagesTest, AMessageRunningPastTheDecodedBytesIsNotAppliedAndKeepsTheLink) {
+    CharSlot kept;
+    memset(&kept, 0, sizeof kept);
+    kept.m_byLevel = 41;
+    struct Case {
+        const char* what;
+        int peer;
         DWORD code;
-        size_t bytes;
-    } broken[] = {{30, 3 * sizeof(CharSlot) - 1}, {30, 0}, {35, 0}};
-    for (const Broken& b : broken) {
-        SCOPED_TRACE(b.code);
-        Connect(1);
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {"server list without its count", 0, 16, {}},
+        {"server list shorter than its count", 0, 16, ServerList(3, 2)},
+        {"slot list one byte short", 1, 30, std::vector<uint8_t>(3 * sizeof(CharSlot) - 1, 0x11)},
+        {"slot list empty", 1, 30, {}},
+        {"creation answer without its byte", 1, 35, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connect(c.peer);
+        // (The game link's connect takes its address from the server list: cleared after it.)
+        memset(g_aGameServers, 0, sizeof g_aGameServers);
+        g_nGameServers = 7;
+        memset(g_aCharSlots, 0, sizeof g_aCharSlots);
+        g_aCharSlots[0] = kept;
+        g_iNetPeer = c.peer;
+        g_iSendQueueLen = 0;
         g_iNetResult = 77;
+        g_iNetIdleFrames = 120;
         g_bLinkLostShown = 0;
         g_szErrorWindowText[0] = '\0';
-        EXPECT_EQ(Feed(1, b.code, std::vector<uint8_t>(b.bytes, 0)), -1);
+        EXPECT_EQ(Feed(c.peer, c.code, c.payload), -1);
+        EXPECT_TRUE(LinkOpen());
+        EXPECT_EQ(g_iSendQueueLen, 0);
         EXPECT_EQ(g_iNetResult, 77);
+        EXPECT_EQ(g_iNetIdleFrames, 120);
+        EXPECT_EQ(g_nGameServers, 7);
+        EXPECT_EQ(g_aGameServers[0].m_wPort, 0);
         EXPECT_EQ(g_aCharSlots[0].m_byLevel, 41);
-        EXPECT_EQ(g_hSocket, NO_SOCKET);
-        EXPECT_EQ(g_iSocketState, 3);
-        EXPECT_EQ(g_bLinkLostShown, 1);
-        EXPECT_STREQ(g_szErrorWindowText, CatalogueLine(78));
+        EXPECT_EQ(g_aCharSlots[0].m_szName[0], '\0');
+        EXPECT_EQ(g_bLinkLostShown, 0);
+        EXPECT_STREQ(g_szErrorWindowText, "");
+        if (c.peer == 0) {
+            CloseLoginSocket();
+        } else {
+            CloseGameSocket();
+        }
+        g_bLinkLostShown = 0;
     }
-    g_bLinkLostShown = 0;
 }
 
 TEST_F(LinkMessagesTest, ServerErrorsAndUnknownCodes) {

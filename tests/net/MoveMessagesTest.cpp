@@ -430,23 +430,32 @@ TEST_F(MoveMessagesTest, ChatNameAndTextAreReadBounded) {
     EXPECT_EQ(chat.calls[0].text, text);
 }
 
-TEST_F(MoveMessagesTest, ChatOutsideItsBoundsIsRefused) {
-    struct Case {
-        const char* what;
-        BYTE kind;
-        size_t length;
-    };
-    for (const Case& c : {Case{"text of 512", 1, 512}, Case{"kind 11", 11, 4}, Case{"kind 255", 255, 4}}) {
-        SCOPED_TRACE(c.what);
-        Block b;
-        b.Chat(c.kind, std::string(c.length, 'q')).Chat(3, "after");
-        EXPECT_EQ(b.Apply(), 0u);
-        EXPECT_TRUE(chat.calls.empty());
-    }
+TEST_F(MoveMessagesTest, ChatTextPastItsBufferIsRefused) {
+    Block b;
+    b.Chat(1, std::string(512, 'q')).Chat(3, "after");
+    EXPECT_EQ(b.Apply(), 0u);
+    EXPECT_TRUE(chat.calls.empty());
     Block last;
     last.Chat(10, "kind ten");
     EXPECT_EQ(last.Apply(), last.size());
     EXPECT_EQ(chat.calls.size(), 1u);
+}
+
+TEST_F(MoveMessagesTest, ChatOfAnyKindIsPassedOnAndTheWalkGoesOn) {
+    // The chat code routes kinds 0 to 10 and ignores the others; the message itself is taken
+    // whatever its kind, and the message after it in the same block is applied.
+    for (BYTE kind : {11, 12, 128, 255}) {
+        SCOPED_TRACE(testing::Message() << "kind " << (int)kind);
+        chat.calls.clear();
+        Block b;
+        b.Chat(kind, "odd kind", "Sender", 44).Chat(3, "after");
+        ASSERT_EQ(b.Apply(), b.size());
+        ASSERT_EQ(chat.calls.size(), 2u);
+        EXPECT_EQ(chat.calls[0].kind, kind);
+        EXPECT_EQ(chat.calls[0].text, "odd kind");
+        EXPECT_EQ(chat.calls[1].kind, 3);
+        EXPECT_EQ(chat.calls[1].text, "after");
+    }
 }
 
 TEST_F(MoveMessagesTest, MonsterSpeechReadsItsLineBounded) {

@@ -283,6 +283,8 @@ std::vector<SenderCase> SenderCases() {
          ReqOwn(101).U16(0).U16(3).U16(0)},
         {"101 in the last cell of the grid", [] { g_vPickPoint = D3DXVECTOR2(kGrid - 0.5f, kGrid - 0.5f); },
          RequestMoveTo, ReqOwn(101).U16(kGrid - 1).U16(kGrid - 1).U16(0)},
+        {"101 at the grid's width and height", [] { g_vPickPoint = D3DXVECTOR2((float)kGrid, kGrid + 0.5f); },
+         RequestMoveTo, ReqOwn(101).U16(kGrid).U16(kGrid).U16(0)},
         {"102 act on a player character",
          [] {
              Place(5, 0x0500, 22.0f, 20.0f, ACTOR_KIND_PLAYER);
@@ -540,8 +542,8 @@ TEST_F(RequestsTest, RequestsOutsideTheirBoundsAreRefused) {
     };
     const float nan = std::nanf("");
     const Refusal refusals[] = {
-        {"101 x at the grid width", [] { g_vPickPoint = D3DXVECTOR2((float)kGrid, 3.0f); }, RequestMoveTo},
-        {"101 y at the grid height", [] { g_vPickPoint = D3DXVECTOR2(3.0f, (float)kGrid); }, RequestMoveTo},
+        {"101 x above the grid width", [] { g_vPickPoint = D3DXVECTOR2(kGrid + 1.0f, 3.0f); }, RequestMoveTo},
+        {"101 y above the grid height", [] { g_vPickPoint = D3DXVECTOR2(3.0f, kGrid + 1.0f); }, RequestMoveTo},
         {"101 x at -1", [] { g_vPickPoint = D3DXVECTOR2(-1.0f, 3.0f); }, RequestMoveTo},
         {"101 x not a number", [nan] { g_vPickPoint = D3DXVECTOR2(nan, 3.0f); }, RequestMoveTo},
         {"101 far outside", [] { g_vPickPoint = D3DXVECTOR2(1e9f, -1e9f); }, RequestMoveTo},

@@ -501,6 +501,24 @@ TEST_F(SocialMessagesTest, FriendEntriesPastTheTableAreSkipped) {
     EXPECT_STREQ(g_aFriends[49].m_szName, "Last");
 }
 
+TEST_F(SocialMessagesTest, AFriendListOfMoreEntriesThanTheTableIsTakenWhole) {
+    // 50 rows and then twelve more entries: those with an index of 50 or more are skipped, the
+    // others rewrite their rows; the message after the list in the same block is applied.
+    std::vector<Friend> entries = Friends(0, MAX_FRIENDS - 1);
+    for (int i = 0; i < 6; ++i) entries.push_back({(BYTE)(MAX_FRIENDS + i), "Past"});
+    for (int i = 0; i < 6; ++i) entries.push_back({(BYTE)(10 + i), "Again"});
+    Block b;
+    FriendList(b, entries);
+    b.Code(331).Field("Inviter", 16);
+    g_iGameState = STATE_PLAY;
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(g_nFriends, MAX_FRIENDS);
+    EXPECT_STREQ(g_aFriends[9].m_szName, "F9");
+    EXPECT_STREQ(g_aFriends[12].m_szName, "Again");
+    EXPECT_STREQ(g_aFriends[MAX_FRIENDS - 1].m_szName, ("F" + std::to_string(MAX_FRIENDS - 1)).c_str());
+    EXPECT_STREQ(g_szFriendInviter, "Inviter");
+}
+
 TEST_F(SocialMessagesTest, FriendListScroll) {
     struct Case {
         int friends;
@@ -541,7 +559,6 @@ TEST_F(SocialMessagesTest, FriendListBounds) {
         int count;
         size_t cut;
     } cases[] = {
-        {"more entries than the table", Friends(0, MAX_FRIENDS), -1, 0},
         {"a count beyond the bytes", Friends(0, 1), 3, 0},
         {"the last entry cut", Friends(0, 1), -1, 1},
         {"the header cut", {}, -1, 1},

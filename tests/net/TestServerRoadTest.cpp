@@ -291,7 +291,7 @@ TEST_F(TestServerRoadTest, RefusalsAndErrorsReachTheMessageBox) {
         {"game-refuse=15", true, 69, 0, false},   {"game-refuse=17", true, 70, 0, false},
         {"game-refuse=18", true, 71, 0, false},   {"game-refuse=19", true, 72, 0, false},
         {"game-refuse=20", true, 73, 0, false},   {"game-refuse=21", true, 73, 0, false},
-        {"game-refuse=22", true, 74, 0, false},   {"game-refuse=23", true, 75, 0, false},
+        {"game-refuse=22", true, 74, 0, false},   {"game-refuse=23", true, 85, 0, false},
         {"game-refuse=24", true, 73, 0, false},   {"game-refuse=25", true, 73, 0, false},
         {"game-refuse=26", true, 150, 0, false},  {"game-refuse=1005", true, 0, 5, false},
         {"game-refuse=1500", true, 0, 500, false}, {"game-refuse=2", true, 60, 0, false},

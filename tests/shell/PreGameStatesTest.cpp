@@ -326,13 +326,15 @@ TEST_F(PreGameStatesTest, TheExitButtonOfTheWorldGroupListQuitsOnTheNextFrame) {
     EXPECT_EQ(g_iGameState, 96);
 }
 
-// The refusals of both servers show the same lines.
+// The refusals of both servers show the same lines, but for result 9.
 struct Refusal {
     int result;
-    int line;
+    int loginLine;  // in the login server's wait (state 16)
+    int gameLine;   // in the game server's wait (state 18)
 };
 const Refusal kRefusals[] = {
-    {1, 67}, {2, 68}, {3, 69}, {4, 70}, {5, 71}, {6, 72}, {7, 73}, {8, 74}, {9, 75}, {10, 150},
+    {1, 67, 67}, {2, 68, 68}, {3, 69, 69}, {4, 70, 70}, {5, 71, 71},
+    {6, 72, 72}, {7, 73, 73}, {8, 74, 74}, {9, 75, 85}, {10, 150, 150},
 };
 
 TEST_F(PreGameStatesTest, EveryRefusalShowsItsLineInBothWaitsAndOnlyOneAndThreeForgetThePassword) {
@@ -348,7 +350,7 @@ TEST_F(PreGameStatesTest, EveryRefusalShowsItsLineInBothWaitsAndOnlyOneAndThreeF
             Frames(1);
             EXPECT_EQ(g_iGamePhase, 2);
             EXPECT_EQ(g_iGameState, 14);
-            EXPECT_EQ(g_szMessageBoxText, Line(r.line));
+            EXPECT_EQ(g_szMessageBoxText, Line(wait == 16 ? r.loginLine : r.gameLine));
             EXPECT_EQ(g_iPressedButton, 0);
             if (wait == 16) {
                 EXPECT_EQ(g_szPassword[0] == '\0', r.result == 1 || r.result == 3);
