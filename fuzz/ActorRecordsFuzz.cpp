@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Actor& a = *record;
     if (a.m_wServerId >= MAX_ACTORS) __builtin_trap();
     if (strnlen(a.m_szName, sizeof a.m_szName) >= sizeof a.m_szName) __builtin_trap();
-    if (pick == 0 && !ActorLookInTables(a.m_abyLook)) __builtin_trap();
+    // A player's look is the message's, whatever tables it lies past; its title ends inside its field.
+    if (pick == 0 && memcmp(a.m_abyLook, payload.get() + 58, sizeof a.m_abyLook) != 0) __builtin_trap();
+    if (pick == 0 && strnlen(a.m_szTitle, sizeof a.m_szTitle) >= sizeof a.m_szTitle) __builtin_trap();
     return 0;
 }

@@ -5,6 +5,7 @@
 // table, the ground items, the own character (an actor of its own in play), the windows, the
 // chat and every table the handlers and the interface's listeners write are the client's, sized
 // as the start-up allocates them, and are put back after each input so that each runs alone.
+// After the block, the actor motions and the sprite pass run once over what it left.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@
 #include "world/DayNightState.h"
 #include "world/GroundItems.h"
 #include "world/MapState.h"
+#include "world/Motion.h"
+#include "world/SpritePass.h"
 
 namespace {
 
@@ -331,6 +334,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DWORD consumed = GameMessageIn(block.get(), (DWORD)length);
     UnlockFrame();
     if (consumed > length) __builtin_trap();
+    // The frame that follows reads what the messages left in the records: a look, a model or a
+    // motion from the wire must stay inside the sprite tables where the motions and the sprite
+    // pass use it.
+    UpdateActorMotions();
+    UpdateActorSprites();
     if (g_iSendQueueLen < 0 || g_iSendQueueLen > SEND_QUEUE_BYTES) __builtin_trap();
     // Every listed actor is in the slot that carries its id.
     if (g_wMyActor != NO_ACTOR && g_wMyActor >= MAX_ACTORS) __builtin_trap();

@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ServerInfo& row : g_aGameServers) {
         if (row.m_szName[sizeof row.m_szName - 1] != '\0' || row.m_szIp[sizeof row.m_szIp - 1] != '\0') __builtin_trap();
     }
+    // A slot's title may fill its 16 bytes; its readers take at most 16.
     for (const CharSlot& slot : g_aCharSlots) {
-        if (slot.m_szName[sizeof slot.m_szName - 1] != '\0' || slot.m_szTitle[sizeof slot.m_szTitle - 1] != '\0')
-            __builtin_trap();
+        if (slot.m_szName[sizeof slot.m_szName - 1] != '\0') __builtin_trap();
     }
 
     // A message that closed the link took the socket out of the set and closed it.

@@ -156,14 +156,26 @@ int RefuseEnterWorld() {
     return 0;
 }
 
-// A re-enter message that cannot be used: the own id is forgotten and the world entry starts
-// again with part 1 to be asked.
-int RefuseReenterWorld() {
-    g_wMyServerId = kNoServerId;
+// The world entry starts again with part 1 to be asked.
+void AskPartOneAgain() {
     g_aiWorldEntryPart[0] = 1;
     g_aiWorldEntryPart[1] = 0;
     g_aiWorldEntryPart[2] = 0;
     g_aiWorldEntryPart[3] = 0;
+}
+
+// An enter message for another character than the one chosen: the id stays written and part 1
+// is asked again.
+int RefuseOtherCharacter() {
+    AskPartOneAgain();
+    return 0;
+}
+
+// A re-enter message that cannot be used: the own id is forgotten and the world entry starts
+// again with part 1 to be asked.
+int RefuseReenterWorld() {
+    g_wMyServerId = kNoServerId;
+    AskPartOneAgain();
     g_bWorldEntered = 0;
     return 0;
 }
@@ -286,7 +298,7 @@ int GameMsgEnterWorld(const BYTE* data, DWORD len, DWORD* pPos) {
     const BYTE* p = data + *pPos;
     const WORD id = U16(p);
     const int nGates = p[75];
-    if (id >= MAX_ACTORS || nGates > MAX_MOON_GATES || !ActorLookInTables(p + 64)) return RefuseEnterWorld();
+    if (id >= MAX_ACTORS || nGates > MAX_MOON_GATES) return RefuseEnterWorld();
 
     g_wMyServerId = id;
     const WORD slot = ChooseActorSlot(id);
@@ -295,9 +307,9 @@ int GameMsgEnterWorld(const BYTE* data, DWORD len, DWORD* pPos) {
         *pPos += kEnterWorldBytes;
         return 1;
     }
-    if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) return 0;
+    if (g_iSelectedCharSlot < 0 || g_iSelectedCharSlot >= CHAR_SLOTS) return RefuseOtherCharacter();
     const CharSlot& cs = g_aCharSlots[g_iSelectedCharSlot];
-    if (strncmp((const char*)p + 8, cs.m_szName, sizeof cs.m_szName) != 0) return 0;
+    if (strncmp((const char*)p + 8, cs.m_szName, sizeof cs.m_szName) != 0) return RefuseOtherCharacter();
 
     Actor& a = g_pActors[slot];
     memset(&a, 0, sizeof a);

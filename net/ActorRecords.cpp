@@ -116,10 +116,6 @@ void ResetActorChannels(Actor* a) { ResetChannels(a); }
 int ActorTitleBadge(const char* title) { return TitleBadge(title); }
 void SetActorLookBadges(Actor* a) { SetLookBadges(a); }
 
-int ActorLookInTables(const BYTE* look) {
-    return look[0] < HEAD_SETS && look[2] < BODY_SETS && look[7] < RIDER_SETS;
-}
-
 void ResetActor(WORD slot) {
     if (!g_pActors || slot == 0 || slot >= MAX_ACTORS) return;
     Actor& a = g_pActors[slot];
@@ -178,10 +174,7 @@ int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float
     a->m_fMotionTime = 0.0f;
     ResetChannels(a);
     SetDeadFlag(a, data[2]);
-    if (!ActorLookInTables(data + 58)) {
-        memset(record, 0, sizeof *record);
-        return 0;
-    }
+    // Kept as sent: a look past the sprite tables only leaves its layers undrawn.
     memcpy(a->m_abyLook, data + 58, sizeof a->m_abyLook);
     SetLookBadges(a);
     a->m_wFlags = GetU16(data + 72);

@@ -439,7 +439,6 @@ int GameMsgActorEquipment(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, 12)) return 0;
     const BYTE* p = data + *pPos;
     const BYTE* look = p + 2;
-    if (!ActorLookInTables(look)) return 0;
     *pPos += 12;
     const WORD slot = FindSlot(U16(p));
     if (slot == 0) return 1;

@@ -201,10 +201,9 @@ int GameLinkMessage(DWORD code, const BYTE* data, int available) {
         if (available < (int)sizeof g_aCharSlots) return CUT_MESSAGE;
         ServerHeard();
         memcpy(g_aCharSlots, data, sizeof g_aCharSlots);
-        for (CharSlot& slot : g_aCharSlots) {
-            slot.m_szName[sizeof slot.m_szName - 1] = '\0';
-            slot.m_szTitle[sizeof slot.m_szTitle - 1] = '\0';
-        }
+        // The title's 16 bytes are kept as they are (it may fill them); its readers take at
+        // most 16 characters. The name is read as a text and ends inside its field.
+        for (CharSlot& slot : g_aCharSlots) slot.m_szName[sizeof slot.m_szName - 1] = '\0';
         g_iNetResult = 2;
         return (int)sizeof g_aCharSlots;
     }

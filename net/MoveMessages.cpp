@@ -233,9 +233,8 @@ int GameMsgActorPosition(const BYTE* data, DWORD len, DWORD* pPos) {
 }
 
 int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos) {
-    // Only play has a map to leave and an own actor to hand over; in the loading states a map
-    // change would wipe the record the next entry needs.
-    if (!InPlay()) return 0;
+    // Taken in any state: in the loading states there is no own actor to hand over, and the
+    // saved record is left cleared.
     if (!Fits(len, *pPos, 4)) return 0;
     const DWORD map = U32(data + *pPos);
     // The map table has MAP_COUNT rows; a number past it names no map to load.
@@ -247,10 +246,12 @@ int GameMsgMapChange(const BYTE* data, DWORD len, DWORD* pPos) {
     if (g_pScreenCapture) g_pScreenCapture->Grab();
     g_iMapNo = (int)map;
 
+    // Only a record in use is the own actor: a slot the sprite pass has freed, or a number past
+    // the table, hands over nothing.
     memset(&g_SavedOwnActor, 0, sizeof g_SavedOwnActor);
-    if (const WORD own = OwnSlot()) {
-        g_pActors[own].m_bDead = 0;
-        memcpy(&g_SavedOwnActor, &g_pActors[own], sizeof g_SavedOwnActor);
+    if (Actor* own = OwnUsedActor()) {
+        own->m_bDead = 0;
+        memcpy(&g_SavedOwnActor, own, sizeof g_SavedOwnActor);
     }
     g_wSavedMyServerId = g_wMyServerId;
 

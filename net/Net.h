@@ -243,8 +243,9 @@ WORD ChooseActorSlot(WORD id);
 // The record parts of the appear messages 212, 213 and 214: each reads its payload into a
 // cleared record (now = the millisecond clock as a float, the start of a move) and returns the
 // bytes it used, or 0 when the payload is shorter than the message, its id is 5,600 or more, or
-// a value that picks a sprite set lies past its table (the head, class and rider bytes of a
-// player's look, the NPC model, the monster kind), in which case the record is left cleared.
+// the NPC model or the monster kind lies past its table, in which case the record is left
+// cleared. A player's look is kept as sent: the loaders and the sprite pass skip what it names
+// past their tables.
 int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float now);
 int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record);
 int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now);
@@ -252,8 +253,6 @@ int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, floa
 // copied in, its map entry, ResetActor, then in use, present, brightness 1.0 and the ground to
 // be taken again. Returns the slot, or NO_ACTOR (nothing changed) when there is none.
 WORD PlaceAppearingActor(const Actor* record);
-// 1 when the look bytes that pick sprite sets (head, class, rider) lie inside their tables.
-int ActorLookInTables(const BYTE* look);
 // The record steps the enter messages share with the appear messages: every animation channel
 // starts again; the badge of a title (178 or 175 for the two catalogue titles, else 0); the two
 // badges of the look (headgear 168 or 169, classes 34 to 37).

@@ -457,18 +457,82 @@ TEST_F(ActorMessagesTest, EnterWorldTakesThePhasesLightAtOnceReenterBlends) {
     EXPECT_EQ(g_dwFogColor, 0u);
 }
 
-TEST_F(ActorMessagesTest, EnterWorldWithAnotherCharactersNameKeepsOnlyTheId) {
+TEST_F(ActorMessagesTest, EnterWorldWithAnotherCharactersNameKeepsTheIdAndAsksPartOneAgain) {
+    const struct {
+        const char* name;
+        int state;
+        int selected;
+    } cases[] = {
+        {"another name", STATE_WORLD_ENTRY, 1},
+        {"after a map change", STATE_MAP_CHANGE, 1},
+        {"no slot chosen", STATE_WORLD_ENTRY, -1},
+        {"slot past the three", STATE_WORLD_ENTRY, CHAR_SLOTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_iGameState = c.state;
+        g_iSelectedCharSlot = c.selected;
+        g_wMyServerId = 0xFFFF;
+        // Part 1 asked and parts further on in any state: the entry starts again from part 1.
+        g_aiWorldEntryPart[0] = 2;
+        g_aiWorldEntryPart[1] = 3;
+        g_aiWorldEntryPart[2] = 2;
+        g_aiWorldEntryPart[3] = 1;
+        Bytes b = EnterWorld();
+        if (c.selected == 1) PutText(b, 8, "Hollyberrz", 16);
+        EXPECT_EQ(Run(GameMsgEnterWorld, b), 0);
+        EXPECT_EQ(g_wMyServerId, kOwnId);
+        EXPECT_EQ(g_wMyActor, NO_ACTOR);
+        EXPECT_EQ(UsedSlots(), 0);
+        EXPECT_EQ(g_pActorSlotById[kOwnId], 0);
+        EXPECT_EQ(g_nMoonGates, 0);
+        EXPECT_EQ(g_iMoney, -1);
+        EXPECT_EQ(g_aiWorldEntryPart[0], 1);
+        EXPECT_EQ(g_aiWorldEntryPart[1], 0);
+        EXPECT_EQ(g_aiWorldEntryPart[2], 0);
+        EXPECT_EQ(g_aiWorldEntryPart[3], 0);
+    }
+}
+
+TEST_F(ActorMessagesTest, EnterWorldKeepsTheSlotsSixteenTitleBytes) {
+    // The slot's title fills its field without a terminator: the own actor takes all 16 bytes,
+    // and the name beside it is not read into the title.
+    memcpy(g_aCharSlots[1].m_szTitle, "Sixteen-byte-ttl", 16);
     g_iGameState = STATE_WORLD_ENTRY;
-    Bytes b = EnterWorld();
-    PutText(b, 8, "Hollyberrz", 16);
-    EXPECT_EQ(Run(GameMsgEnterWorld, b), 0);
-    EXPECT_EQ(g_wMyServerId, kOwnId);
-    EXPECT_EQ(g_wMyActor, NO_ACTOR);
-    EXPECT_EQ(UsedSlots(), 0);
-    EXPECT_EQ(g_pActorSlotById[kOwnId], 0);
-    EXPECT_EQ(g_nMoonGates, 0);
-    EXPECT_EQ(g_iMoney, -1);
-    EXPECT_EQ(g_aiWorldEntryPart[0], 0);
+    ASSERT_EQ(Run(GameMsgEnterWorld, EnterWorld()), 1);
+    const Actor& a = g_pActors[g_wMyActor];
+    EXPECT_EQ(memcmp(a.m_szTitle, "Sixteen-byte-ttl", 16), 0);
+    EXPECT_STREQ(a.m_szName, "Hollyberry");
+    EXPECT_EQ(a.m_aBadge[2].m_iNumber, 0);
+}
+
+TEST_F(ActorMessagesTest, EnterWorldWithALookPastTheSpriteTablesEnters) {
+    // Head, class and rider past their tables, and every byte at its largest: the own
+    // character enters with the look as sent (its layers are simply not drawn).
+    const BYTE looks[][8] = {{30, 1, 35, 0, 169, 2, 0, 5},
+                             {3, 1, 38, 0, 169, 2, 0, 5},
+                             {3, 1, 35, 0, 169, 2, 0, 64},
+                             {0, 0, 0, 0, 0, 0, 0, 0},
+                             {255, 255, 255, 255, 255, 255, 255, 255}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look[0]);
+        memset(actors.data(), 0, actors.size() * sizeof(Actor));
+        memset(slotById.data(), 0, slotById.size() * sizeof(WORD));
+        g_iGameState = STATE_WORLD_ENTRY;
+        g_aiWorldEntryPart[0] = 2;
+        g_aiWorldEntryPart[1] = 0;
+        Bytes b = EnterWorld();
+        memcpy(&b[64], look, 8);
+        ASSERT_EQ(Run(GameMsgEnterWorld, b), 1);
+        ASSERT_EQ(g_wMyActor, 1);
+        const Actor& a = g_pActors[1];
+        EXPECT_EQ(memcmp(a.m_abyLook, look, 8), 0);
+        EXPECT_EQ(a.m_bUsed, 1);
+        EXPECT_EQ(g_wMyServerId, kOwnId);
+        EXPECT_EQ(g_pActorSlotById[kOwnId], 1);
+        EXPECT_EQ(g_aiWorldEntryPart[0], 3);
+        EXPECT_EQ(g_aiWorldEntryPart[1], 2);
+    }
 }
 
 TEST_F(ActorMessagesTest, EnterWorldRefusalsApplyNothingAndDropTheLink) {
@@ -488,9 +552,6 @@ TEST_F(ActorMessagesTest, EnterWorldRefusalsApplyNothingAndDropTheLink) {
         {"id 0xFFFF", STATE_WORLD_ENTRY, 196, [](Bytes& b) { PutU16(b, 0, 0xFFFF); }, 0xFFFF},
         {"11 gates", STATE_WORLD_ENTRY, 196, [](Bytes& b) { b[75] = 11; }, 0xFFFF},
         {"255 gates", STATE_MAP_CHANGE, 196, [](Bytes& b) { b[75] = 255; }, 0xFFFF},
-        {"head 30", STATE_WORLD_ENTRY, 196, [](Bytes& b) { b[64] = 30; }, 0xFFFF},
-        {"class 38", STATE_WORLD_ENTRY, 196, [](Bytes& b) { b[66] = 38; }, 0xFFFF},
-        {"rider 64", STATE_WORLD_ENTRY, 196, [](Bytes& b) { b[71] = 64; }, 0xFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -744,16 +805,9 @@ TEST_F(ActorMessagesTest, AppearRefusalsApplyNothing) {
         Bytes payload;
         size_t bytes;
     };
-    Bytes badHead = PlayerAppear(7), badClass = PlayerAppear(7), badRider = PlayerAppear(7);
-    badHead[58] = 30;
-    badClass[60] = 38;
-    badRider[65] = 64;
     const Case cases[] = {
         {"player cut", GameMsgPlayerAppear, PlayerAppear(7), PLAYER_APPEAR_BYTES - 1},
         {"player id 5600", GameMsgPlayerAppear, PlayerAppear(5600), PLAYER_APPEAR_BYTES},
-        {"player head 30", GameMsgPlayerAppear, badHead, PLAYER_APPEAR_BYTES},
-        {"player class 38", GameMsgPlayerAppear, badClass, PLAYER_APPEAR_BYTES},
-        {"player rider 64", GameMsgPlayerAppear, badRider, PLAYER_APPEAR_BYTES},
         {"npc cut", GameMsgNpcAppear, NpcAppear(7), NPC_APPEAR_BYTES - 1},
         {"npc id 0xFFFF", GameMsgNpcAppear, NpcAppear(0xFFFF), NPC_APPEAR_BYTES},
         {"npc model 128", GameMsgNpcAppear, NpcAppear(7, 128), NPC_APPEAR_BYTES},
@@ -771,6 +825,42 @@ TEST_F(ActorMessagesTest, AppearRefusalsApplyNothing) {
         EXPECT_EQ(g_pActors[1].m_byKind, ACTOR_KIND_NPC);
         for (size_t id = 0; id < slotById.size(); ++id) ASSERT_EQ(slotById[id], id == 7 ? 1 : 0);
     }
+}
+
+TEST_F(ActorMessagesTest, PlayerAppearKeepsALookPastTheSpriteTables) {
+    // Look bytes 58 to 65: head, class and rider past their tables are kept as sent.
+    const struct {
+        const char* name;
+        size_t at;
+        BYTE value;
+    } cases[] = {{"head 30", 58, 30}, {"head 255", 58, 255}, {"class 38", 60, 38},
+                 {"class 255", 60, 255}, {"rider 64", 65, 64}, {"rider 255", 65, 255}};
+    WORD id = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = PlayerAppear(id);
+        b[c.at] = c.value;
+        ASSERT_EQ(Run(GameMsgPlayerAppear, b), 1);
+        const WORD slot = g_pActorSlotById[id];
+        ASSERT_NE(slot, 0);
+        const Actor& a = g_pActors[slot];
+        EXPECT_EQ(a.m_bUsed, 1);
+        EXPECT_EQ(a.m_bActive, 1);
+        EXPECT_EQ(memcmp(a.m_abyLook, &b[58], 8), 0);
+        EXPECT_EQ(a.m_wServerId, id);
+        ++id;
+    }
+    // The walk goes on to the message behind it.
+    Bytes head = PlayerAppear(40);
+    head[58] = 30;
+    Bytes block(head);
+    Bytes next = PlayerAppear(41);
+    block.insert(block.end(), next.begin(), next.end());
+    DWORD pos = 0;
+    ASSERT_EQ(GameMsgPlayerAppear(block.data(), (DWORD)block.size(), &pos), 1);
+    ASSERT_EQ(GameMsgPlayerAppear(block.data(), (DWORD)block.size(), &pos), 1);
+    EXPECT_EQ(pos, block.size());
+    EXPECT_NE(g_pActorSlotById[41], 0);
 }
 
 TEST_F(ActorMessagesTest, AppearWithoutAFreeSlotIsPassedOver) {

@@ -490,16 +490,23 @@ TEST_F(CombatMessagesTest, EquipmentSetsLookBadgesAndTheRiderMotions) {
     EXPECT_EQ(a.m_byMotion, MOTION_DEATH);
 }
 
-TEST_F(CombatMessagesTest, EquipmentOutsideTheSpriteTablesIsRefused) {
+TEST_F(CombatMessagesTest, EquipmentPastTheSpriteTablesIsTakenAsSent) {
     Actor& a = Place(10, 110, 0, 0, ACTOR_KIND_PLAYER);
-    const BYTE bad[][8] = {{30, 0, 2, 0, 0, 0, 0, 0}, {0, 0, 38, 0, 0, 0, 0, 0}, {0, 0, 2, 0, 0, 0, 0, 64}};
-    for (const auto& look : bad) {
+    const BYTE past[][8] = {{30, 0, 2, 0, 0, 0, 0, 0},
+                            {0, 0, 38, 0, 0, 0, 0, 0},
+                            {0, 0, 2, 0, 0, 0, 0, 64},
+                            {255, 255, 255, 255, 255, 255, 255, 255}};
+    for (const auto& look : past) {
         Block blk;
         Equipment(blk, 110, look);
-        EXPECT_EQ(blk.Apply(), 0u);
-        EXPECT_EQ(a.m_abyLook[2], 0);
-        EXPECT_EQ(a.m_abyLook[7], 0);
+        blk.Code(238).U16(110).U8(3).U8(0);  // the message behind it is still read
+        EXPECT_EQ(blk.Apply(), blk.size());
+        EXPECT_EQ(memcmp(a.m_abyLook, look, 8), 0);
+        EXPECT_EQ(a.m_iEmotion, 3);
+        a.m_iEmotion = 0;
     }
+    // Rider 64 or 255 still counts as mounted: the motion follows the byte, the layer is skipped.
+    EXPECT_EQ(a.m_byMotion, MOTION_MOUNT_STAND);
 }
 
 // ---- 240 death ---------------------------------------------------------------------------------

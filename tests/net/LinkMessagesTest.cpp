@@ -258,7 +258,8 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     EXPECT_EQ(g_iNetResult, 99);
     EXPECT_EQ(g_iNetIdleFrames, 0);
 
-    // The three slots; names without a terminator end inside their fields.
+    // The three slots; names without a terminator end inside their fields, titles keep all 16
+    // bytes as they are.
     std::vector<uint8_t> slots(3 * sizeof(CharSlot), 0);
     CharSlot first;
     memset(&first, 'n', sizeof first);
@@ -274,7 +275,7 @@ TEST_F(LinkMessagesTest, GameLinkCharacterMessages) {
     EXPECT_EQ(g_aCharSlots[0].m_byLevel, 41);
     EXPECT_EQ(g_aCharSlots[0].m_dwMoney, 1234u);
     EXPECT_EQ(strlen(g_aCharSlots[0].m_szName), 15u);
-    EXPECT_EQ(strlen(g_aCharSlots[0].m_szTitle), 15u);
+    EXPECT_EQ(memcmp(g_aCharSlots[0].m_szTitle, "nnnnnnnnnnnnnnnn", 16), 0);
     EXPECT_EQ(g_aCharSlots[1].m_byClass, 0);
     // A list that ends exactly with its frame is as good.
     slots.pop_back();

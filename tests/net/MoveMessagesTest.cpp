@@ -350,27 +350,66 @@ TEST_F(MapChangeTest, MapOutsideTheTableOrShortPayloadChangesNothing) {
     EXPECT_EQ(g_iMapNo, 0);
 }
 
-TEST_F(MapChangeTest, OnlyPlayTakesAMapChange) {
-    // A second change while the first one loads, or one during the world entry, would throw
-    // away the own actor the next entry brings back.
+TEST_F(MapChangeTest, IsTakenInEveryStateAndASecondOneKeepsNoOwnActor) {
+    // Twice in a row: the second change finds no own actor, keeps a cleared record and no id,
+    // so the re-entry that follows fails its id check.
     Actor& own = PlaceOwn(3, 30, 12.0f, 34.0f);
     own.m_wHp = 77;
     Block b = MapChange(4);
     ASSERT_EQ(b.Apply(), b.size());
     ASSERT_EQ(g_iGameState, STATE_MAP_CHANGE_LOAD);
-    EXPECT_EQ(b.Apply(), 0u);
-    EXPECT_EQ(s_iDrawCalls, 1);
-    EXPECT_EQ(g_wSavedMyServerId, 30);
-    EXPECT_EQ(g_SavedOwnActor.m_wHp, 77);
+    ASSERT_EQ(g_SavedOwnActor.m_wHp, 77);
+    Block second = MapChange(5);
+    EXPECT_EQ(second.Apply(), second.size());
+    EXPECT_EQ(s_iDrawCalls, 2);
+    EXPECT_EQ(g_iMapNo, 5);
+    const Actor cleared{};
+    EXPECT_EQ(memcmp(&g_SavedOwnActor, &cleared, sizeof cleared), 0);
+    EXPECT_EQ(g_wSavedMyServerId, 0xFFFF);
+    EXPECT_EQ(g_iGameState, STATE_MAP_CHANGE_LOAD);
 
+    // Every other state the game link is read in: the change runs all its steps.
     for (int state : {STATE_WORLD_ENTRY_LOAD, STATE_WORLD_ENTRY, STATE_MAP_CHANGE, STATE_CHAR_SELECT}) {
+        SCOPED_TRACE(state);
+        g_iGamePhase = PHASE_CHARACTERS;
         g_iGameState = state;
         g_iMapNo = 1;
-        EXPECT_EQ(MapChange(6).Apply(), 0u) << state;
-        EXPECT_EQ(g_iMapNo, 1);
-        EXPECT_EQ(g_iGameState, state);
+        for (int& part : g_aiWorldEntryPart) part = 2;
+        g_fLoadProgress = 50.0f;
+        EXPECT_EQ(MapChange(6).Apply(), 4u + 4u);
+        EXPECT_EQ(g_iMapNo, 6);
+        EXPECT_EQ(g_iGamePhase, PHASE_LOADING);
+        EXPECT_EQ(g_iGameState, STATE_MAP_CHANGE_LOAD);
+        EXPECT_EQ(g_fLoadProgress, 0.0f);
+        for (int part : g_aiWorldEntryPart) EXPECT_EQ(part, 0);
+        EXPECT_EQ(g_wMyActor, NO_ACTOR);
+        EXPECT_EQ(g_wMyServerId, 0xFFFF);
     }
-    EXPECT_EQ(s_iDrawCalls, 1);
+    EXPECT_EQ(s_iDrawCalls, 6);
+}
+
+TEST_F(MapChangeTest, AnOwnSlotWithoutAnActorHandsNothingOver) {
+    // The own slot names a record that is no longer in use (freed, or filled with something
+    // else): nothing of it is kept for the re-entry.
+    Actor& gone = g_pActors[4];
+    memset(&gone, 0, sizeof gone);
+    gone.m_wServerId = 30;
+    gone.m_wHp = 55;
+    gone.m_bDead = 1;
+    g_wMyActor = 4;
+    g_wMyServerId = 30;
+    g_SavedOwnActor.m_wHp = 9;  // left from an earlier change
+    Block b = MapChange(3);
+    ASSERT_EQ(b.Apply(), b.size());
+    const Actor cleared{};
+    EXPECT_EQ(memcmp(&g_SavedOwnActor, &cleared, sizeof cleared), 0);
+    EXPECT_EQ(gone.m_bDead, 1);  // not the own actor: left as it is
+    EXPECT_EQ(g_wMyActor, NO_ACTOR);
+    // A slot number past the table is no actor either.
+    g_iGameState = STATE_PLAY;
+    g_wMyActor = MAX_ACTORS;
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(memcmp(&g_SavedOwnActor, &cleared, sizeof cleared), 0);
 }
 
 TEST_F(MoveMessagesTest, DayPhaseRunsTheTransitionTowardTheNamedPhase) {

@@ -306,7 +306,7 @@ TEST_F(TestServerWorldProcess, BadTrafficChosenByTheScriptReachesTheWire) {
     EXPECT_EQ(enter[0].code, 210u);
     EXPECT_EQ(enter[0].payload[75], 11);  // gates past the table of 10
     // Messages that need play, while the client loads, before the other parts.
-    for (uint32_t code : {221u, 223u, 224u, 244u}) {
+    for (uint32_t code : {221u, 223u, 244u}) {
         std::vector<InGame> m = game.Block();
         ASSERT_EQ(m.size(), 1u);
         EXPECT_EQ(m[0].code, code);

@@ -639,25 +639,22 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
                 if (m.code == 214) {
                     EXPECT_GE(worldtest::U16(m.payload, 36), 500);
                 }
-                if (m.code == 212) {
-                    EXPECT_GE(m.payload[58], 30);
-                }
                 if (m.code == 260) {
                     EXPECT_GE(worldtest::U16(m.payload, 2), 2500);
                 }
             }
-            EXPECT_EQ(codes, (std::multiset<uint32_t>{212, 213, 214, 215, 220, 220, 221, 222, 253, 260}));
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{213, 214, 215, 220, 220, 221, 222, 253, 260}));
         } else if (name == "unknown") {
             EXPECT_EQ(codes, (std::multiset<uint32_t>{216, 347, 0xFFFFFFFFu}));
             for (const InGame& m : bad) EXPECT_FALSE(m.known);
             ASSERT_EQ(bare.size(), 1u);
             EXPECT_EQ(bare[0], testserver::CodeMessage(52));
         } else if (name == "early") {
-            EXPECT_EQ(codes, (std::multiset<uint32_t>{221, 223, 224}));
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{221, 223}));
             // Right after the enter message, before the other parts.
             EXPECT_EQ(all[0].note, "world 1 210");
             EXPECT_NE(all[1].note.find("bad early"), std::string::npos);
-            EXPECT_EQ(all[4].note, "world 2 244");
+            EXPECT_EQ(all[3].note, "world 2 244");
         } else if (name == "map") {
             ASSERT_EQ(bad.size(), 2u);
             EXPECT_EQ(worldtest::U32(bad[0].payload, 0), 81u);

@@ -671,7 +671,8 @@ OutList World::WorldPart(int part) {
                 out.push_back(Block({EnterWorldMessage(m_ownId, GateCount(m_map))}, note));
             }
             if (Has("early")) {
-                // Each needs play, and the client is still loading.
+                // Each needs play, and the client is still loading (a map change is taken in
+                // any state, so it is not among them).
                 const sampledata::SampleMapInfo* info = MapInfo(m_map);
                 const uint16_t x = static_cast<uint16_t>(info->start.x + 2), y = static_cast<uint16_t>(info->start.y);
                 out.push_back(Block({MoveListMessage({{m_ownId, 5, x, y}})}, "bad early 221"));
@@ -681,8 +682,6 @@ OutList World::WorldPart(int part) {
                 Put16(&place[4], y);
                 place[7] = 1;
                 out.push_back(Block({InGame(kPosition, place)}, "bad early 223"));
-                out.push_back(Block({U32Message(kMapChange, static_cast<uint32_t>(GateTarget(m_map)))},
-                                    "bad early 224 " + std::to_string(GateTarget(m_map))));
             }
             return out;
         }
@@ -835,7 +834,6 @@ OutList World::BadInPlay() {
         out.push_back(Block({NpcAppearMessage(kFirstNpcId + 50, "Oddnpc", sx, sy + 5, 0, 128)}, "bad bound 213 model 128"));
         out.push_back(Block({MonsterAppearMessage(kFirstMonsterId + 50, "Oddslime", sx + 5, sy, 0, 500)},
                             "bad bound 214 kind 500"));
-        out.push_back(Block({PlayerAppearMessage(kWalkerId + 50, "Oddhead", sx + 5, sy + 5, 30)}, "bad bound 212 head 30"));
         Bytes speech(4, 0);
         Put16(&speech[0], kFirstMonsterId);
         Put16(&speech[2], 2500);
