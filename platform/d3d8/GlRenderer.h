@@ -26,6 +26,9 @@
 // sized for two. Without buffer objects that map in part, each batch keeps its vertices in
 // memory of its own.
 //
+// The states, textures, clears, presents and reads are in GlRenderer.cpp; the gathering and the
+// shared buffers in GlBatches.cpp.
+//
 // BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the game's
 // order, from the device's own memory (no buffer objects), and sends every state call on, for
 // comparison. BRIGHTMEADOW_GL_STREAM=0 keeps the gathering but not the buffer objects.
@@ -165,6 +168,9 @@ private:
     static constexpr int kTileSize = 8;
     static constexpr int kMaxBatches = 64;
 
+    // The shared buffers made as the device opens (when they are used) and let go as it closes.
+    void OpenStreams();
+    void CloseStreams();
     void Draw(const Command& command);
     // Draws every pending batch, in order, if any.
     void Flush();
