@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,19 +27,6 @@ GLenum PrimitiveOf(D3DPRIMITIVETYPE type) {
     }
 }
 
-// Vertices (or indices) that a primitive count takes; 0 for an unknown type.
-uint64_t ElementCount(D3DPRIMITIVETYPE type, uint64_t count) {
-    switch (type) {
-    case D3DPT_POINTLIST: return count;
-    case D3DPT_LINELIST: return count * 2;
-    case D3DPT_LINESTRIP: return count + 1;
-    case D3DPT_TRIANGLELIST: return count * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return count + 2;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void GlRenderer::OpenStreams() {
@@ -54,6 +42,13 @@ void GlRenderer::OpenStreams() {
         Restart(m_vertexStream, kFirstVertexStreamBytes);
         Restart(m_indexStream, kFirstIndexStreamBytes);
     }
+    m_streamFrames = 0;
+    m_streamWindowSeen = false;
+}
+
+void GlRenderer::ReadStreamSizes(uint64_t* vertexBytes, uint64_t* indexBytes) const {
+    *vertexBytes = m_vertexStream.name ? m_vertexStream.size : 0;
+    *indexBytes = m_indexStream.name ? m_indexStream.size : 0;
 }
 
 void GlRenderer::CloseStreams() {
@@ -500,19 +495,36 @@ bool GlRenderer::ReserveStreams(size_t vertexBytes, size_t indexBytes) {
     return true;
 }
 
-void GlRenderer::EndStreamFrame(Stream& s) {
+void GlRenderer::EndStreamFrame(Stream& s, bool windowEnds) {
     const size_t frame = s.frameBytes;
     s.frameBytes = 0;
-    if (s.size - s.cursor >= frame + frame / 4)
+    s.peak = std::max(s.peak, frame);
+    if (windowEnds) {
+        s.lastPeak = s.peak;
+        s.peak = 0;
+    }
+    if (s.size - s.cursor < frame + frame / 4) {
+        size_t size = s.size;
+        while (size < 2 * frame && size < kMaxStreamBytes)
+            size *= 2;
+        Restart(s, size);
         return;
-    size_t size = s.size;
-    while (size < 2 * frame && size < kMaxStreamBytes)
+    }
+    const size_t first = s.target == GL_ARRAY_BUFFER ? kFirstVertexStreamBytes : kFirstIndexStreamBytes;
+    const size_t need = std::max(s.peak, s.lastPeak);
+    if (!m_streamWindowSeen || s.size <= first || need >= s.size / kGiveBackShare)
+        return;
+    size_t size = first;
+    while (size < 2 * need && size < s.size)
         size *= 2;
     Restart(s, size);
 }
 
 void GlRenderer::Restart(Stream& s, size_t size) {
-    Unmap(s);
+    // The storage goes; a loss reported as it does still costs the frame, whose earlier draws
+    // read it.
+    if (!Unmap(s))
+        LoseFrame();
     // New storage: the GL keeps the old one until the draws given it have read it.
     m_cache.BindBuffer(s.target, s.name);
     m_gl.BufferData(s.target, (GLsizeiptr)size, nullptr, GL_STREAM_DRAW);
@@ -538,24 +550,44 @@ bool GlRenderer::MapStreams(size_t vertexBytes, size_t indexBytes) {
     return map(m_vertexStream, vertexBytes) && (indexBytes == 0 || map(m_indexStream, indexBytes));
 }
 
-void GlRenderer::Unmap(Stream& s) {
+bool GlRenderer::Unmap(Stream& s) {
     if (!s.map)
-        return;
-    // False only when the storage was lost (as to a mode change): the draws from it then show
-    // whatever it holds, once.
+        return true;
+    // False only when the storage was lost (as to a mode change).
     m_cache.BindBuffer(s.target, s.name);
-    m_gl.UnmapBuffer(s.target);
+    bool kept = m_gl.UnmapBuffer(s.target) == GL_TRUE;
     s.map = nullptr;
+    if (!m_lossMade && s.target == GL_ARRAY_BUFFER && m_setup.lostBufferFrame >= 0 &&
+        m_frames == (uint64_t)m_setup.lostBufferFrame) {
+        m_lossMade = true;
+        kept = false;
+    }
+    return kept;
 }
 
-void GlRenderer::UnmapStreams() {
-    Unmap(m_vertexStream);
-    Unmap(m_indexStream);
+bool GlRenderer::UnmapStreams() {
+    const bool vertices = Unmap(m_vertexStream);
+    const bool indices = Unmap(m_indexStream);
+    return vertices && indices;
+}
+
+void GlRenderer::LoseFrame() {
+    for (int i = 0; i < m_pendingCount; ++i)
+        ClearRuns(m_batchPool[m_pending[i]]);
+    if (!m_frameLost)
+        std::fprintf(stderr, "GL device: a vertex buffer's storage was lost; the frame's draws so far are dropped\n");
+    m_frameLost = true;
+    // Nothing waits on either storage now.
+    if (m_vertexStream.name)
+        Restart(m_vertexStream, m_vertexStream.size);
+    if (m_indexStream.name)
+        Restart(m_indexStream, m_indexStream.size);
 }
 
 void GlRenderer::StopStreaming() {
     Flush();
-    UnmapStreams();
+    if (!UnmapStreams())
+        LoseFrame();
     m_cache.BindBuffer(GL_ARRAY_BUFFER, 0);
     m_cache.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_stream = false;
@@ -567,12 +599,21 @@ const void* GlRenderer::IndexStart(const Batch& b, GLint first) const {
     return b.indices.data() + first;
 }
 
+void GlRenderer::ClearRuns(Batch& b) {
+    b.vertexCount = 0;
+    b.indexCount = 0;
+    b.firsts.clear();
+    b.counts.clear();
+}
+
 void GlRenderer::FlushBatch(Batch& b) {
     if (b.counts.empty())
-        return;  // opened for a draw that went elsewhere
+        return;  // opened for a draw that went elsewhere, or dropped with a lost storage
     // The GL draws nothing from a buffer that is mapped.
-    if (m_stream)
-        UnmapStreams();
+    if (m_stream && !UnmapStreams()) {
+        LoseFrame();
+        return;
+    }
     const VertexLayout& layout = b.layout;
     const bool transformed = layout.transformed;
     const int mode = transformed ? 1 : 0;
@@ -705,10 +746,7 @@ void GlRenderer::FlushBatch(Batch& b) {
             glDrawArrays(primitive, b.firsts[i], b.counts[i]);
     }
     // The batch's own buffer is reused from its start: the GL has read the vertices by now.
-    b.vertexCount = 0;
-    b.indexCount = 0;
-    b.firsts.clear();
-    b.counts.clear();
+    ClearRuns(b);
 }
 
 }  // namespace d3d8

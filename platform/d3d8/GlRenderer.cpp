@@ -363,7 +363,8 @@ void GlRenderer::Close() {
     m_gl.DeleteFramebuffers(2, fbos);
     m_gl.DeleteRenderbuffers(3, rbs);
     m_white = m_backFbo = m_frontFbo = m_backColor = m_backDepth = m_frontColor = 0;
-    SDL_GL_MakeCurrent(m_window, nullptr);
+    // Not the window, which may be gone by now: no window is named when a context is let go.
+    SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_GL_DeleteContext((SDL_GLContext)m_context);
     m_context = nullptr;
 }
@@ -514,10 +515,25 @@ void GlRenderer::Execute(const Command& c) {
         break;
     case CommandType::Present:
         Flush();
-        Present(c);
+        if (m_frameLost) {
+            // What was shown stays; the next frame is drawn whole. A driver that loses the
+            // storage frame after frame has the vertices from the batches' own memory instead.
+            m_frameLost = false;
+            if (++m_lostInARow >= 2 && m_stream)
+                StopStreaming();
+        } else {
+            m_lostInARow = 0;
+            Present(c);
+        }
+        ++m_frames;
         if (m_stream) {
-            EndStreamFrame(m_vertexStream);
-            EndStreamFrame(m_indexStream);
+            const bool windowEnds = ++m_streamFrames >= kGiveBackFrames;
+            if (windowEnds) {
+                m_streamFrames = 0;
+                m_streamWindowSeen = true;
+            }
+            EndStreamFrame(m_vertexStream, windowEnds);
+            EndStreamFrame(m_indexStream, windowEnds);
         }
         break;
     case CommandType::DrawPrimitive:
@@ -602,29 +618,28 @@ void GlRenderer::Present(const Command& c) {
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
     m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-    // The window is looked up again each time: once it is gone, only the front copy is made.
-    SDL_Window* target = GetSdlWindow(m_setup.window);
-    HWND targetWindow = m_setup.window;
-    if (!target) {
+    // The windows are looked up each time and used under the windows' lock, which a window
+    // being destroyed waits for: once the device's window is gone, only the front copy is made.
+    std::unique_lock<std::mutex> windows(window_internal::StateLock());
+    const window_internal::WindowObject* own = window_internal::LookUpWindow(m_setup.window);
+    if (!own || !own->sdl) {
+        windows.unlock();
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
         m_viewportDirty = true;
         return;
     }
+    const window_internal::WindowObject* target = own;
     if (c.window && c.window != m_setup.window) {
-        SDL_Window* other = GetSdlWindow(c.window);
-        if (other && SDL_GL_MakeCurrent(other, (SDL_GLContext)m_context) == 0) {
+        const window_internal::WindowObject* other = window_internal::LookUpWindow(c.window);
+        if (other && other->sdl && SDL_GL_MakeCurrent(other->sdl, (SDL_GLContext)m_context) == 0)
             target = other;
-            targetWindow = c.window;
-        }
     }
     int surfaceW = 0, surfaceH = 0;
-    SDL_GL_GetDrawableSize(target, &surfaceW, &surfaceH);
+    SDL_GL_GetDrawableSize(target->sdl, &surfaceW, &surfaceH);
     int clientW = w, clientH = h;
-    RECT client = {};
-    if (targetWindow && GetClientRect(targetWindow, &client) && client.right > client.left &&
-        client.bottom > client.top) {
-        clientW = client.right - client.left;
-        clientH = client.bottom - client.top;
+    if (target->clientWidth > 0 && target->clientHeight > 0) {
+        clientW = target->clientWidth;
+        clientH = target->clientHeight;
     }
     float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     FitClientToSurface(clientW, clientH, surfaceW, surfaceH, &scale, &offsetX, &offsetY);
@@ -667,12 +682,13 @@ void GlRenderer::Present(const Command& c) {
         m_gl.BlitFramebuffer(source.left, h - source.bottom, source.right, h - source.top, dx0, dy0, dx1, dy1,
                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     }
-    SDL_GL_SwapWindow(target);
+    SDL_GL_SwapWindow(target->sdl);
     window_internal::FlushVideoOutput();
+    if (target != own)
+        SDL_GL_MakeCurrent(own->sdl, (SDL_GLContext)m_context);
+    windows.unlock();
     ++m_presented;
     WritePresentCount();
-    if (targetWindow != m_setup.window)
-        SDL_GL_MakeCurrent(m_window, (SDL_GLContext)m_context);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
     m_rasterDirty = true;
     m_viewportDirty = true;
