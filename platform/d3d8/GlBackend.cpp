@@ -379,7 +379,8 @@ private:
                 item.read->figures->stateChanges = t_glTally.stateChanges;
                 item.read->figures->bufferStorages = t_glTally.bufferStorages;
                 item.read->figures->wakes = m_wakes;
-                renderer.ReadStreamSizes(&item.read->figures->vertexBufferBytes, &item.read->figures->indexBufferBytes);
+                renderer.ReadRoom(&item.read->figures->vertexBufferBytes, &item.read->figures->indexBufferBytes,
+                                  &item.read->figures->batchBytes);
                 size_t places = m_runList.capacity(), copyBytes = 0;
                 for (const Item& kept : m_runList)
                     copyBytes += kept.command.vertices.capacity() + kept.command.indices.capacity() * sizeof(UINT);

@@ -24,6 +24,8 @@ struct GlFigures {
     // Bytes of the shared vertex and index buffers' storages now (0 without them).
     uint64_t vertexBufferBytes = 0;
     uint64_t indexBufferBytes = 0;
+    // Bytes the batches keep in memory of their own (without the shared buffers).
+    uint64_t batchBytes = 0;
     // The queue: the commands it keeps to be filled again, the room for copies they keep, the
     // most bytes of copies there have been in flight, and the times the game waited for room
     // because of the bytes in flight.

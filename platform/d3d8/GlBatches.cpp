@@ -46,9 +46,32 @@ void GlRenderer::OpenStreams() {
     m_streamWindowSeen = false;
 }
 
-void GlRenderer::ReadStreamSizes(uint64_t* vertexBytes, uint64_t* indexBytes) const {
+void GlRenderer::ReadRoom(uint64_t* vertexBytes, uint64_t* indexBytes, uint64_t* batchBytes) const {
     *vertexBytes = m_vertexStream.name ? m_vertexStream.size : 0;
     *indexBytes = m_indexStream.name ? m_indexStream.size : 0;
+    *batchBytes = 0;
+    for (const Batch& b : m_batchPool)
+        *batchBytes += b.vertices.capacity() * sizeof(float) + b.indices.capacity() * sizeof(UINT);
+}
+
+void GlRenderer::EndFrame() {
+    const bool windowEnds = ++m_streamFrames >= kGiveBackFrames;
+    if (windowEnds) {
+        m_streamFrames = 0;
+        m_streamWindowSeen = true;
+        // Nothing waits at a present: the batches' own memory, grown to the largest draws of
+        // the window, starts again from nothing where it holds more than a few quads' worth.
+        for (Batch& b : m_batchPool) {
+            if (b.vertices.capacity() * sizeof(float) > kKeptBatchBytes)
+                std::vector<float>().swap(b.vertices);
+            if (b.indices.capacity() * sizeof(UINT) > kKeptBatchBytes)
+                std::vector<UINT>().swap(b.indices);
+        }
+    }
+    if (m_stream) {
+        EndStreamFrame(m_vertexStream, windowEnds);
+        EndStreamFrame(m_indexStream, windowEnds);
+    }
 }
 
 void GlRenderer::CloseStreams() {

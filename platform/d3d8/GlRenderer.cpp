@@ -526,15 +526,7 @@ void GlRenderer::Execute(const Command& c) {
             Present(c);
         }
         ++m_frames;
-        if (m_stream) {
-            const bool windowEnds = ++m_streamFrames >= kGiveBackFrames;
-            if (windowEnds) {
-                m_streamFrames = 0;
-                m_streamWindowSeen = true;
-            }
-            EndStreamFrame(m_vertexStream, windowEnds);
-            EndStreamFrame(m_indexStream, windowEnds);
-        }
+        EndFrame();
         break;
     case CommandType::DrawPrimitive:
     case CommandType::DrawIndexedPrimitive:

@@ -61,8 +61,9 @@ public:
     bool Read(bool front, const RECT& rect, std::vector<DWORD>* pixels);
 
     const std::string& RendererName() const { return m_rendererName; }
-    // Bytes of the shared buffers' storages now (0 without them).
-    void ReadStreamSizes(uint64_t* vertexBytes, uint64_t* indexBytes) const;
+    // Bytes of the shared buffers' storages now (0 without them), and of the room the batches
+    // keep in memory of their own.
+    void ReadRoom(uint64_t* vertexBytes, uint64_t* indexBytes, uint64_t* batchBytes) const;
 
 private:
     struct Texture {
@@ -174,6 +175,10 @@ private:
     // of play; a quarter leaves room for the frames to grow back twice before it must grow.
     static constexpr int kGiveBackFrames = 300;
     static constexpr size_t kGiveBackShare = 4;
+    // The room a batch keeps in memory of its own past the end of such a window: the quads and
+    // small meshes most batches hold; a batch that held a terrain's worth takes it again when
+    // it needs it, once a window at most.
+    static constexpr size_t kKeptBatchBytes = 64u << 10;
     // The tiles a draw covers: [x0, x1) x [y0, y1); everywhere when it cannot be bounded.
     struct Footprint {
         bool everywhere = false;
@@ -182,6 +187,9 @@ private:
     static constexpr int kTileSize = 8;
     static constexpr int kMaxBatches = 64;
 
+    // At a present, when nothing waits: the shared buffers and the batches' own memory follow
+    // the frames' needs (see kGiveBackFrames).
+    void EndFrame();
     // The shared buffers made as the device opens (when they are used) and let go as it closes.
     void OpenStreams();
     void CloseStreams();
@@ -291,7 +299,7 @@ private:
     bool m_stream = false;  // the shared buffers are in use
     Stream m_vertexStream;
     Stream m_indexStream;
-    int m_streamFrames = 0;      // presents in the buffers' window of kGiveBackFrames
+    int m_streamFrames = 0;      // presents in the window of kGiveBackFrames
     bool m_streamWindowSeen = false;
     // Presents run (frames counted from 0); the frame lost with a buffer's storage (its present
     // shows nothing); lost frames in a row (two make the vertices go from the batches' own

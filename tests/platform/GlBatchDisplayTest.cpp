@@ -855,59 +855,79 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
 
 // Room grown for frames that no longer come is given back once frames of a while (two windows
 // of 300 presents, as the device states) need far less: the shared buffers start over at their
-// first sizes (4 MB of vertices, 1 MB of indices), the queue keeps a few thousand places and a
-// few megabytes of copy room at most, and the small frames after still draw right.
+// first sizes (4 MB of vertices, 1 MB of indices), the batches' own memory (without them) keeps
+// a few quads' worth, the queue keeps a few thousand places and a few megabytes of copy room at
+// most, and the small frames after still draw right. Each way of drawing, as each keeps its
+// vertices elsewhere.
 TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess) {
-    BatchDevice opened(Gathering::On);
-    IDirect3DDevice8* device = opened.device;
-    if (!device)
-        return;
-    // A frame many times the buffers' first size, and a burst of commands besides.
-    DrawCells(device, 4242);
-    for (int i = 0; i < 20000; ++i)
-        device->SetRenderState(D3DRS_ALPHAREF, (DWORD)(i & 0xFF));
-    ASSERT_FALSE(testdevice::ReadBackBuffer(device, kSize, kSize).empty());
-    device->Present(nullptr, nullptr, nullptr, nullptr);
-    d3d8::GlFigures grown;
-    ASSERT_TRUE(d3d8::ReadGlFigures(&grown));
-    EXPECT_GT(grown.vertexBufferBytes, 4u << 20);
-
-    device->SetVertexShader(kTlFvf);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTexture(0, nullptr);
-    std::vector<DWORD> picture;
-    for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
-        const DWORD colour = 0xFF000000u | (DWORD)(frame * 37 & 0xFF) << 8 | 0x80u;
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        const float x = (float)(frame % 200);
-        const TlVertex quad[4] = {{x, 16, 0.5f, 1.0f, colour, 0, 0},
-                                  {x + 40, 16, 0.5f, 1.0f, colour, 0, 0},
-                                  {x, 56, 0.5f, 1.0f, colour, 0, 0},
-                                  {x + 40, 56, 0.5f, 1.0f, colour, 0, 0}};
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TlVertex));
-        if (frame % 100 == 99) {
-            picture = testdevice::ReadBackBuffer(device, kSize, kSize);
-            ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
-            int wrong = 0;
-            for (UINT py = 0; py < kSize; ++py)
-                for (UINT px = 0; px < kSize; ++px) {
-                    const bool inside = px >= x && px < x + 40 && py >= 16 && py < 56;
-                    wrong += (picture[(size_t)py * kSize + px] | 0xFF000000u) != (inside ? colour : 0xFF000000u);
-                }
-            EXPECT_EQ(wrong, 0) << "frame " << frame;
+    for (Gathering gathering : {Gathering::On, Gathering::OnWithoutBuffers, Gathering::Off}) {
+        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off"
+                     : gathering == Gathering::On ? "gathering on"
+                                                  : "gathering without buffers");
+        BatchDevice opened(gathering);
+        IDirect3DDevice8* device = opened.device;
+        if (!device)
+            return;
+        // A frame many times the buffers' first size, with one draw of 60,000 vertices, and a
+        // burst of commands besides.
+        DrawCells(device, 4242);
+        std::vector<TlVertex> many;
+        for (int i = 0; i < 20000; ++i) {
+            const float x = (float)(i % 200);
+            many.push_back({x, 0, 0.5f, 1.0f, 0xFF808080, 0, 0});
+            many.push_back({x + 8, 0, 0.5f, 1.0f, 0xFF808080, 0, 0});
+            many.push_back({x, 8, 0.5f, 1.0f, 0xFF808080, 0, 0});
         }
+        device->SetVertexShader(kTlFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 20000, many.data(), sizeof(TlVertex));
+        for (int i = 0; i < 20000; ++i)
+            device->SetRenderState(D3DRS_ALPHAREF, (DWORD)(i & 0xFF));
+        ASSERT_FALSE(testdevice::ReadBackBuffer(device, kSize, kSize).empty());
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        d3d8::GlFigures grown;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&grown));
+        if (gathering == Gathering::On)
+            EXPECT_GT(grown.vertexBufferBytes, 4u << 20);
+        else
+            EXPECT_GT(grown.batchBytes, 1u << 20);
+
+        device->SetVertexShader(kTlFvf);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTexture(0, nullptr);
+        for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+            const DWORD colour = 0xFF000000u | (DWORD)(frame * 37 & 0xFF) << 8 | 0x80u;
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            const float x = (float)(frame % 200);
+            const TlVertex quad[4] = {{x, 16, 0.5f, 1.0f, colour, 0, 0},
+                                      {x + 40, 16, 0.5f, 1.0f, colour, 0, 0},
+                                      {x, 56, 0.5f, 1.0f, colour, 0, 0},
+                                      {x + 40, 56, 0.5f, 1.0f, colour, 0, 0}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TlVertex));
+            if (frame % 100 == 99) {
+                const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+                ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+                int wrong = 0;
+                for (UINT py = 0; py < kSize; ++py)
+                    for (UINT px = 0; px < kSize; ++px) {
+                        const bool inside = px >= x && px < x + 40 && py >= 16 && py < 56;
+                        wrong += (picture[(size_t)py * kSize + px] | 0xFF000000u) != (inside ? colour : 0xFF000000u);
+                    }
+                EXPECT_EQ(wrong, 0) << "frame " << frame;
+            }
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        d3d8::GlFigures after;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+        EXPECT_EQ(after.vertexBufferBytes, gathering == Gathering::On ? 4u << 20 : 0u);
+        EXPECT_EQ(after.indexBufferBytes, gathering == Gathering::On ? 1u << 20 : 0u);
+        EXPECT_LE(after.batchBytes, 1u << 20);
+        EXPECT_LE(after.queuePlaces, 2u * 1024u);
+        EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
     }
-    d3d8::GlFigures after;
-    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
-    EXPECT_EQ(after.vertexBufferBytes, 4u << 20);
-    EXPECT_EQ(after.indexBufferBytes, 1u << 20);
-    EXPECT_LE(after.queuePlaces, 2u * 1024u);
-    EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
 }
 
 }  // namespace
