@@ -1,5 +1,6 @@
 // The OpenGL back end of the device: a render thread that alone owns the GL context and runs
-// the front end's commands in order from a bounded queue; reads wait for it.
+// the front end's commands in order from a queue bounded in commands and in the bytes of their
+// copies; reads wait for it. The room the queue keeps is given back when frames need far less.
 #include "platform/d3d8/GlBackend.h"
 
 #include "platform/d3d8/GlRenderer.h"
@@ -37,7 +38,7 @@ const size_t kKeptCopyBytes = 2048;
 const size_t kKeptCopyBytesPerList = 2u << 20;
 // The copies in flight (the vertices, indices and texture pixels of commands queued and not yet
 // run) at most: beyond, the game waits for the render thread. A play frame's are well under a
-// megabyte; a map change or a crowd arriving queues sprite sets' textures at a megabyte or so a
+// megabyte; a map change or a crowd arriving queues sprite sets' textures of up to a megabyte a
 // level, and 16 MB lets a burst of those through while the render thread uploads them, without
 // the queue holding more pixels than the textures' own copies and the driver's already do.
 const size_t kMaxBytesInFlight = 16u << 20;
@@ -45,10 +46,10 @@ const size_t kMaxBytesInFlight = 16u << 20;
 // after each command.
 const size_t kBytesRunStep = kMaxBytesInFlight / 8;
 // The queue's places (commands kept to be filled again) are given back when the frames of a
-// whole window of kGiveBackFrames presents and of the window since filled far fewer: beyond
-// kPlacesPerFrame times the most one frame filled, and beyond kMinKeptPlaces. 300 presents are several seconds of
-// play, long past a map change's burst; a frame fills its places once, two frames may be in
-// flight, and the render thread's list is the other half of the room.
+// whole window of kGiveBackFrames presents and of the window since filled far fewer: a list
+// keeps kPlacesPerFrame times the most one frame filled, and at least kMinKeptPlaces. 300
+// presents are several seconds of play, long past a map change's burst; a list may hold two
+// frames in flight and more that the game made while the render thread ran the other list.
 const int kGiveBackFrames = 300;
 const size_t kPlacesPerFrame = 4;
 const size_t kMinKeptPlaces = 1024;
