@@ -123,6 +123,9 @@ struct BackendSetup {
     bool depth = false;              // automatic depth buffer
     D3DFORMAT depthFormat = D3DFMT_D16;
     bool windowed = true;
+    // The frame (counted by presents from 0) in which the GL back end's shared vertex buffer
+    // reports its storage lost, as a driver may after a mode change; -1: never. For tests.
+    int lostBufferFrame = -1;
 };
 
 class Backend {
@@ -131,7 +134,7 @@ public:
     // Called once, before any command; false makes CreateDevice fail (D3DERR_NOTAVAILABLE).
     virtual bool Open(const BackendSetup& setup) = 0;
     // Queues one command. May block to keep the queue short (Present: at most a frame or two
-    // in flight), never for long. The command is left empty, or with empty vectors, for the
+    // in flight; the copies in flight held to a bound in bytes), never for long. The command is left empty, or with empty vectors, for the
     // caller to fill again.
     virtual void Execute(Command&& command) = 0;
     // The commands of every frame, handed over without a Command: a back end that keeps them
@@ -160,6 +163,9 @@ std::unique_ptr<Backend> CreateRecordBackend();
 // over the whole back buffer, no texture, vertex format 0.
 DWORD DefaultRenderState(D3DRENDERSTATETYPE state, bool depthBuffer);
 DWORD DefaultTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
+
+// Vertices (or indices) that a primitive count takes; 0 for an unknown type.
+uint64_t ElementCount(D3DPRIMITIVETYPE type, uint64_t count);
 
 // Bytes of one vertex of a D3DFVF_ code (position, normal, point size, diffuse, specular,
 // texture coordinate pairs); 0 for a code without a position.

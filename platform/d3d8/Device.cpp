@@ -78,8 +78,7 @@ UINT VertexSize(DWORD fvf) {
     return size;
 }
 
-// Vertices (or indices) a primitive count needs; 0 for an unknown type.
-static UINT ElementsFor(D3DPRIMITIVETYPE type, UINT count) {
+uint64_t ElementCount(D3DPRIMITIVETYPE type, uint64_t count) {
     switch (type) {
     case D3DPT_POINTLIST: return count;
     case D3DPT_LINELIST: return count * 2;
@@ -545,7 +544,7 @@ uint64_t d3d8::DeviceDrawCount() {
 // Common checks of the two draws; fills the call's primitive fields.
 static HRESULT PrepareDraw(DeviceObject* self, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                            UINT stride, DrawCall* d) {
-    if (!vertices || ElementsFor(type, 1) == 0 || primitiveCount > self->caps.MaxPrimitiveCount)
+    if (!vertices || ElementCount(type, 1) == 0 || primitiveCount > self->caps.MaxPrimitiveCount)
         return D3DERR_INVALIDCALL;
     UINT size = VertexSize(self->fvf);
     if (size == 0 || stride < size || stride > self->caps.MaxStreamStride)
@@ -585,7 +584,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     HRESULT hr = PrepareDraw(self, type, primitiveCount, vertices, stride, &d);
     if (FAILED(hr) || primitiveCount == 0)
         return hr;
-    d.vertexCount = ElementsFor(type, primitiveCount);
+    d.vertexCount = (UINT)ElementCount(type, primitiveCount);
     SendDraw(self, d);
     return D3D_OK;
 }
@@ -605,7 +604,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     if (primitiveCount == 0)
         return D3D_OK;
     d.indices = indices;
-    d.indexCount = ElementsFor(type, primitiveCount);
+    d.indexCount = (UINT)ElementCount(type, primitiveCount);
     d.indices16 = indexFormat == D3DFMT_INDEX16;
     d.minIndex = minIndex;
     d.vertexCount = minIndex + vertexCount;

@@ -21,6 +21,8 @@
 //   nod24x8             CheckDeviceFormat refuses the D24X8 depth format
 //   nodxt               DXT textures cannot be made (CheckDeviceFormat and CreateTexture)
 //   desktop=<w>x<h>, desktopformat=<n>   the adapter's display mode
+//   lostbuffer=<n>      in frame n (0 the first, counted by presents) the GL device's shared
+//                       vertex buffer reports its storage lost when it is let go
 // Unknown tokens are ignored.
 #include "platform/d3d8/Objects.h"
 
@@ -115,6 +117,8 @@ FailureConfig ParseFailureConfig(const char* text) {
         else if (name == "desktopformat" && ParseNumber(value, &number)) fail.desktopFormat = (D3DFORMAT)number;
         else if (name == "lights" && ParseNumber(value, &number) && number >= 0) fail.lights = (int)number;
         else if (name == "stages" && ParseNumber(value, &number) && number >= 0) fail.stages = (int)number;
+        else if (name == "lostbuffer" && ParseNumber(value, &number) && number >= 0 && number <= 1000000)
+            fail.lostBufferFrame = (int)number;
         else if (name == "desktop") {
             size_t x = value.find('x');
             long w = 0, h = 0;
@@ -445,6 +449,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     setup.depth = pp->EnableAutoDepthStencil != 0;
     setup.depthFormat = pp->AutoDepthStencilFormat;
     setup.windowed = pp->Windowed != 0;
+    setup.lostBufferFrame = fail.lostBufferFrame;
     if (!backend->Open(setup))
         return D3DERR_NOTAVAILABLE;
 

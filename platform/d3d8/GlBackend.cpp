@@ -1,10 +1,12 @@
 // The OpenGL back end of the device: a render thread that alone owns the GL context and runs
-// the front end's commands in order from a bounded queue; reads wait for it.
+// the front end's commands in order from a queue bounded in commands and in the bytes of their
+// copies; reads wait for it. The room the queue keeps is given back when frames need far less.
 #include "platform/d3d8/GlBackend.h"
 
 #include "platform/d3d8/GlRenderer.h"
 #include "platform/win32/WindowInternal.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <vector>
@@ -28,9 +30,29 @@ const int kMaxFramesInFlight = 2;
 // present or a read.
 const size_t kWakeAt = 256;
 // A queued command keeps at most this much room for its vertex and index copies once it ran:
-// the quads of sprites, particles and text, most of a frame's draws, fit, and the queue's
-// commands, kept across rounds in every place a frame fills, hold a few megabytes at most.
+// the quads of sprites, particles and text, most of a frame's draws, fit.
 const size_t kKeptCopyBytes = 2048;
+// The copy room the commands of one of the queue's two lists keep at most: a play frame's
+// draws keep theirs (a frame's copies are well under a megabyte), and both lists together
+// keep a few megabytes however many commands a burst once queued.
+const size_t kKeptCopyBytesPerList = 2u << 20;
+// The copies in flight (the vertices, indices and texture pixels of commands queued and not yet
+// run) at most: beyond, the game waits for the render thread. A play frame's are well under a
+// megabyte; a map change or a crowd arriving queues sprite sets' textures of up to a megabyte a
+// level, and 16 MB lets a burst of those through while the render thread uploads them, without
+// the queue holding more pixels than the textures' own copies and the driver's already do.
+const size_t kMaxBytesInFlight = 16u << 20;
+// The render thread tells a waiting game of the copies it has run after this many bytes, not
+// after each command.
+const size_t kBytesRunStep = kMaxBytesInFlight / 8;
+// The queue's places (commands kept to be filled again) are given back when the frames of a
+// whole window of kGiveBackFrames presents and of the window since filled far fewer: a list
+// keeps kPlacesPerFrame times the most one frame filled, and at least kMinKeptPlaces. 300
+// presents are several seconds of play, long past a map change's burst; a list may hold two
+// frames in flight and more that the game made while the render thread ran the other list.
+const int kGiveBackFrames = 300;
+const size_t kPlacesPerFrame = 4;
+const size_t kMinKeptPlaces = 1024;
 
 std::mutex g_nameLock;
 std::string g_lastRendererName;
@@ -50,6 +72,7 @@ struct Item {
     enum Kind { Run, Read, Stop } kind = Run;
     Command command;
     ReadJob* read = nullptr;
+    size_t bytes = 0;  // of the command's copies, counted in flight until it ran
 };
 
 class GlBackend : public Backend {
@@ -91,12 +114,17 @@ public:
     void Execute(Command&& command) override {
         const bool present = command.type == CommandType::Present;
         std::unique_lock<std::mutex> lock(m_lock);
-        Command* c = Next(lock);
-        if (!c)
+        Item* item = Next(lock);
+        if (!item)
             return;
-        *c = std::move(command);
-        if (present)
+        item->command = std::move(command);
+        const Command& c = item->command;
+        Count(item, c.vertices.size() + c.indices.size() * sizeof(UINT) + c.rects.size() * sizeof(D3DRECT) +
+                        (c.pixels ? c.pixels->size() : 0));
+        if (present) {
             ++m_presentsQueued;
+            EndFrame();
+        }
         Queued(present);
         if (present)
             m_changed.wait(lock, [this] { return m_presentsQueued <= kMaxFramesInFlight; });
@@ -106,18 +134,19 @@ public:
     // their vertex and index copies from one round to the next.
     void SetState(CommandType type, DWORD stage, DWORD state, DWORD value) override {
         std::unique_lock<std::mutex> lock(m_lock);
-        Command* c = Next(lock);
-        if (!c)
+        Item* item = Next(lock);
+        if (!item)
             return;
-        FillStateCommand(c, type, stage, state, value);
+        FillStateCommand(&item->command, type, stage, state, value);
         Queued(false);
     }
 
     void SetTransform(DWORD state, const D3DMATRIX& matrix) override {
         std::unique_lock<std::mutex> lock(m_lock);
-        Command* c = Next(lock);
-        if (!c)
+        Item* item = Next(lock);
+        if (!item)
             return;
+        Command* c = &item->command;
         c->type = CommandType::Transform;
         c->state = state;
         c->matrix = matrix;
@@ -126,10 +155,11 @@ public:
 
     void Draw(const DrawCall& draw) override {
         std::unique_lock<std::mutex> lock(m_lock);
-        Command* c = Next(lock);
-        if (!c)
+        Item* item = Next(lock);
+        if (!item)
             return;
-        draw.Fill(c);
+        draw.Fill(&item->command);
+        Count(item, item->command.vertices.size() + item->command.indices.size() * sizeof(UINT));
         Queued(false);
     }
 
@@ -147,6 +177,7 @@ public:
             std::lock_guard<std::mutex> lock(m_lock);
             if (!m_thread.joinable())
                 return;
+            // Stopping is never held back by the copies in flight.
             Push(Item::Stop, nullptr);
             Wake();
         }
@@ -154,18 +185,56 @@ public:
     }
 
 private:
-    // Under m_lock: the next command of the queue to fill, once there is room; null when the
-    // render thread is gone.
-    Command* Next(std::unique_lock<std::mutex>& lock) {
+    // Under m_lock: the next place of the queue to fill, once there is room for a command and
+    // its copies; null when the render thread is gone. A command larger than the bound still
+    // goes once what is in flight is below it.
+    Item* Next(std::unique_lock<std::mutex>& lock) {
         if (!m_thread.joinable())
             return nullptr;
-        m_changed.wait(lock, [this] { return m_queued < kMaxQueued; });
+        if (m_queued >= kMaxQueued || m_bytesInFlight >= kMaxBytesInFlight) {
+            if (m_bytesInFlight >= kMaxBytesInFlight)
+                ++m_bytesWaits;
+            m_gameWaiting = true;
+            Wake();
+            m_changed.wait(lock, [this] { return m_queued < kMaxQueued && m_bytesInFlight < kMaxBytesInFlight; });
+            m_gameWaiting = false;
+        }
+        ++m_frameCommands;
         if (m_queued == m_queue.size())
             m_queue.emplace_back();
         Item& item = m_queue[m_queued++];
         item.kind = Item::Run;
         item.read = nullptr;
-        return &item.command;
+        item.bytes = 0;
+        return &item;
+    }
+
+    // Under m_lock: the copies of a command just filled are in flight.
+    void Count(Item* item, size_t bytes) {
+        item->bytes = bytes;
+        m_bytesInFlight += bytes;
+        m_peakBytesInFlight = std::max(m_peakBytesInFlight, m_bytesInFlight);
+    }
+
+    // Under m_lock, at a present: the places the frame filled are noted, and the queue's list
+    // gives back places far beyond what the frames of a while have filled (the render thread's
+    // list comes here with the next swap, and is given back at a later present).
+    void EndFrame() {
+        m_framePeak = std::max(m_framePeak, m_frameCommands);
+        m_frameCommands = 0;
+        if (++m_framesInWindow >= kGiveBackFrames) {
+            m_lastWindowPeak = m_framePeak;
+            m_framePeak = 0;
+            m_framesInWindow = 0;
+            m_windowSeen = true;
+        }
+        if (!m_windowSeen)
+            return;
+        const size_t keep = std::max(kMinKeptPlaces, kPlacesPerFrame * std::max(m_framePeak, m_lastWindowPeak));
+        if (m_queue.size() <= keep || m_queue.size() <= m_queued)
+            return;
+        m_queue.resize(std::max(keep, m_queued));
+        m_queue.shrink_to_fit();
     }
 
     // Under m_lock, after a command was filled.
@@ -181,6 +250,7 @@ private:
         Item& item = m_queue[m_queued++];
         item.kind = kind;
         item.read = read;
+        item.bytes = 0;
     }
 
     // Under m_lock: a render thread waiting for work is woken (one that is not finds the queue
@@ -233,11 +303,13 @@ private:
             return;
         // Everything queued is taken at once and run outside the lock; the items are handed
         // back with the next swap, to be filled again.
-        std::vector<Item> work;
+        std::vector<Item>& work = m_runList;
+        size_t run = 0;  // bytes of copies run and let go, not yet taken off those in flight
         for (bool stop = false; !stop;) {
             size_t count;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
+                Ran(&run);
                 if (m_queued == 0) {
                     m_renderWaiting = true;
                     m_work.wait(lock, [this] { return !m_renderWaiting; });
@@ -249,6 +321,7 @@ private:
                 if (count >= kMaxQueued)
                     m_changed.notify_all();  // room in the queue for a caller that waits for it
             }
+            size_t kept = 0;  // copy room the list's commands keep
             for (size_t i = 0; i < count; ++i) {
                 Item& item = work[i];
                 if (item.kind == Item::Stop) {
@@ -256,22 +329,45 @@ private:
                     break;
                 }
                 RunItem(renderer, item);
-                Release(item.command);
+                Release(item.command, &kept);
+                run += item.bytes;
+                item.bytes = 0;
+                if (run >= kBytesRunStep) {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    Ran(&run);
+                }
             }
         }
         renderer.Close();
     }
 
+    // Under m_lock: copies the render thread has run are no longer in flight; a game waiting
+    // for room hears of it.
+    void Ran(size_t* run) {
+        if (*run == 0)
+            return;
+        m_bytesInFlight -= std::min(*run, m_bytesInFlight);
+        *run = 0;
+        if (m_gameWaiting)
+            m_changed.notify_all();
+    }
+
     // What a command that ran holds beyond the room its next draw may want is let go: a
-    // texture's pixels, a rectangle list, copies far larger than a frame's draws.
-    static void Release(Command& c) {
+    // texture's pixels, a rectangle list, copies far larger than a frame's draws, and room
+    // beyond what the list's commands keep in all.
+    static void Release(Command& c, size_t* kept) {
         c.pixels.reset();
         if (!c.rects.empty())
             std::vector<D3DRECT>().swap(c.rects);
-        if (c.vertices.capacity() > kKeptCopyBytes)
+        const size_t vertices = c.vertices.capacity(), indices = c.indices.capacity() * sizeof(UINT);
+        if (vertices > kKeptCopyBytes || *kept + vertices > kKeptCopyBytesPerList)
             std::vector<BYTE>().swap(c.vertices);
-        if (c.indices.capacity() * sizeof(UINT) > kKeptCopyBytes)
+        else
+            *kept += vertices;
+        if (indices > kKeptCopyBytes || *kept + indices > kKeptCopyBytesPerList)
             std::vector<UINT>().swap(c.indices);
+        else
+            *kept += indices;
     }
 
     void RunItem(GlRenderer& renderer, Item& item) {
@@ -284,6 +380,21 @@ private:
                 item.read->figures->stateChanges = t_glTally.stateChanges;
                 item.read->figures->bufferStorages = t_glTally.bufferStorages;
                 item.read->figures->wakes = m_wakes;
+                renderer.ReadRoom(&item.read->figures->vertexBufferBytes, &item.read->figures->indexBufferBytes,
+                                  &item.read->figures->batchBytes);
+                size_t places = m_runList.capacity(), copyBytes = 0;
+                for (const Item& kept : m_runList)
+                    copyBytes += kept.command.vertices.capacity() + kept.command.indices.capacity() * sizeof(UINT);
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    places += m_queue.capacity();
+                    for (const Item& kept : m_queue)
+                        copyBytes += kept.command.vertices.capacity() + kept.command.indices.capacity() * sizeof(UINT);
+                    item.read->figures->peakBytesInFlight = m_peakBytesInFlight;
+                    item.read->figures->bytesWaits = m_bytesWaits;
+                }
+                item.read->figures->queuePlaces = places;
+                item.read->figures->queueCopyBytes = copyBytes;
                 item.read->figures->cpuMs = (double)cpu.tv_sec * 1e3 + (double)cpu.tv_nsec / 1e6;
             } else {
                 ok = renderer.Read(item.read->front, item.read->rect, item.read->pixels);
@@ -310,6 +421,20 @@ private:
     // frame. m_queue[0 .. m_queued) wait; the items past them are kept to be filled again.
     std::vector<Item> m_queue;
     size_t m_queued = 0;
+    std::vector<Item> m_runList;  // the other list, the render thread's own
+    // Bytes of the copies queued and not yet run (the game waits at kMaxBytesInFlight), the most
+    // there have been, and the times a command had to wait for room.
+    size_t m_bytesInFlight = 0;
+    size_t m_peakBytesInFlight = 0;
+    uint64_t m_bytesWaits = 0;
+    bool m_gameWaiting = false;  // a caller waits in Next
+    // Places filled since the last present, the most a frame filled in this window of presents
+    // and in the last, presents in this window, and whether a whole window has been seen.
+    size_t m_frameCommands = 0;
+    size_t m_framePeak = 0;
+    size_t m_lastWindowPeak = 0;
+    int m_framesInWindow = 0;
+    bool m_windowSeen = false;
     int m_presentsQueued = 0;
     // The render thread waits for m_work with nothing queued; whoever wakes it clears this.
     bool m_renderWaiting = false;

@@ -21,6 +21,18 @@ struct GlFigures {
     uint64_t bufferStorages = 0;
     // Times the render thread, having found no work, was woken for more.
     uint64_t wakes = 0;
+    // Bytes of the shared vertex and index buffers' storages now (0 without them).
+    uint64_t vertexBufferBytes = 0;
+    uint64_t indexBufferBytes = 0;
+    // Bytes the batches keep in memory of their own (without the shared buffers).
+    uint64_t batchBytes = 0;
+    // The queue: the commands it keeps to be filled again, the room for copies they keep, the
+    // most bytes of copies there have been in flight, and the times the game waited for room
+    // because of the bytes in flight.
+    uint64_t queuePlaces = 0;
+    uint64_t queueCopyBytes = 0;
+    uint64_t peakBytesInFlight = 0;
+    uint64_t bytesWaits = 0;
 };
 // Waits until that render thread has run every command queued before the call, then reads its
 // figures. False when no OpenGL device is open.

@@ -23,8 +23,13 @@
 // buffer that fills within a frame has its storage replaced (the GL keeps the old one for the
 // draws that still read it) once the batches waiting have been drawn, and grows; at a present,
 // when nothing waits, one that would not hold another frame like the last is replaced then,
-// sized for two. Without buffer objects that map in part, each batch keeps its vertices in
-// memory of its own.
+// sized for two, and one far larger than the frames of a while have needed is replaced by a
+// smaller one. Without buffer objects that map in part, each batch keeps its vertices in
+// memory of its own. A storage the GL reports lost as it is let go costs the frame: the draws
+// gathered in it are dropped, the frame is not shown, and the next one is drawn whole.
+//
+// The states, textures, clears, presents and reads are in GlRenderer.cpp; the gathering and the
+// shared buffers in GlBatches.cpp.
 //
 // BRIGHTMEADOW_GL_BATCH=0 (read when the device opens) draws every draw at once, in the game's
 // order, from the device's own memory (no buffer objects), and sends every state call on, for
@@ -56,6 +61,9 @@ public:
     bool Read(bool front, const RECT& rect, std::vector<DWORD>* pixels);
 
     const std::string& RendererName() const { return m_rendererName; }
+    // Bytes of the shared buffers' storages now (0 without them), and of the room the batches
+    // keep in memory of their own.
+    void ReadRoom(uint64_t* vertexBytes, uint64_t* indexBytes, uint64_t* batchBytes) const;
 
 private:
     struct Texture {
@@ -150,6 +158,9 @@ private:
         BYTE* map = nullptr;
         size_t mapOffset = 0;  // where the mapped range begins
         size_t frameBytes = 0;  // written since the last present
+        // The most a frame wrote in this window of presents and in the last whole one.
+        size_t peak = 0;
+        size_t lastPeak = 0;
     };
     // The widest vertex of the wide layout, in floats.
     static constexpr size_t kMaxWide = 10 + 2 * BM_D3D_STAGE_COUNT;
@@ -157,6 +168,17 @@ private:
     static constexpr size_t kFirstIndexStreamBytes = 1u << 20;
     // Beyond this a buffer does not grow: firsts and indices into it stay well within an int.
     static constexpr size_t kMaxStreamBytes = 1u << 30;
+    // A buffer grown for frames that no longer come (a map change's, a crowd's that left) is
+    // given back at a present once a whole window of kGiveBackFrames presents and the window
+    // since have each needed less than a kGiveBackShare of it: it starts over sized for two of
+    // the largest of those frames, never below its first size. 300 presents are several seconds
+    // of play; a quarter leaves room for the frames to grow back twice before it must grow.
+    static constexpr int kGiveBackFrames = 300;
+    static constexpr size_t kGiveBackShare = 4;
+    // The room a batch keeps in memory of its own past the end of such a window: the quads and
+    // small meshes most batches hold; a batch that held a terrain's worth takes it again when
+    // it needs it, once a window at most.
+    static constexpr size_t kKeptBatchBytes = 64u << 10;
     // The tiles a draw covers: [x0, x1) x [y0, y1); everywhere when it cannot be bounded.
     struct Footprint {
         bool everywhere = false;
@@ -165,6 +187,12 @@ private:
     static constexpr int kTileSize = 8;
     static constexpr int kMaxBatches = 64;
 
+    // At a present, when nothing waits: the shared buffers and the batches' own memory follow
+    // the frames' needs (see kGiveBackFrames).
+    void EndFrame();
+    // The shared buffers made as the device opens (when they are used) and let go as it closes.
+    void OpenStreams();
+    void CloseStreams();
     void Draw(const Command& command);
     // Draws every pending batch, in order, if any.
     void Flush();
@@ -186,14 +214,21 @@ private:
     // Replaces a buffer's storage with one of this size (no batch may wait on it).
     void Restart(Stream& stream, size_t size);
     // At a present, when nothing waits: a buffer that would not hold another frame like this
-    // one starts over, grown to hold two.
-    void EndStreamFrame(Stream& stream);
+    // one starts over, grown to hold two; one far larger than the frames of a while have
+    // needed starts over smaller (windowEnds: this present ends a window of kGiveBackFrames).
+    void EndStreamFrame(Stream& stream, bool windowEnds);
     // Maps what is unmapped of the shared buffers past their ends, which must have room for
     // this many bytes; false when they have not or the GL will not.
     bool MapStreams(size_t vertexBytes, size_t indexBytes);
-    // Lets go of one buffer's mapping, if it has one.
-    void Unmap(Stream& stream);
-    void UnmapStreams();
+    // Lets go of one buffer's mapping, if it has one; false when the GL reports the storage lost
+    // (what was written there since it was mapped is gone).
+    bool Unmap(Stream& stream);
+    bool UnmapStreams();
+    // A buffer's storage was lost: the draws waiting for it are dropped (one line in the log),
+    // both buffers start over and the frame is not shown, so the next one is drawn whole.
+    void LoseFrame();
+    // The batch's runs and vertex counts are emptied for its next use.
+    static void ClearRuns(Batch& batch);
     // From here on every batch keeps its vertices itself (nothing may wait).
     void StopStreaming();
     // Where an indexed batch's run of indices begins, as the GL is given it.
@@ -264,6 +299,15 @@ private:
     bool m_stream = false;  // the shared buffers are in use
     Stream m_vertexStream;
     Stream m_indexStream;
+    int m_streamFrames = 0;      // presents in the window of kGiveBackFrames
+    bool m_streamWindowSeen = false;
+    // Presents run (frames counted from 0); the frame lost with a buffer's storage (its present
+    // shows nothing); lost frames in a row (two make the vertices go from the batches' own
+    // memory from then on); the loss made on purpose (BackendSetup::lostBufferFrame) is done.
+    uint64_t m_frames = 0;
+    bool m_frameLost = false;
+    int m_lostInARow = 0;
+    bool m_lossMade = false;
     // Pictures that have reached a window, and the file told of them ("" when none is named).
     unsigned long long m_presented = 0;
     std::string m_presentCountPath;

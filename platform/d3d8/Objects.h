@@ -35,6 +35,7 @@ struct FailureConfig {
     UINT desktopWidth = 0;
     UINT desktopHeight = 0;
     D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
+    int lostBufferFrame = -1;
 };
 
 FailureConfig ParseFailureConfig(const char* text);

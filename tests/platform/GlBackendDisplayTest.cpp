@@ -82,9 +82,15 @@ int Blue(DWORD c) { return (int)(c & 0xFF); }
 
 class GlDeviceDisplayTest : public ::testing::Test {
 protected:
+    // Failures the device is opened with (BRIGHTMEADOW_DEVICE_FAIL), none by default.
+    virtual const char* FailTokens() const { return nullptr; }
+
     void SetUp() override {
         setenv("BRIGHTMEADOW_DEVICE", "gl", 1);
-        unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
+        if (FailTokens())
+            setenv("BRIGHTMEADOW_DEVICE_FAIL", FailTokens(), 1);
+        else
+            unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
         m_window = testdevice::CreateClientWindow("GlDeviceDisplayTest", "GL device test", kWidth, kHeight);
         ASSERT_NE(m_window, nullptr);
         // Shown, so that what is presented reaches the screen.
@@ -94,6 +100,7 @@ protected:
         HRESULT hr = testdevice::CreateWindowedDevice(m_d3d, m_window, kWidth, kHeight,
                                                       D3DPRESENTFLAG_LOCKABLE_BACKBUFFER, &m_device);
         ASSERT_EQ(hr, D3D_OK) << "no OpenGL device: these tests need an X display (xvfb-run -a)";
+        unsetenv("BRIGHTMEADOW_DEVICE_FAIL");
         static bool logged = false;
         if (!logged) {
             logged = true;
@@ -982,6 +989,130 @@ TEST_F(GlDeviceDisplayTest, APresentLeavesThePictureForWhatFollows) {
     EXPECT_TRUE(Near(At(shown, 10, 10), 0xFF0000, 0));
     EXPECT_TRUE(Near(At(shown, 40, 40), 0x00FF00, 0));
     EXPECT_TRUE(Near(At(shown, 44, 12), 0x0000FF, 0));
+}
+
+// The device's window destroyed before the device, as at the end of the program: the device
+// presents nothing from then on, keeps drawing and reading its own buffers, and lets go of
+// everything without touching the window again (the sanitizer watches for it).
+TEST_F(GlDeviceDisplayTest, ADeviceWhoseWindowIsGonePresentsNothingAndClosesCleanly) {
+    for (int frame = 0; frame < 3; ++frame) {
+        ClearTo(0xFF000000u | (DWORD)(frame * 60) << 8);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        DrawTlQuad(8, 8, 24, 24, 0xFFFF0000);
+        ASSERT_EQ(m_device->EndScene(), D3D_OK);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    // Gone while those presents may still be running.
+    ASSERT_TRUE(DestroyWindow(m_window));
+    m_window = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        ClearTo(0xFF2040A0);
+        ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+        DrawTlQuad(32, 32, 48, 48, 0xFF00FF00);
+        ASSERT_EQ(m_device->EndScene(), D3D_OK);
+        EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    const std::vector<DWORD> pixels = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
+    EXPECT_TRUE(Near(At(pixels, 40, 40), 0x00FF00, 0));
+    EXPECT_TRUE(Near(At(pixels, 10, 10), 0x2040A0, 0));
+    // The device is released with no window (TearDown).
+}
+
+// A driver may report a buffer's storage lost as it is let go (glUnmapBuffer false, as after a
+// mode change). What was gathered in it is dropped, never drawn from garbage, with one line in
+// the log; the frame is not shown and the next one is drawn whole. "lostbuffer=1" makes the
+// storage of frame 1 be reported lost.
+class GlLostBufferDisplayTest : public GlDeviceDisplayTest {
+protected:
+    const char* FailTokens() const override { return "lostbuffer=1"; }
+
+    // Pixels of the picture that are not what want(x, y) says (-1: no picture).
+    template <typename Want>
+    static int Wrong(const std::vector<DWORD>& picture, Want want) {
+        if (picture.size() != (size_t)kWidth * kHeight)
+            return -1;
+        int wrong = 0;
+        for (UINT y = 0; y < kHeight; ++y)
+            for (UINT x = 0; x < kWidth; ++x)
+                wrong += (picture[(size_t)y * kWidth + x] & 0xFFFFFFu) != want(x, y);
+        return wrong;
+    }
+
+    std::vector<DWORD> Front() {
+        std::vector<DWORD> pixels;
+        IDirect3DSurface8* surface = nullptr;
+        if (m_device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &surface) != D3D_OK)
+            return pixels;
+        D3DLOCKED_RECT locked = {};
+        if (m_device->GetFrontBuffer(surface) == D3D_OK &&
+            surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (UINT y = 0; y < kHeight; ++y)
+                for (UINT x = 0; x < kWidth; ++x) {
+                    DWORD v;
+                    std::memcpy(&v, static_cast<const BYTE*>(locked.pBits) + (size_t)y * locked.Pitch + x * 4, 4);
+                    pixels.push_back(v);
+                }
+            surface->UnlockRect();
+        }
+        surface->Release();
+        return pixels;
+    }
+
+    // Green columns 8 pixels wide every 16, of two blendings, so that they gather in two batches.
+    void DrawColumns() {
+        for (int i = 0; i < 4; ++i) {
+            m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, i % 2 ? TRUE : FALSE);
+            DrawTlQuad((float)(i * 16), 0, (float)(i * 16 + 8), (float)kHeight, 0xFF00FF00);
+        }
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+};
+
+TEST_F(GlLostBufferDisplayTest, TheFramesGatheredDrawsAreDroppedAndTheNextFrameIsWhole) {
+    auto frame0 = [](UINT x, UINT) { return x < kWidth / 2 ? 0xFF0000u : 0u; };
+    auto columns = [](UINT x, UINT) { return x % 16 < 8 ? 0x00FF00u : 0u; };
+    // Frame 0: red on the left half, shown.
+    ClearTo(0xFF000000);
+    DrawTlQuad(0, 0, kWidth / 2, kHeight, 0xFFFF0000);
+    std::vector<DWORD> shown = Grab();
+    EXPECT_EQ(Wrong(shown, frame0), 0);
+
+    // Frame 1: its columns go into the storage that is lost, and are dropped.
+    testing::internal::CaptureStderr();
+    ClearTo(0xFF000000);
+    DrawColumns();
+    const std::vector<DWORD> lost = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
+    // A draw after the loss, in the same frame, is drawn.
+    DrawTlQuad(0, kHeight / 2, kWidth, kHeight, 0xFF0000FF);
+    const std::vector<DWORD> after = testdevice::ReadBackBuffer(m_device, kWidth, kHeight);
+    // Not shown: the front buffer, and the window, still hold frame 0.
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<DWORD> front = Front();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Wrong(lost, [](UINT, UINT) { return 0u; }), 0) << "the draws in the lost storage";
+    EXPECT_EQ(Wrong(after, [](UINT, UINT y) { return y >= kHeight / 2 ? 0x0000FFu : 0u; }), 0);
+    EXPECT_EQ(Wrong(front, frame0), 0);
+    if (m_screen.open()) {
+        const unsigned long window = m_screen.FindWindow(getpid(), kWidth, kHeight);
+        xscreen::Picture picture;
+        ASSERT_TRUE(window != 0 && m_screen.Grab(window, &picture));
+        int wrong = 0;
+        for (UINT y = 0; y < kHeight; ++y)
+            for (UINT x = 0; x < kWidth; ++x)
+                wrong += (picture.At((int)x, (int)y) & 0xFFFFFFu) != frame0(x, y);
+        EXPECT_EQ(wrong, 0) << "the window";
+    }
+    size_t lines = 0;
+    for (size_t at = log.find("storage was lost"); at != std::string::npos; at = log.find("storage was lost", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+
+    // Frame 2: drawn whole, shown in the window.
+    ClearTo(0xFF000000);
+    DrawColumns();
+    shown = Grab();
+    EXPECT_EQ(Wrong(shown, columns), 0);
+    EXPECT_EQ(Wrong(Front(), columns), 0);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -775,6 +777,156 @@ TEST(GlBatchDisplayTest, CommandsFilledAgainInTheQueueDrawOnlyWhatTheyHoldNow) {
                 }
             EXPECT_EQ(wrong, 0);
         }
+    }
+}
+
+// The copies in flight to the render thread are bounded in bytes, as the device states: a burst
+// of texture uploads (a crowd's sprite sets arriving) of several times the bound makes the game
+// wait for the render thread instead of holding them all, and every texture still arrives.
+const uint64_t kBytesInFlightBound = 16u << 20;
+
+TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArrives) {
+    for (Gathering gathering : {Gathering::Off, Gathering::On}) {
+        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off" : "gathering on");
+        BatchDevice opened(gathering);
+        IDirect3DDevice8* device = opened.device;
+        if (!device)
+            return;
+        // 40 textures of a megabyte each, one colour apiece, each drawn on its cell of a grid
+        // of 8 x 5 cells of 32 x 32 pixels: each draw sends its texture's pixels.
+        const UINT kSide = 512;
+        const int kTextures = 40;
+        auto colourOf = [](int i) { return 0xFF000000u | (DWORD)(i * 6 + 10) << 16 | (DWORD)(250 - i * 5) << 8 | 0x40u; };
+        std::vector<IDirect3DTexture8*> textures;
+        for (int i = 0; i < kTextures; ++i) {
+            IDirect3DTexture8* t = nullptr;
+            ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+            textures.push_back(t);
+            D3DLOCKED_RECT locked = {};
+            ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            const DWORD colour = colourOf(i);
+            for (UINT y = 0; y < kSide; ++y) {
+                DWORD* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + (size_t)y * locked.Pitch);
+                std::fill(row, row + kSide, colour);
+            }
+            t->UnlockRect(0);
+        }
+        d3d8::GlFigures figures;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetVertexShader(kTlFvf);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->BeginScene();
+        for (int i = 0; i < kTextures; ++i) {
+            const float x = (float)(i % 8 * 32), y = (float)(i / 8 * 32);
+            const TlVertex quad[4] = {{x, y, 0.5f, 1.0f, 0xFFFFFFFF, 0, 0},
+                                      {x + 32, y, 0.5f, 1.0f, 0xFFFFFFFF, 1, 0},
+                                      {x, y + 32, 0.5f, 1.0f, 0xFFFFFFFF, 0, 1},
+                                      {x + 32, y + 32, 0.5f, 1.0f, 0xFFFFFFFF, 1, 1}};
+            device->SetTexture(0, textures[i]);
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TlVertex));
+        }
+        device->EndScene();
+        const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+        device->SetTexture(0, nullptr);
+        for (IDirect3DTexture8* t : textures)
+            t->Release();
+        ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+        int wrong = 0;
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x) {
+                const int cell = (int)(y / 32 * 8 + x / 32);
+                const DWORD want = cell < kTextures ? colourOf(cell) : 0xFF000000u;
+                wrong += (picture[(size_t)y * kSize + x] | 0xFF000000u) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+        std::printf("[ in flight ] at most %llu bytes, %llu waits for room\n",
+                    (unsigned long long)figures.peakBytesInFlight, (unsigned long long)figures.bytesWaits);
+        // Never more in flight than the bound and the one command that passed it.
+        EXPECT_LE(figures.peakBytesInFlight, kBytesInFlightBound + (uint64_t)kSide * kSide * 4);
+        EXPECT_GT(figures.peakBytesInFlight, 0u);
+    }
+}
+
+// Room grown for frames that no longer come is given back once frames of a while (two windows
+// of 300 presents, as the device states) need far less: the shared buffers start over at their
+// first sizes (4 MB of vertices, 1 MB of indices), the batches' own memory (without them) keeps
+// a few quads' worth, the queue keeps a few thousand places and a few megabytes of copy room at
+// most, and the small frames after still draw right. Each way of drawing, as each keeps its
+// vertices elsewhere.
+TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess) {
+    for (Gathering gathering : {Gathering::On, Gathering::OnWithoutBuffers, Gathering::Off}) {
+        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off"
+                     : gathering == Gathering::On ? "gathering on"
+                                                  : "gathering without buffers");
+        BatchDevice opened(gathering);
+        IDirect3DDevice8* device = opened.device;
+        if (!device)
+            return;
+        // A frame many times the buffers' first size, with one draw of 60,000 vertices, and a
+        // burst of commands besides.
+        DrawCells(device, 4242);
+        std::vector<TlVertex> many;
+        for (int i = 0; i < 20000; ++i) {
+            const float x = (float)(i % 200);
+            many.push_back({x, 0, 0.5f, 1.0f, 0xFF808080, 0, 0});
+            many.push_back({x + 8, 0, 0.5f, 1.0f, 0xFF808080, 0, 0});
+            many.push_back({x, 8, 0.5f, 1.0f, 0xFF808080, 0, 0});
+        }
+        device->SetVertexShader(kTlFvf);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 20000, many.data(), sizeof(TlVertex));
+        for (int i = 0; i < 20000; ++i)
+            device->SetRenderState(D3DRS_ALPHAREF, (DWORD)(i & 0xFF));
+        ASSERT_FALSE(testdevice::ReadBackBuffer(device, kSize, kSize).empty());
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        d3d8::GlFigures grown;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&grown));
+        if (gathering == Gathering::On)
+            EXPECT_GT(grown.vertexBufferBytes, 4u << 20);
+        else
+            EXPECT_GT(grown.batchBytes, 1u << 20);
+
+        device->SetVertexShader(kTlFvf);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTexture(0, nullptr);
+        for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+            const DWORD colour = 0xFF000000u | (DWORD)(frame * 37 & 0xFF) << 8 | 0x80u;
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            const float x = (float)(frame % 200);
+            const TlVertex quad[4] = {{x, 16, 0.5f, 1.0f, colour, 0, 0},
+                                      {x + 40, 16, 0.5f, 1.0f, colour, 0, 0},
+                                      {x, 56, 0.5f, 1.0f, colour, 0, 0},
+                                      {x + 40, 56, 0.5f, 1.0f, colour, 0, 0}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TlVertex));
+            if (frame % 100 == 99) {
+                const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+                ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+                int wrong = 0;
+                for (UINT py = 0; py < kSize; ++py)
+                    for (UINT px = 0; px < kSize; ++px) {
+                        const bool inside = px >= x && px < x + 40 && py >= 16 && py < 56;
+                        wrong += (picture[(size_t)py * kSize + px] | 0xFF000000u) != (inside ? colour : 0xFF000000u);
+                    }
+                EXPECT_EQ(wrong, 0) << "frame " << frame;
+            }
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+        d3d8::GlFigures after;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+        EXPECT_EQ(after.vertexBufferBytes, gathering == Gathering::On ? 4u << 20 : 0u);
+        EXPECT_EQ(after.indexBufferBytes, gathering == Gathering::On ? 1u << 20 : 0u);
+        EXPECT_LE(after.batchBytes, 1u << 20);
+        EXPECT_LE(after.queuePlaces, 2u * 1024u);
+        EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
     }
 }
 

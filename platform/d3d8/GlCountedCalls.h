@@ -1,0 +1,66 @@
+// The renderer's GL calls, counted: included last by the files of the GL renderer (after every
+// other header), so that each state call there goes through this thread's state cache.
+#pragma once
+#include "platform/d3d8/GlStateCache.h"
+
+namespace d3d8 {
+// The state cache of this thread's renderer, set when it opens.
+extern thread_local GlStateCache* t_cache;
+}  // namespace d3d8
+
+// Every GL call of the renderer's files that sets a state goes through the cache, or is counted
+// where the cache cannot hold its value; draws are counted apart.
+#define glEnable(...) t_cache->Enable(__VA_ARGS__)
+#define glDisable(...) t_cache->Disable(__VA_ARGS__)
+#define glEnableClientState(...) t_cache->EnableClientState(__VA_ARGS__)
+#define glDisableClientState(...) t_cache->DisableClientState(__VA_ARGS__)
+#define glBindTexture(...) t_cache->BindTexture(__VA_ARGS__)
+#define glTexEnvi(...) t_cache->TexEnvi(__VA_ARGS__)
+#define glTexEnvf(...) t_cache->TexEnvf(__VA_ARGS__)
+#define glTexEnvfv(...) t_cache->TexEnvfv(__VA_ARGS__)
+#define glBlendFunc(...) t_cache->BlendFunc(__VA_ARGS__)
+#define glAlphaFunc(...) t_cache->AlphaFunc(__VA_ARGS__)
+#define glDepthFunc(...) t_cache->DepthFunc(__VA_ARGS__)
+#define glDepthMask(...) t_cache->DepthMask(__VA_ARGS__)
+#define glStencilMask(...) t_cache->StencilMask(__VA_ARGS__)
+#define glCullFace(...) t_cache->CullFace(__VA_ARGS__)
+#define glFrontFace(...) t_cache->FrontFace(__VA_ARGS__)
+#define glPolygonMode(...) t_cache->PolygonMode(__VA_ARGS__)
+#define glShadeModel(...) t_cache->ShadeModel(__VA_ARGS__)
+#define glColorMask(...) t_cache->ColorMask(__VA_ARGS__)
+#define glPolygonOffset(...) t_cache->PolygonOffset(__VA_ARGS__)
+#define glScissor(...) t_cache->Scissor(__VA_ARGS__)
+#define glViewport(...) t_cache->Viewport(__VA_ARGS__)
+#define glDepthRange(...) t_cache->DepthRange(__VA_ARGS__)
+#define glFogi(...) t_cache->Fogi(__VA_ARGS__)
+#define glFogf(...) t_cache->Fogf(__VA_ARGS__)
+#define glFogfv(...) t_cache->Fogfv(__VA_ARGS__)
+#define glLightModeli(...) t_cache->LightModeli(__VA_ARGS__)
+#define glLightModelfv(...) t_cache->LightModelfv(__VA_ARGS__)
+#define glHint(...) t_cache->Hint(__VA_ARGS__)
+#define glPixelStorei(...) t_cache->PixelStorei(__VA_ARGS__)
+#define glVertexPointer(...) t_cache->VertexPointer(__VA_ARGS__)
+#define glNormalPointer(...) t_cache->NormalPointer(__VA_ARGS__)
+#define glColorPointer(...) t_cache->ColorPointer(__VA_ARGS__)
+#define glTexCoordPointer(...) t_cache->TexCoordPointer(__VA_ARGS__)
+#define glLightf(...) (++t_glTally.stateChanges, ::glLightf(__VA_ARGS__))
+#define glLightfv(...) (++t_glTally.stateChanges, ::glLightfv(__VA_ARGS__))
+#define glMaterialfv(...) (++t_glTally.stateChanges, ::glMaterialfv(__VA_ARGS__))
+#define glMaterialf(...) (++t_glTally.stateChanges, ::glMaterialf(__VA_ARGS__))
+#define glColorMaterial(...) (++t_glTally.stateChanges, ::glColorMaterial(__VA_ARGS__))
+#define glMatrixMode(...) (++t_glTally.stateChanges, ::glMatrixMode(__VA_ARGS__))
+#define glLoadMatrixf(...) (++t_glTally.stateChanges, ::glLoadMatrixf(__VA_ARGS__))
+#define glMultMatrixf(...) (++t_glTally.stateChanges, ::glMultMatrixf(__VA_ARGS__))
+#define glLoadIdentity(...) (++t_glTally.stateChanges, ::glLoadIdentity(__VA_ARGS__))
+#define glNormal3f(...) (++t_glTally.stateChanges, ::glNormal3f(__VA_ARGS__))
+#define glColor4f(...) (++t_glTally.stateChanges, ::glColor4f(__VA_ARGS__))
+#define glClipPlane(...) (++t_glTally.stateChanges, ::glClipPlane(__VA_ARGS__))
+#define glTexParameteri(...) (++t_glTally.stateChanges, ::glTexParameteri(__VA_ARGS__))
+#define glTexParameterf(...) (++t_glTally.stateChanges, ::glTexParameterf(__VA_ARGS__))
+#define glTexParameterfv(...) (++t_glTally.stateChanges, ::glTexParameterfv(__VA_ARGS__))
+#define glClearColor(...) (++t_glTally.stateChanges, ::glClearColor(__VA_ARGS__))
+#define glClearDepth(...) (++t_glTally.stateChanges, ::glClearDepth(__VA_ARGS__))
+#define glClearStencil(...) (++t_glTally.stateChanges, ::glClearStencil(__VA_ARGS__))
+#define glDrawBuffer(...) (++t_glTally.stateChanges, ::glDrawBuffer(__VA_ARGS__))
+#define glDrawArrays(...) (++t_glTally.draws, ::glDrawArrays(__VA_ARGS__))
+#define glDrawElements(...) (++t_glTally.draws, ::glDrawElements(__VA_ARGS__))
