@@ -47,10 +47,23 @@ CTerrain::CTerrain(IDirect3DDevice8* pDevice)
 
 CTerrain::~CTerrain() {
     Release();
-    if (m_pTxbFileBuf != NULL) GlobalFree(m_pTxbFileBuf);
-    if (m_pTxbInflateBuf != NULL) GlobalFree(m_pTxbInflateBuf);
-    if (m_pMe2FileBuf != NULL) GlobalFree(m_pMe2FileBuf);
-    if (m_pMe2DataBuf != NULL) GlobalFree(m_pMe2DataBuf);
+}
+
+TerrainWorkBuffers::~TerrainWorkBuffers() {
+    for (int i = 0; i < 3; ++i) Free(i);
+}
+
+bool TerrainWorkBuffers::Allocate(int n, size_t bytes) {
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == NULL) p[i] = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, bytes));
+        if (p[i] == NULL) return false;
+    }
+    return true;
+}
+
+void TerrainWorkBuffers::Free(int i) {
+    if (p[i] != NULL) GlobalFree(p[i]);
+    p[i] = NULL;
 }
 
 void CTerrain::SetRenderOptions(DWORD bUseLightMap, DWORD bUseBumpMap) {

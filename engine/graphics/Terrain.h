@@ -28,6 +28,20 @@
 #define TERRAIN_MESH_ALPHA 0x08
 #define TERRAIN_MESH_FULLBRIGHT 0x10
 
+// Work buffers held by one load and given back when it returns, on every path: a map's file,
+// its inflated data and the picture decoder's room are needed only while it loads.
+struct TerrainWorkBuffers {
+    BYTE* p[3] = {NULL, NULL, NULL};
+    TerrainWorkBuffers() = default;
+    TerrainWorkBuffers(const TerrainWorkBuffers&) = delete;
+    TerrainWorkBuffers& operator=(const TerrainWorkBuffers&) = delete;
+    ~TerrainWorkBuffers();
+    // The first n buffers of the given bytes each, those missing made: false when one cannot be had.
+    bool Allocate(int n, size_t bytes);
+    // Gives buffer i back now.
+    void Free(int i);
+};
+
 // The record layouts of the .me2 file's inflated data (little-endian, no padding).
 #define ME2_HEADER_BYTES 40
 #define ME2_MESH_RECORD_BYTES 68
@@ -123,9 +137,6 @@ public:
     int CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight);
     // 1 or 0.
     int LoadLightMap(const char* folder, const char* fileName);
-    // The TXB decoder's two work buffers for the map's textures and light map, made when missing:
-    // 1, or 0 when there is no memory for them.
-    int TxbWorkBuffers();
 
     // The map file and what its load prepares: 1 or 0.
     int LoadFromMe2(const char* path, const char* texFolder, const char* texExt, const char* lightMapName,
@@ -191,16 +202,6 @@ public:
 
     D3DMATERIAL8 m_mtrlFullBright;
 
-    // TXB_WORK_BUFFER_BYTES each, made at the first load that needs them and kept until the
-    // object goes: every map load needs them again.
-    BYTE* m_pTxbFileBuf = NULL;
-    BYTE* m_pTxbInflateBuf = NULL;
-    // The ".me2" file and its inflated data, as large as the largest map loaded so far and kept
-    // until the object goes, so that the next map's load writes memory it already has.
-    BYTE* m_pMe2FileBuf = NULL;
-    size_t m_nMe2FileRoom = 0;
-    BYTE* m_pMe2DataBuf = NULL;
-    size_t m_nMe2DataRoom = 0;
 
     // Zero until the lighting code and the frame set them.
     float m_fDetailDistSq = 0.0f;

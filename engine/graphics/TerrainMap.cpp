@@ -8,6 +8,7 @@
 
 #include "common/ErrorLog.h"
 #include "engine/graphics/Terrain.h"
+#include "engine/graphics/TextureFile.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Files.h"
 
@@ -34,11 +35,6 @@ struct Me2Reader {
     }
 };
 
-void FreeBuffer(BYTE*& p) {
-    if (p != NULL) GlobalFree(p);
-    p = NULL;
-}
-
 // The file name of a texture path: behind the last "\", "/" or ":", up to its last ".".
 void TextureFileName(const char* path, char* out, size_t outSize) {
     const char* start = path;
@@ -49,17 +45,6 @@ void TextureFileName(const char* path, char* out, size_t outSize) {
     if (n >= outSize) n = outSize - 1;
     memcpy(out, start, n);
     out[n] = '\0';
-}
-
-// A kept work buffer of at least need bytes: the one kept when it is large enough, else a new
-// one in its place. NULL when there is no memory (nothing is kept then).
-BYTE* KeptBuffer(BYTE*& kept, size_t& room, size_t need) {
-    if (kept != NULL && room >= need) return kept;
-    FreeBuffer(kept);
-    room = 0;
-    kept = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, need));
-    if (kept != NULL) room = need;
-    return kept;
 }
 
 void* AllocZeroed(size_t count, size_t bytes, bool* failed) {
@@ -174,11 +159,11 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     }
 
     // The work buffers are as large as this map needs: the file's bytes and the inflated data
-    // (grown as the stream asks, up to ME2_INFLATE_ROOM). The terrain keeps them for the next
-    // map (a larger one makes them larger); the textures and the light map are decoded in its
-    // TXB buffers (TxbWorkBuffers).
-    BYTE* pFile = NULL;
-    BYTE* pData = NULL;
+    // (grown as the stream asks, up to ME2_INFLATE_ROOM), and the picture decoder's two for the
+    // textures. All are given back before the load returns: a map stays for minutes and a map
+    // change comes seldom, so their room would be held for nothing the whole time.
+    TerrainWorkBuffers me2;  // the file, then the inflated data
+    TerrainWorkBuffers txb;
 
     FILE* f = FileOpen(path, "rb");
     if (f == NULL) return 0;
@@ -194,10 +179,10 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
     const size_t fileRoom = (size_t)length < TERRAIN_WORK_BUFFER_BYTES ? (size_t)length : TERRAIN_WORK_BUFFER_BYTES;
     size_t dataRoom = fileRoom * 8 > ME2_MIN_INFLATE_ROOM ? fileRoom * 8 : ME2_MIN_INFLATE_ROOM;
     if (dataRoom > ME2_INFLATE_ROOM) dataRoom = ME2_INFLATE_ROOM;
-    pFile = KeptBuffer(m_pMe2FileBuf, m_nMe2FileRoom, fileRoom > 0 ? fileRoom : 1);
-    pData = KeptBuffer(m_pMe2DataBuf, m_nMe2DataRoom, dataRoom);
-    // A kept buffer larger than this map asks for is used whole: the same stream fits or not.
-    if (pData != NULL && m_nMe2DataRoom > dataRoom) dataRoom = m_nMe2DataRoom < ME2_INFLATE_ROOM ? m_nMe2DataRoom : ME2_INFLATE_ROOM;
+    me2.p[0] = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, fileRoom > 0 ? fileRoom : 1));
+    me2.p[1] = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, dataRoom));
+    BYTE* const pFile = me2.p[0];
+    BYTE* pData = me2.p[1];
     if (pFile == NULL || pData == NULL) {
         fclose(f);
         WriteErrorLog("Terrain Run Out Memory !");
@@ -223,9 +208,8 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         BYTE* pLarger = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, larger));
         if (pLarger == NULL) break;
         memcpy(pLarger, pData, stream.total_out);
-        FreeBuffer(m_pMe2DataBuf);
-        pData = m_pMe2DataBuf = pLarger;
-        m_nMe2DataRoom = larger;
+        me2.Free(1);
+        pData = me2.p[1] = pLarger;
         stream.next_out = pData + stream.total_out;
         stream.avail_out = (uInt)(larger - stream.total_out);
         dataRoom = larger;
@@ -241,6 +225,7 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         WriteErrorLog("LoadFromMe2 inflateEnd Error  !");
         return 0;
     }
+    me2.Free(0);
 
     // From here on a map whose counts, lengths or indices do not fit its data is refused whole.
     auto refuse = [&](const char* line) {
@@ -300,7 +285,7 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         TextureFileName(entry, fileName, sizeof fileName);
         char texPath[1024];
         snprintf(texPath, sizeof texPath, "%s\\%s\\%s.%s", cwd, texFolder, fileName, texExt);
-        if (!tga && !TxbWorkBuffers()) {
+        if (!tga && !txb.Allocate(2, TXB_WORK_BUFFER_BYTES)) {
             Release();
             WriteErrorLog("Terrain Run Out Memory !");
             return 0;
@@ -311,12 +296,10 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
             loaded = LoadTextureTGA((int)i, texPath, D3DFMT_A8R8G8B8);
             lost = "Texture Lost3";
         } else if (m_iMipMode > 0) {
-            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, m_pTxbFileBuf,
-                                         m_pTxbInflateBuf);
+            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
             lost = "Texture Lost4";
         } else {
-            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, m_pTxbFileBuf,
-                                   m_pTxbInflateBuf);
+            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
             lost = "Texture Lost5";
         }
         if (loaded < 0) {
@@ -423,6 +406,10 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         ConvertTexture(i, m_aiTexWidth[i], m_aiTexHeight[i], m_aiTexLevels[i], D3DFMT_DXT4);
     }
 
+    // The light map's load takes its own decoder buffers: these go first.
+    me2.Free(1);
+    txb.Free(0);
+    txb.Free(1);
     m_bLightMap = 0;
     if (m_iMaxBlendStages >= 2 && lightMapName != NULL && lightMapFolder != NULL && lightMapName[0] != '\0' &&
         lightMapFolder[0] != '\0')

@@ -95,21 +95,6 @@ int FillSlot(CTerrain* t, int iSlot, D3DFORMAT format, UINT levels, bool bMipCha
     return iSlot;
 }
 
-struct WorkBuffers {
-    BYTE* p[3] = {NULL, NULL, NULL};
-    ~WorkBuffers() {
-        for (BYTE* b : p)
-            if (b != NULL) GlobalFree(b);
-    }
-    bool Allocate(int n) {
-        for (int i = 0; i < n; ++i) {
-            p[i] = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TERRAIN_WORK_BUFFER_BYTES));
-            if (p[i] == NULL) return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 int TerrainMipLevels(int iWidth, int iHeight) {
@@ -276,8 +261,8 @@ static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality,
                     : t->LoadTextureTXB(iSlot, path, format, pFileBuf, pInflateBuf);
     }
     char line[96];
-    WorkBuffers work;
-    if (!work.Allocate(3)) {
+    TerrainWorkBuffers work;
+    if (!work.Allocate(3, TERRAIN_WORK_BUFFER_BYTES)) {
         snprintf(line, sizeof line, "%s: Memory not Enough !", who);
         WriteErrorLog(line);
         return -1;
@@ -377,16 +362,10 @@ int CTerrain::CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight) {
     return iSlot;
 }
 
-int CTerrain::TxbWorkBuffers() {
-    if (m_pTxbFileBuf == NULL) m_pTxbFileBuf = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TXB_WORK_BUFFER_BYTES));
-    if (m_pTxbInflateBuf == NULL)
-        m_pTxbInflateBuf = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, TXB_WORK_BUFFER_BYTES));
-    return m_pTxbFileBuf != NULL && m_pTxbInflateBuf != NULL;
-}
-
 int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (folder == NULL || fileName == NULL) return 0;
-    if (!TxbWorkBuffers()) return 0;
+    TerrainWorkBuffers txb;
+    if (!txb.Allocate(2, TXB_WORK_BUFFER_BYTES)) return 0;
     if (ValidSlot(m_iLightMapSlot) && m_aiTexState[m_iLightMapSlot] == 1) EmptySlot(this, m_iLightMapSlot);
     m_iLightMapSlot = -1;
     m_bLightMapLoaded = 0;
@@ -405,7 +384,7 @@ int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (strcmp(ext, "tga") == 0) {
         loaded = LoadTextureTGAMipMap(iSlot, path, D3DFMT_A8R8G8B8, 0);
     } else if (strcmp(ext, "txb") == 0) {
-        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, m_pTxbFileBuf, m_pTxbInflateBuf);
+        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
     }
     if (loaded < 0) {
         WriteErrorLog("Terrain LightMap Texture Load Failed !");

@@ -996,6 +996,50 @@ TEST_F(TerrainMapTest, EachLoadGivesBackItsWorkBuffers) {
     EXPECT_EQ(testenv::OpenDescriptors(), filesBefore);
 }
 
+// A load gives back its work buffers before it returns: once it is done the heap holds the map
+// and nothing of the file's bytes, the inflated data or the picture decoder's room. Each case
+// makes one of them large (bytes behind the stream, data far beyond its first room, TXB textures
+// and light map) on a new terrain, so that nothing is left from an earlier load.
+TEST_F(TerrainMapTest, NoWorkBufferOutlivesItsLoad) {
+    std::string grown = datawriters::Me2Data(SmallMap());
+    grown.resize(1 << 20, '\0');
+    Me2MapData badIndex = SmallMap();
+    badIndex.objects[0].faces[0][2] = 3;  // refused after every texture is loaded
+    const std::string tail(1 << 20, 'x');
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* texExt;
+        int loads;
+    } cases[] = {
+        {"bytes behind the stream", datawriters::Me2File(SmallMap()) + tail, "tga", 1},
+        {"data beyond its first room", datawriters::ZlibCompress(grown), "tga", 1},
+        {"txb textures and light map", datawriters::Me2File(SmallMap()), "txb", 1},
+        {"refused after its textures", datawriters::Me2File(badIndex) + tail, "txb", 0},
+    };
+    Write("Map/Textures/Grass.tga", SolidTga(16, 16, 0xFF40A040u));
+    Write("Map/Textures/Rock.tga", SolidTga(8, 8, 0xFF808080u));
+    Write("Map/Textures/Spare.tga", SolidTga(4, 4, 0xFF0000FFu));
+    auto load = [&](const Case& c) {
+        Write("Map/Test.me2", c.file);
+        const int loaded =
+            m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", c.texExt, "TestShadow.txb", "Map", 0, 1);
+        d3d8::ClearRecording();
+        return loaded;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(load(c), c.loads);  // the device's and the log's own memory is made here
+        Remake();
+        const size_t before = InUse();
+        ASSERT_EQ(load(c), c.loads);
+        const size_t after = InUse();
+        // The small map's meshes and 16-texel pictures take a few kilobytes; the smallest of
+        // the buffers, the file with its tail, is a megabyte.
+        EXPECT_LT(after, before + (256u << 10)) << "holds " << after - before << " bytes more";
+    }
+}
+
 TEST(TerrainPackNormal, ComponentsAndAlpha) {
     D3DXVECTOR3 v(-1.0f, 0.0f, 1.0f);
     EXPECT_EQ(PackNormalToColor(&v, 1.0f), 0xFF007FFFu);
