@@ -83,7 +83,6 @@ constexpr int STATE_LOGIN_CONNECT = 15;        // the login server is called
 constexpr int STATE_LOGIN_WAIT = 16;           // waiting for the login server's answer
 constexpr int STATE_SERVER_LIST = 17;          // the game-server list
 constexpr int STATE_SERVER_WAIT = 18;          // waiting for the game server's answer
-constexpr int STATE_SERVER_CONNECT = 19;       // the game server is called
 constexpr int STATE_CHAR_LIST_WAIT = 30;       // waiting for the character list
 constexpr int STATE_CHAR_SELECT = 31;
 constexpr int STATE_CHAR_DELETE_QUESTION = 32;

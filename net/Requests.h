@@ -52,8 +52,8 @@ RequestListener* GetRequestListener();
 // The common guard of every sender: 1 in play (state 60) with the own server id known.
 int CanSendGameRequest();
 // Whether the own character may start an action now: none of the trade, shop, dialog, bank,
-// error and other players' shop windows is open; it is not being moved by the local walking
-// step (m_fMoveTime); none of its status bits 0x4, 0x8, 0x10, 0x200 is set; and it stands,
+// error and other players' shop windows is open; it is not being pushed (m_fMoveTime, the
+// sliding placement); none of its status bits 0x4, 0x8, 0x10, 0x200 is set; and it stands,
 // walks, rides or idles (motions 0, 1, 8, 9, 10, 12, 13, 15, 16). 0 without an own character.
 int CanPlayerAct();
 

@@ -318,7 +318,7 @@ int InitGameData() {
     g_dwSinceSendFlush = 0;
     g_dwServerTimeStamp = 0;
     g_bLinkLostShown = 0;
-    g_bImeTextAccepted = 0;
+    g_bTextInputOn = 0;
     memset(g_szUserId, 0, sizeof g_szUserId);
     memset(g_szPassword, 0, sizeof g_szPassword);
 

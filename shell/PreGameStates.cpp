@@ -244,13 +244,6 @@ void RunLoginPhase() {
     case STATE_SERVER_WAIT:
         WaitForGameServer();
         break;
-    case STATE_SERVER_CONNECT:
-        // Back from the world to the same game server: the login screen behind the wait.
-        LoadLoginScreen();
-        PlayBgm(0);
-        ClearInputState();
-        ConnectChosenServer();
-        break;
     default:
         break;
     }

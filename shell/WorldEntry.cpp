@@ -81,7 +81,7 @@ const char g_aszLoadingPictureNames[LOADING_PICTURES][64] = {
 #define OWN_HP_LIMIT 30000
 #define OWN_MP_LIMIT 9999
 #define OWN_ATTACK_SPEED_LIMIT 1000
-// The highest map byte a re-entered own character may carry.
+// The highest map byte an entering or re-entered own character may carry.
 #define OWN_ENTRY_BYTE_LIMIT 81
 
 // Heights the own actor and the gates are put on the ground from.
@@ -178,6 +178,7 @@ static void ResetEditBox(int iBox, int iLimit) {
 // The per-window selections of a stay in the world, none chosen.
 static void ResetWindowSelections() {
     g_iPartySel = -1;
+    g_iGuildSel = -1;
     g_iFriendSel = -1;
     g_iQuestSel = -1;
     g_iShopPlusRow = -1;
@@ -244,6 +245,21 @@ static void ResetInterfaceForEntry() {
     ResetMapStay();
 }
 
+// The party and the guild of the previous character, with the member counts their windows' lists
+// were set for: the next character's lists start from none.
+static void ClearPartyAndGuild() {
+    g_bInParty = 0;
+    g_bPartyOption1 = 0;
+    g_bPartyOption2 = 0;
+    g_byPartyMode = 0;
+    g_iPartyCount = 0;
+    memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
+    memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+    g_wPartyListedCount = 0;
+    memset(&g_GuildInfo, 0, sizeof g_GuildInfo);
+    g_wGuildListedCount = 0;
+}
+
 // The own character's values of the previous stay.
 static void ClearOwnCharacterValues() {
     g_fHpPercent = 0.0f;
@@ -267,8 +283,7 @@ static void ClearOwnCharacterValues() {
     g_nSkillList = 0;
     memset(&g_OwnSummon, 0, sizeof g_OwnSummon);
     memset(g_aSummonSlots, 0, sizeof g_aSummonSlots);
-    g_bInParty = 0;
-    g_iPartyCount = 0;
+    ClearPartyAndGuild();
 }
 
 // The device state the progress screens draw with. A map change sets only the texture stage's
@@ -528,12 +543,31 @@ static void CompleteEntry(int bMapChange) {
     g_iGameState = STATE_PLAY;
 }
 
+// A re-entered own character that cannot be taken is asked for again from the start.
+static void RefuseReenteredCharacter() {
+    g_aiWorldEntryPart[0] = PART_TO_ASK;
+    g_aiWorldEntryPart[1] = 0;
+    g_aiWorldEntryPart[2] = 0;
+    g_aiWorldEntryPart[3] = 0;
+    g_bWorldEntered = 0;
+    ForgetOwnCharacter();
+}
+
+// Whether the own character that has come may be taken: its record is there and its map byte
+// lies inside the map table. One that may not is refused and asked for again from part 1.
+static int TakeOwnCharacter() {
+    const Actor* pOwn = OwnActor();
+    if (pOwn != nullptr && pOwn->m_byEntryByte <= OWN_ENTRY_BYTE_LIMIT) return 1;
+    RefuseReenteredCharacter();
+    return 0;
+}
+
 void RunWorldEntryWait() {
     CreepProgress(0);
     if (g_aiWorldEntryPart[0] == PART_RECEIVED && g_aiWorldEntryPart[1] == PART_RECEIVED &&
         g_aiWorldEntryPart[2] == PART_RECEIVED && g_aiWorldEntryPart[3] == PART_RECEIVED &&
         g_wMyServerId != 0xFFFF) {
-        CompleteEntry(0);
+        if (TakeOwnCharacter()) CompleteEntry(0);
         return;
     }
     if (WaitRanOut()) return;
@@ -580,27 +614,11 @@ static void CapOwnValues(Actor* pOwn) {
     CapValue(&g_aiCombatValue[3], 5000);
 }
 
-// A re-entered own character that cannot be taken is asked for again from the start.
-static void RefuseReenteredCharacter() {
-    g_aiWorldEntryPart[0] = PART_TO_ASK;
-    g_aiWorldEntryPart[1] = 0;
-    g_aiWorldEntryPart[2] = 0;
-    g_aiWorldEntryPart[3] = 0;
-    g_bWorldEntered = 0;
-    ForgetOwnCharacter();
-}
-
 void RunMapChangeWait() {
     CreepProgress(1);
     if ((g_bWorldEntered == 1 || g_aiWorldEntryPart[0] == PART_RECEIVED) && g_wMyServerId != 0xFFFF) {
-        Actor* pOwn = OwnActor();
-        // Without its record, or with a map byte past the map table, the own character is
-        // refused and asked for again next frame.
-        if (pOwn == nullptr || pOwn->m_byEntryByte > OWN_ENTRY_BYTE_LIMIT) {
-            RefuseReenteredCharacter();
-            return;
-        }
-        CapOwnValues(pOwn);
+        if (!TakeOwnCharacter()) return;
+        CapOwnValues(OwnActor());
         CompleteEntry(1);
         return;
     }

@@ -428,4 +428,3 @@ void FormatCandidatePage(const void* list, DWORD size) {
     }
 }
 
-int g_bImeTextAccepted;

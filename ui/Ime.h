@@ -80,5 +80,3 @@ void FreeCandidateLists();
 // the page text, are left out.
 void FormatCandidatePage(const void* list, DWORD size);
 
-// 1 once the input method's result has been taken into the active box.
-extern int g_bImeTextAccepted;

@@ -20,6 +20,7 @@
 #include "ui/Input.h"
 #include "ui/UISprites.h"
 #include "world/SpriteSets.h"
+#include "world/WorldUpdate.h"
 
 int g_iWorldGroupScroll;
 int g_iWorldGroupThumbPos;
@@ -141,6 +142,8 @@ void LoadLoginScreen() {
     g_iFrameCounter = 0;
     g_iWaitFrames = 0;
     g_iDialogAlpha = 0;
+    // The play-time notices count the frames since the player last came back to this screen.
+    g_iPlayFrames = 0;
     for (int i = 0; i < AMBIENT_TIMER_COUNT; ++i) g_aAmbientTimers[i] = i;
 
     // The sparks are already in the air on the screen's first frame.

@@ -790,7 +790,6 @@ void RenderByPhase() {
     case PreGamePage(PHASE_CHARACTERS, STATE_CHAR_CREATE_WAIT):
         DrawPreGameScreen();
         break;
-    case PreGamePage(PHASE_LOGIN, STATE_SERVER_CONNECT):
     case PreGamePage(PHASE_LOADING, STATE_WORLD_ENTRY_LOAD):
     case PreGamePage(PHASE_LOADING, STATE_WORLD_ENTRY):
         DrawLoadingScreen(g_fLoadProgress);

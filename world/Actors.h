@@ -75,8 +75,8 @@ struct Actor {
     float m_fFacing;
     float m_fTargetX, m_fTargetY;
     float m_fVelX, m_fVelY;  // ground units per 100 ms
-    float m_fMoveTime;       // push or local walk, 100 ms units, 0 none
-    float m_fMoveTime2;      // server-driven walk, 100 ms units, 0 none
+    float m_fMoveTime;       // push (the sliding place), 100 ms units, 0 none; no turning meanwhile
+    float m_fMoveTime2;      // walk (the server's moves and the own local move), 100 ms units, 0 none
     float m_fSpeed;
     float m_fMotionTime;
     float m_afFrameIndex[ACTOR_CHANNELS];

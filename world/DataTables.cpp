@@ -72,30 +72,25 @@ static DWORD CutLength(const char* text, DWORD length, DWORD limit) {
     return i;
 }
 
-// Reads the decimal number at the start of a field of length bytes, as atoi would: blanks and
-// line breaks before it and an optional sign. Unlike atoi it refuses a field with no digits or
-// with anything but blanks after them (so a damaged or header row never lands in row 0), and it
-// saturates instead of overflowing. 1 with *piValue set, or 0.
-static int ReadFieldNumber(const char* field, DWORD length, int* piValue) {
+// The number at the start of a field of length bytes, as atoi reads it: white space before it,
+// an optional sign, then the digits up to the first byte that is not one. A field without digits
+// (a header row, an empty field) reads as 0, "12x" as 12. A number too large for an int is held at
+// the int's limit rather than wrapped, so that it can never come back inside a table.
+static int FieldNumber(const char* field, DWORD length) {
     DWORD i = 0;
-    while (i < length && (field[i] == ' ' || field[i] == '\r' || field[i] == '\n')) ++i;
+    while (i < length && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
     int bNegative = 0;
     if (i < length && (field[i] == '-' || field[i] == '+')) {
         bNegative = field[i] == '-';
         ++i;
     }
-    DWORD firstDigit = i;
     long long value = 0;
     while (i < length && field[i] >= '0' && field[i] <= '9') {
         if (value <= INT_MAX) value = value * 10 + (field[i] - '0');
         ++i;
     }
     if (value > INT_MAX) value = INT_MAX;
-    if (i == firstDigit) return 0;
-    while (i < length && (field[i] == ' ' || field[i] == '\r')) ++i;
-    if (i != length) return 0;
-    *piValue = (int)(bNegative ? -value : value);
-    return 1;
+    return (int)(bNegative ? -value : value);
 }
 
 // Stores a short text field in its row: cut to the row's limit, zero-terminated, and ended at
@@ -121,13 +116,12 @@ static long FindByte(const char* text, DWORD from, DWORD length, char c) {
     return p != NULL ? (long)((const char*)p - text) : -1;
 }
 
-// One row of a ".ctn" file. Rows whose index is not a number inside the table, and rows that
-// lack one of the file's fields, are skipped whole.
+// One row of a ".ctn" file. Rows whose index lies outside the table, and rows that lack one of
+// the file's fields, are skipped whole.
 static void ParseTableRow(int iKind, const char* row, DWORD length) {
     long tab1 = FindByte(row, 0, length, '\t');
     if (tab1 < 0) return;
-    int iIndex;
-    if (!ReadFieldNumber(row, (DWORD)tab1, &iIndex)) return;
+    const int iIndex = FieldNumber(row, (DWORD)tab1);
     DWORD second = (DWORD)tab1 + 1;
     if (iKind == TEXT_FILE_SKILLS) {
         if (iIndex < 0 || iIndex >= SKILL_COUNT) return;
@@ -144,8 +138,7 @@ static void ParseTableRow(int iKind, const char* row, DWORD length) {
         StoreShortField(g_aszItemName[iIndex], ITEM_NAME_BYTES, ITEM_NAME_LIMIT, row + third, length - third);
         return;
     }
-    int iMark;
-    if (!ReadFieldNumber(row + second, (DWORD)tab2 - second, &iMark) || iMark != NPC_NAME_MARK) return;
+    if (FieldNumber(row + second, (DWORD)tab2 - second) != NPC_NAME_MARK) return;
     if (iIndex < 0 || iIndex >= NPC_NAME_ROWS) return;
     StoreShortField(g_aszNpcName[iIndex], NPC_NAME_BYTES, NPC_NAME_LIMIT, row + third, length - third);
 }
@@ -185,8 +178,8 @@ static void ParseTextRecords(const TextTableFile& file, const char* text, DWORD 
         DWORD recordLength = (DWORD)end - start;
         start = next;
         long tab = FindByte(record, 0, recordLength, '\t');
-        int iIndex;
-        if (tab < 0 || !ReadFieldNumber(record, (DWORD)tab, &iIndex)) continue;
+        if (tab < 0) continue;
+        const int iIndex = FieldNumber(record, (DWORD)tab);
         if (iIndex < 0 || iIndex >= file.m_nRows) continue;
         char* pRow = file.m_pRows + (size_t)iIndex * (size_t)file.m_nRowBytes;
         const char* body = record + tab + 1;
@@ -344,8 +337,8 @@ int LoadNpcClientData() {
         start = next;
         // A record without a tab names no text; one with nothing after its tab is an empty text.
         long tab = FindByte(record, 0, recordLength, '\t');
-        int iIndex;
-        if (tab < 0 || !ReadFieldNumber(record, (DWORD)tab, &iIndex)) continue;
+        if (tab < 0) continue;
+        const int iIndex = FieldNumber(record, (DWORD)tab);
         if (iIndex < 0 || iIndex >= NPC_TEXT_ENTRIES) continue;
         record[recordLength] = '\0';
         g_apNpcText[iIndex] = record + tab + 1;

@@ -12,6 +12,7 @@
 #include "world/DrawLists.h"
 #include "world/GroundItems.h"
 #include "world/MapLoad.h"
+#include "world/Motion.h"
 
 int g_iCursorTargetKind;
 WORD g_wCursorTargetSlot = 0xFFFF;
@@ -31,9 +32,6 @@ PickingQuery* s_pQuery;
 // The slot a pick starts with, and the slot and id of a ground-point target.
 const WORD kNoSlot = 0xFFFF;
 const WORD kGroundTargetSlot = 9999;
-// The own actor's motions in which nothing is picked (dying and the one after it).
-const BYTE kMotionDying = 4;
-const BYTE kMotionDead = 5;
 // An actor that is never picked.
 const WORD kFlagNotPickable = 0x200;
 // The look byte that carries the mount: a riding character picks only the ground.
@@ -224,7 +222,8 @@ void PickUnderCursor() {
         return;
     }
     const Actor& self = g_pActors[g_wMyActor];
-    if (s_pQuery->IsIconDragged() || self.m_byMotion == kMotionDying || self.m_byMotion == kMotionDead) {
+    // Nothing is picked while an icon is dragged, nor while the own character dies or casts.
+    if (s_pQuery->IsIconDragged() || self.m_byMotion == MOTION_DEATH || self.m_byMotion == MOTION_CAST) {
         g_iCursorTargetKind = CURSOR_TARGET_NONE;
         g_bGroundCursor = 0;
         g_iTargetingMode = 0;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "world/Motion.h"
+
 BYTE g_abyLayerOrder[LAYER_ORDER_ROWS][LAYER_ORDER_FACINGS][LAYER_ORDER_PARTS];
 BYTE g_abTailShown[TAIL_SHOWN_ROWS];
 float g_aHeadVariant[HEAD_SETS * HEAD_VARIANTS][2];
@@ -91,7 +93,7 @@ static const int s_bPlayerLayerTablesFilled = InitPlayerLayerTables();
 // ---------------------------------------------------------------------------------------------
 // Choosing the parts.
 
-static int IsRidingMotion(int iMotion) { return iMotion == RIDING_MOTION_WALK || iMotion == RIDING_MOTION_RUN; }
+static int IsRidingMotion(int iMotion) { return iMotion == MOTION_MOUNT_STAND || iMotion == MOTION_MOUNT_WALK; }
 
 // The riders whose figure is drawn a second time, above the character, when facing direction 0.
 static int IsDoubleRider(int iRider) { return iRider == 18 || iRider == 20 || iRider == 36; }

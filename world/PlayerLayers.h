@@ -50,9 +50,8 @@ int InitPlayerLayerTables();
 #define WEAPON_TYPES 9
 #define MAX_HEADGEAR 200
 
-// The riding motions: every part but the rider is drawn in motion 2 while the rider uses its own.
-#define RIDING_MOTION_WALK 8
-#define RIDING_MOTION_RUN 9
+// In the riding motions (the mounted stand and walk) every part but the rider is drawn in motion 2
+// while the rider uses its own.
 #define RIDING_BODY_MOTION 2
 
 // Chooses the part code of each of the eight layers for the actor's look, motion and facing,

@@ -793,41 +793,23 @@ TEST_F(PreGameStatesTest, ACommandLineLoginConnectsWithoutTheDialogAndARefusalBr
     EXPECT_EQ(g_bTextInputOn, 1);
 }
 
-TEST_F(PreGameStatesTest, BackFromTheWorldReconnectsToTheSameGameServer) {
-    loopback::Listener listener;
+// Nothing leads from the world back to a call of the game server: a login state past the game
+// server's wait is no page, and the frame does nothing in it.
+TEST_F(PreGameStatesTest, ALoginStatePastTheServerWaitCallsNoServer) {
     g_bProtocolReady = 1;
-    g_nGameServers = 2;
+    g_nGameServers = 1;
     memset(g_aGameServers, 0, sizeof g_aGameServers);
-    memset(g_aGameServers[1].m_szName, 'N', sizeof g_aGameServers[1].m_szName);  // no end
-    snprintf(g_aGameServers[1].m_szIp, sizeof g_aGameServers[1].m_szIp, "127.0.0.1");
-    g_aGameServers[1].m_wPort = listener.port();
-    g_iSelectedServer = 1;
-    // The wait shows the login screen from black with the title tune, and nothing held in
-    // the world carries over.
-    TitleMusicOn();
+    snprintf(g_aGameServers[0].m_szIp, sizeof g_aGameServers[0].m_szIp, "127.0.0.1");
+    g_iSocketState = 0;
+    g_iNetResult = 7;
     g_dwFade = 0;
-    g_bShiftDown = 1;
     Enter(2, 19);
     Frames(1);
-    EXPECT_EQ(g_iGameState, 18);
-    EXPECT_EQ(g_dwFade, 260u);
-    EXPECT_EQ(g_iCurrentBgm, 0);
-    EXPECT_EQ(g_bShiftDown, 0);
-    EXPECT_EQ(g_iSocketState, 1);
-    EXPECT_EQ(g_iNetResult, 0);
-    // The test catalogue's line 59 names no server; the server name is checked with the screens.
-    EXPECT_EQ(g_szMessageBoxText, Line(59));
-    int fd = listener.Accept();
-    ASSERT_GE(fd, 0);
-    peers.push_back(fd);
-    CloseGameSocket();
-
-    // Without the protocol settings the connect fails: the connection-failure text.
-    g_bProtocolReady = 0;
-    Enter(2, 19);
-    Frames(1);
-    EXPECT_EQ(g_iGameState, 14);
-    EXPECT_EQ(g_szMessageBoxText, Line(60));
+    EXPECT_EQ(g_iGamePhase, 2);
+    EXPECT_EQ(g_iGameState, 19);
+    EXPECT_EQ(g_iSocketState, 0);
+    EXPECT_EQ(g_iNetResult, 7);
+    EXPECT_EQ(g_dwFade, 0u);
 }
 
 TEST_F(PreGameStatesTest, AWrongPasswordEmptiesItsBoxWhenTheDialogComesBack) {

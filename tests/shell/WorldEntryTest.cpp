@@ -441,28 +441,113 @@ TEST_F(WorldEntryTest, AMapChangeKeepsThePartyAndHoldsTheKeptValuesToWhatThePane
     g_bInParty = 0;
 }
 
-TEST_F(WorldEntryTest, AReenteredCharacterWithAMapBytePastTheTableIsAskedForAgain) {
-    g_bWorldEntered = 1;
-    LoadAndWait(52);
-    Frames(1);
-    Actor& own = ArriveOwnActor(5.0f, 5.0f);
-    g_aiWorldEntryPart[0] = 3;
-    own.m_byEntryByte = 82;
-    Frames(1);
-    EXPECT_EQ(g_iGameState, 53);
-    EXPECT_EQ(g_bWorldEntered, 0);
-    EXPECT_EQ(g_wMyServerId, 0xFFFF);
-    EXPECT_EQ(g_wMyActor, NO_ACTOR);
-    EXPECT_EQ(std::vector<int>(g_aiWorldEntryPart, g_aiWorldEntryPart + 4), (std::vector<int>{1, 0, 0, 0}));
-    EXPECT_EQ(Requests(), (std::vector<Request>{{43, 0}}));
-    Frames(1);
-    EXPECT_EQ(Requests(), (std::vector<Request>{{43, 0}, {43, 0}}));
+// An own character whose map byte lies past the map table is refused in either wait and asked
+// for again from the first request; the last map byte of the table is taken.
+TEST_F(WorldEntryTest, AnOwnCharacterWithAMapBytePastTheTableIsAskedForAgain) {
+    struct Case {
+        const char* name;
+        int loadState;
+        Request ask;
+    };
+    const Case cases[] = {{"entering", 50, {42, 1}}, {"changing the map", 52, {43, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bWorldEntered = 1;
+        LoadAndWait(c.loadState);
+        Frames(1);
+        ASSERT_EQ(Requests(), (std::vector<Request>{c.ask}));
+        // Everything the wait waits for has come, the own actor with the map byte given.
+        auto arrive = [&](BYTE mapByte) {
+            for (int i = 0; i < 4; ++i) {
+                if (c.loadState == 50 || i == 0) g_aiWorldEntryPart[i] = 3;
+            }
+            ArriveOwnActor(5.0f, 5.0f).m_byEntryByte = mapByte;
+        };
+        arrive(82);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 5);
+        EXPECT_EQ(g_iGameState, c.loadState + 1);
+        EXPECT_EQ(g_bWorldEntered, 0);
+        EXPECT_EQ(g_wMyServerId, 0xFFFF);
+        EXPECT_EQ(g_wMyActor, NO_ACTOR);
+        EXPECT_EQ(std::vector<int>(g_aiWorldEntryPart, g_aiWorldEntryPart + 4), (std::vector<int>{1, 0, 0, 0}));
+        EXPECT_EQ(Requests(), (std::vector<Request>{c.ask}));
+        Frames(1);
+        EXPECT_EQ(Requests(), (std::vector<Request>{c.ask, c.ask}));
 
-    // The last map byte of the table is taken.
-    ArriveOwnActor(5.0f, 5.0f).m_byEntryByte = 81;
-    g_aiWorldEntryPart[0] = 3;
-    Frames(1);
-    EXPECT_EQ(g_iGameState, 60);
+        arrive(81);
+        Frames(1);
+        EXPECT_EQ(g_iGamePhase, 6);
+        EXPECT_EQ(g_iGameState, 60);
+    }
+}
+
+// The party and the guild belong to the character: a map change keeps them (only the selections
+// go when play starts again), another character entering starts with none, nor with the member
+// counts the windows' lists were set for.
+TEST_F(WorldEntryTest, ASecondCharacterSeesNoPartyOrGuildOfTheFirst) {
+    auto play = [&](int loadState, WORD id, WORD slot) {
+        LoadAndWait(loadState);
+        for (int& part : g_aiWorldEntryPart) part = 3;
+        Actor& own = m_actors[slot];
+        own.m_bUsed = own.m_bActive = 1;
+        own.m_byKind = ACTOR_KIND_PLAYER;
+        own.m_wServerId = id;
+        own.m_fX = own.m_fY = 5.0f;
+        g_wMyServerId = id;
+        g_wMyActor = slot;
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 60);
+    };
+    auto joinPartyAndGuild = [] {
+        g_bInParty = 1;
+        g_byPartyMode = 1;
+        g_iPartyCount = 2;
+        g_aPartyMembers[1].m_bPresent = 1;
+        snprintf(g_aPartyMembers[1].m_szName, sizeof g_aPartyMembers[1].m_szName, "Bramble");
+        g_aPartyDots[1].m_bShown = 1;
+        g_wPartyListedCount = 2;
+        g_iPartySel = 1;
+        g_GuildInfo.m_wMemberCount = 3;
+        g_GuildInfo.m_byLevel = 2;
+        g_GuildInfo.m_dwPoints = 5000;
+        snprintf(g_GuildInfo.m_aMembers[2].m_szName, sizeof g_GuildInfo.m_aMembers[2].m_szName, "Thistle");
+        g_wGuildListedCount = 3;
+        g_iGuildSel = 2;
+    };
+    const GuildInfo noGuild = {};
+    const PartyMember noMember = {};
+
+    play(50, kOwnId, kOwnSlot);
+    joinPartyAndGuild();
+    g_bWorldEntered = 1;
+    play(52, kOwnId, kOwnSlot);
+    EXPECT_EQ(g_bInParty, 1);
+    EXPECT_EQ(g_iPartyCount, 2);
+    EXPECT_EQ(g_GuildInfo.m_wMemberCount, 3);
+    EXPECT_EQ(g_wGuildListedCount, 3);
+    EXPECT_EQ(g_iPartySel, -1);
+    EXPECT_EQ(g_iGuildSel, -1);
+
+    joinPartyAndGuild();
+    play(50, kOwnId + 1, kOwnSlot + 1);
+    EXPECT_EQ(memcmp(&g_GuildInfo, &noGuild, sizeof noGuild), 0);
+    EXPECT_EQ(g_wGuildListedCount, 0);
+    EXPECT_EQ(g_iGuildSel, -1);
+    EXPECT_EQ(g_bInParty, 0);
+    EXPECT_EQ(g_byPartyMode, 0);
+    EXPECT_EQ(g_iPartyCount, 0);
+    for (const PartyMember& member : g_aPartyMembers) EXPECT_EQ(memcmp(&member, &noMember, sizeof noMember), 0);
+    EXPECT_EQ(g_aPartyDots[1].m_bShown, 0u);
+    EXPECT_EQ(g_wPartyListedCount, 0);
+    EXPECT_EQ(g_iPartySel, -1);
+
+    memset(&g_GuildInfo, 0, sizeof g_GuildInfo);
+    memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
+    memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+    g_bInParty = g_byPartyMode = 0;
+    g_iPartyCount = 0;
+    g_wPartyListedCount = g_wGuildListedCount = 0;
 }
 
 // What a character wears, its own summon and its raise hints belong to it: a map change keeps the

@@ -22,6 +22,7 @@
 #include "ui/PreGame.h"
 #include "ui/UISprites.h"
 #include "world/SpriteSets.h"
+#include "world/WorldUpdate.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(PreGameLoginScreenTest, PreparesPicturesCountersAndSparks) {
     g_iLoginDialogFrames = 3;
     g_iDialogAlpha = 200;
     g_iFrameCounter = 17;
+    g_iPlayFrames = 215999;  // an hour of play at 60 frames a second, less one frame
     g_iCursorTargetKind = 4;
     g_iCreateClassButton = 3;
     g_fCameraRoll = 0.2f;
@@ -144,6 +146,7 @@ TEST_F(PreGameLoginScreenTest, PreparesPicturesCountersAndSparks) {
     EXPECT_EQ(g_iLoginDialogFrames, 100);
     EXPECT_EQ(g_iDialogAlpha, 0u);
     EXPECT_EQ(g_iFrameCounter, 0);
+    EXPECT_EQ(g_iPlayFrames, 0);
     EXPECT_EQ(g_iCursorTargetKind, 0);
     EXPECT_EQ(g_iCreateClassButton, 0);
     EXPECT_FLOAT_EQ(g_fCameraRoll, 1.5705f);

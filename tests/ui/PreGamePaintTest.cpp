@@ -653,12 +653,13 @@ TEST_F(PreGamePaintTest, RepaintDrawsThePageOfEachPhaseAndStateOrNothing) {
         int phase, state;
         Repaint repaint;
     };
-    // Every page of the phase and state table, and two in-world pages the frame code never uses.
+    // Every page of the phase and state table, a login page past it (19) and two in-world pages
+    // the frame code never uses.
     const Case cases[] = {
         {0, 0, None},      {0, 1, PreGame},   {0, 2, PreGame},   {0, 3, None},      {0, 4, None},
         {0, 5, None},      {1, 6, None},      {1, 7, None},      {2, 10, None},     {2, 11, None},
         {2, 12, PreGame},  {2, 13, PreGame},  {2, 14, PreGame},  {2, 15, None},     {2, 16, PreGame},
-        {2, 17, PreGame},  {2, 18, PreGame},  {2, 19, Loading},  {3, 30, PreGame},  {3, 31, PreGame},
+        {2, 17, PreGame},  {2, 18, PreGame},  {2, 19, None},     {3, 30, PreGame},  {3, 31, PreGame},
         {3, 32, PreGame},  {3, 33, PreGame},  {3, 34, PreGame},  {3, 35, PreGame},  {3, 40, PreGame},
         {3, 41, PreGame},  {5, 50, Loading},  {5, 51, Loading},  {5, 52, MapChange}, {5, 53, MapChange},
         {6, 60, Play},     {6, 61, None},     {6, 62, Play},     {6, 64, None},     {99, 95, None},

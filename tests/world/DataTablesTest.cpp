@@ -89,6 +89,7 @@ TEST_F(DataTablesTest, ItemRowsAreCutAtTheirLimitsAndEndAtTheFirstBlank) {
         "-1\tNEG\tNegative",
         "abc\tHDR\tHeader",
         "12abc\tJNK\tJunk",
+        " \v+15 \tSP\tSpaced",
         "11\tONLYCODE",
         "",
         "\r",
@@ -102,7 +103,7 @@ TEST_F(DataTablesTest, ItemRowsAreCutAtTheirLimitsAndEndAtTheFirstBlank) {
         const char* code;
         const char* name;
     } expected[] = {
-        {0, "", ""},  // a header row or a row that is not numbered never lands in row 0
+        {0, "HDR", "Header"},  // an index field without digits reads as 0, as atoi reads it
         {1, "WS0001", "Shortsword"},
         {2, "WB0001", "Willow"},
         {3, "ABCDEFGHIJK", "Longcode"},
@@ -112,7 +113,8 @@ TEST_F(DataTablesTest, ItemRowsAreCutAtTheirLimitsAndEndAtTheFirstBlank) {
         {7, "C7", "abcdefghijklmnopqrstuv"},
         {8, "C8", "Full"},
         {11, "", ""},  // no name field: the row is skipped
-        {12, "", ""},
+        {12, "JNK", "Junk"},  // the number ends at the first byte that is not a digit
+        {15, "SP", "Spaced"},
         {13, "C13", "NoLineFeed"},
         {14, "LONGROW", "nnnnnnnnnnnnnnnnnnnnnnn"},
         {9999, "LAST", "LastRow"},
@@ -135,8 +137,9 @@ TEST_F(DataTablesTest, SkillNamesAndNpcNamesKeepToTheirTables) {
         {"Skill.ctn", Rows({"0\tStrike\r", "5\tFire bolt", "6\tabcdefghijklmnopqrstuvwxyz", "127\tLast", "128\tOutside",
                             "-3\tNegative", "7", "4294967297\tWrapped", "-4294967295\tWrapped"})},
         {"NPCServerData.ctn",
-         Rows({"0\t9999\tElder Rowan\r", "1\t12\tGatePost", "2\t9999", "3\t9999x\tBadMark", "4\t9999\tABCDEFGHIJKLMNOP",
-               "499\t9999\tLastNpc", "500\t9999\tOutside", "6\t\tNoMark"})},
+         Rows({"0\t9999\tElder Rowan\r", "1\t12\tGatePost", "2\t9999", "3\t9999x\tMarked", "4\t9999\tABCDEFGHIJKLMNOP",
+               "499\t9999\tLastNpc", "500\t9999\tOutside", "6\t\tNoMark", "7\t99990\tTooLong",
+               "8\t 9999 \tSpaced", "9x\t9999\tIndexed"})},
     });
     ASSERT_EQ(1u, LoadTextTables());
     EXPECT_STREQ("Strike", g_aszSkillName[0]);
@@ -149,10 +152,13 @@ TEST_F(DataTablesTest, SkillNamesAndNpcNamesKeepToTheirTables) {
     EXPECT_STREQ("Elder", g_aszNpcName[0]);
     EXPECT_STREQ("", g_aszNpcName[1]) << "a second field other than 9999 names no NPC";
     EXPECT_STREQ("", g_aszNpcName[2]);
-    EXPECT_STREQ("", g_aszNpcName[3]);
+    EXPECT_STREQ("Marked", g_aszNpcName[3]) << "the mark is read as atoi reads it";
     EXPECT_STREQ("ABCDEFGHIJKLMN", g_aszNpcName[4]);
     EXPECT_STREQ("LastNpc", g_aszNpcName[499]);
     EXPECT_STREQ("", g_aszNpcName[6]);
+    EXPECT_STREQ("", g_aszNpcName[7]);
+    EXPECT_STREQ("Spaced", g_aszNpcName[8]);
+    EXPECT_STREQ("Indexed", g_aszNpcName[9]);
 }
 
 // The record files of the text tables, each with its table's rows and row size.
@@ -182,6 +188,7 @@ TEST_F(DataTablesTest, RecordTextsAreKeptUnchangedAndCutAtTheRowSize) {
         text += "3\t" + std::string(limit - 1, 'w') + kWide + "#\r\n";              // pair at the limit
         text += "4\tTabs\tinside#\r\n";                                             // only the first tab splits
         text += "No tab here#\r\n";                                                 // skipped
+        text += "7x\tNumbered as 7#\r\n";                                           // 7, as atoi reads it
         text += std::to_string(t.count) + "\tOutside#\r\n";                         // skipped
         text += "-1\tNegative#\r\n";                                                // skipped
         text += "5\tLone line feed#\n";
@@ -199,6 +206,7 @@ TEST_F(DataTablesTest, RecordTextsAreKeptUnchangedAndCutAtTheRowSize) {
         EXPECT_EQ("Lone line feed", row(5));
         EXPECT_EQ("After a lone line feed", row(16));
         EXPECT_EQ("", row(6)) << "the lone line feed must not shift the next index";
+        EXPECT_EQ("Numbered as 7", row(7));
         EXPECT_EQ("Last row", row(t.count - 1));
         for (int i = 0; i < t.count; ++i) ASSERT_EQ('\0', t.rows[(size_t)i * t.rowBytes + limit]) << i;
     }
@@ -293,12 +301,12 @@ TEST_F(DataTablesTest, AFileThatCannotBeReadStopsTheLoadingThere) {
 
 TEST_F(DataTablesTest, NpcDialogueTextsPointIntoTheKeptBlock) {
     std::string text;
-    text += "0\tWelcome, %s! 100% honey.\r\nMind the bees.#\r\n";
+    text += "1\tWelcome, %s! 100% honey.\r\nMind the bees.#\r\n";
     text += "7\t#\r\n";  // an empty text
     text += "No tab#\r\n";
     text += "16384\tOutside#\r\n";
     text += "-1\tNegative#\r\n";
-    text += "x9\tNot numbered#\r\n";
+    text += "x9\tNot numbered#\r\n";  // read as 0, as atoi reads it
     text += "5\tLone line feed#\n";
     text += "16\tNext#\r\n";
     text += std::string("16383\tLast") + kWide + "#";
@@ -312,7 +320,8 @@ TEST_F(DataTablesTest, NpcDialogueTextsPointIntoTheKeptBlock) {
         int index;
         const char* text;
     } expected[] = {
-        {0, "Welcome, %s! 100% honey.\r\nMind the bees."}, {7, ""}, {5, "Lone line feed"}, {16, "Next"},
+        {1, "Welcome, %s! 100% honey.\r\nMind the bees."}, {0, "Not numbered"}, {7, ""}, {5, "Lone line feed"},
+        {16, "Next"},
         {16383, "Last\xB0\xA1"},
     };
     int stored = 0;
