@@ -45,7 +45,7 @@ const int X = 300, Y = 200;
 // Where the description window stands.
 const int kDescX = 517, kDescY = 325;
 const WORD kSkill = 12;
-const WORD kOtherSkill = 13;
+const WORD kOtherSkill = 1;
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
@@ -157,9 +157,11 @@ protected:
 
     // The pointer comes to (X + dx, Y + dy), so that the window under it is found as in play,
     // and the right button goes down there.
-    Asked RightClick(int dx, int dy) {
+    Asked RightClick(int dx, int dy) { return RightClickAfterMove(dx, dy, dx, dy); }
+    // The pointer's last move was to (X + mx, Y + my); the right button goes down at (X + dx, Y + dy).
+    Asked RightClickAfterMove(int mx, int my, int dx, int dy) {
         g_iSendQueueLen = 0;
-        OnMouseMove(At(X + dx, Y + dy));
+        OnMouseMove(At(X + mx, Y + my));
         OnRButtonDown(At(X + dx, Y + dy));
         OnRButtonUp(At(X + dx, Y + dy));
         Asked a;
@@ -414,13 +416,29 @@ void FillShopList(int count) {
     g_iShopListCount = count;
 }
 
-// Eight used bank rows, row i listing slot 10 + i with item 200 + i.
+// `count` used bank rows listed backwards, so that the last names slot 0; slot s holds item 200 + s.
 void FillBank(InvSlot* rows, int* used, WORD* usedCount, int count) {
     for (int i = 0; i < count; ++i) {
-        rows[10 + i] = Item((WORD)(200 + i), 1, 1);
-        used[i] = 10 + i;
+        const int slot = count - 1 - i;
+        rows[slot] = Item((WORD)(200 + slot), 1, 1);
+        used[i] = slot;
     }
     *usedCount = (WORD)count;
+}
+
+// The personal shop's seller also listed summons earlier; that list has nothing to do with it.
+void FillPersonalShop(int count) {
+    FillShopList(count);
+    g_iSummonShopCount = SUMMON_SHOP_ROWS;
+}
+
+// The help window stands open beside the summon shop, clear of it: a right click on the shop
+// leaves it open.
+void FillSummonShop(int count) {
+    g_iSummonShopCount = count;
+    OpenWindow(CnltOnlineHelp);
+    g_aWindowState[CnltOnlineHelp].m_iX = 600;
+    g_aWindowState[CnltOnlineHelp].m_iY = 100;
 }
 
 TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOutside) {
@@ -542,47 +560,47 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
         {"buy list: a row past the list", CnltBuyMenu, 2, [] { FillShopList(6); }, 20, kShopRight, 23 + 29 * 4,
          47 + 29 * 4, kNothing},
         {"buy list: an empty list", CnltBuyMenu, 0, [] { FillShopList(0); }, 20, kShopRight, 23, 47, kNothing},
-        {"sell list: the first row from list row 2", CnltSellMenu, 2, [] { FillShopList(7); }, 20, kShopRight, 23,
-         47, Asks(18, 2, 302)},
+        {"sell list: the first row of the list", CnltSellMenu, 0, [] { FillShopList(7); }, 20, kShopRight, 23, 47,
+         Asks(18, 0, 300)},
         {"sell list: the last row", CnltSellMenu, 2, [] { FillShopList(7); }, 20, kShopRight, 23 + 29 * 4,
          47 + 29 * 4, Asks(18, 6, 306)},
         {"sell list: a row past the list", CnltSellMenu, 0, [] { FillShopList(4); }, 20, kShopRight, 23 + 29 * 4,
          47 + 29 * 4, kNothing},
         // The seller's rows are shown from the first whatever the window's first row.
-        {"personal shop: the first row", CnltBuyPersonalItemSell, 2, [] { FillShopList(5); }, 20, kShopRight, 23,
+        {"personal shop: the first row", CnltBuyPersonalItemSell, 2, [] { FillPersonalShop(5); }, 20, kShopRight, 23,
          47, Asks(40, 0, 300)},
-        {"personal shop: the last row", CnltBuyPersonalItemSell, 2, [] { FillShopList(5); }, 20, kShopRight,
+        {"personal shop: the last row", CnltBuyPersonalItemSell, 2, [] { FillPersonalShop(5); }, 20, kShopRight,
          23 + 29 * 4, 47 + 29 * 4, Asks(40, 4, 304)},
-        {"personal shop: a row past the list", CnltBuyPersonalItemSell, 0, [] { FillShopList(4); }, 20,
+        {"personal shop: a row past the list", CnltBuyPersonalItemSell, 0, [] { FillPersonalShop(4); }, 20,
          kShopRight, 23 + 29 * 4, 47 + 29 * 4, kNothing},
-        {"personal shop: an empty list", CnltBuyPersonalItemSell, 0, [] { FillShopList(0); }, 20, kShopRight, 23,
+        {"personal shop: an empty list", CnltBuyPersonalItemSell, 0, [] { FillPersonalShop(0); }, 20, kShopRight, 23,
          47, kNothing},
-        {"personal summon shop: the first row", CnltBuyPersonalSummonSell, 2, [] { g_iSummonShopCount = 5; }, 20,
+        {"personal summon shop: the first row", CnltBuyPersonalSummonSell, 2, [] { FillSummonShop(5); }, 20,
          kShopRight, 23, 47, Asks(41, 0)},
-        {"personal summon shop: the last row", CnltBuyPersonalSummonSell, 2, [] { g_iSummonShopCount = 5; }, 20,
+        {"personal summon shop: the last row", CnltBuyPersonalSummonSell, 2, [] { FillSummonShop(5); }, 20,
          kShopRight, 23 + 29 * 4, 47 + 29 * 4, Asks(41, 4)},
         {"personal summon shop: a row past the list", CnltBuyPersonalSummonSell, 0,
-         [] { g_iSummonShopCount = 4; }, 20, kShopRight, 23 + 29 * 4, 47 + 29 * 4, kNothing},
+         [] { FillSummonShop(4); }, 20, kShopRight, 23 + 29 * 4, 47 + 29 * 4, kNothing},
         {"bank: the first row from used row 2", CnltBank, 2,
          [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8); }, 7, 36, 24, 49,
-         Asks(33, 12, 202)},
+         Asks(33, 5, 205)},
         {"bank: the last row", CnltBank, 2, [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8); },
-         7, 36, 24 + 28 * 5, 49 + 28 * 5, Asks(33, 17, 207)},
+         7, 36, 24 + 28 * 5, 49 + 28 * 5, Asks(33, 0, 200)},
         {"bank: a row past the used rows", CnltBank, 2,
          [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 7); }, 7, 36, 24 + 28 * 5,
          49 + 28 * 5, kNothing},
         {"bank: a used row whose slot is empty", CnltBank, 0,
          [] {
              FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8);
-             g_aBankSlots[10].m_wCount = 0;
+             g_aBankSlots[7].m_wCount = 0;
          },
          7, 36, 24, 49, kNothing},
         {"guild bank: the first row from used row 2", CnltGuildBank, 2,
          [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 8); }, 7, 36, 24, 49,
-         Asks(34, 12, 202)},
+         Asks(34, 5, 205)},
         {"guild bank: the last row", CnltGuildBank, 2,
          [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 8); }, 7, 36,
-         24 + 28 * 5, 49 + 28 * 5, Asks(34, 17, 207)},
+         24 + 28 * 5, 49 + 28 * 5, Asks(34, 0, 200)},
         {"guild bank: a row past the used rows", CnltGuildBank, 0,
          [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 5); }, 7, 36,
          24 + 28 * 5, 49 + 28 * 5, kNothing},
@@ -603,8 +621,6 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
         // The help is 512 high: raised, so that its lower corners are clear of the chat log.
         {"help: the whole window", CnltOnlineHelp, 0, [] {}, 0, 512, 0, 512, kClosesHelp, 150},
     };
-    snprintf(g_aszSkillDesc[kSkill], SKILL_DESC_BYTES, "Skill twelve.");
-    snprintf(g_aszSkillDesc[kOtherSkill], SKILL_DESC_BYTES, "Skill thirteen,\nin two lines.");
     for (const Box& box : boxes) {
         const int xm = (box.x0 + box.x1) / 2, ym = (box.y0 + box.y1) / 2;
         struct Point {
@@ -622,6 +638,8 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
             SCOPED_TRACE(std::string(box.name) + ", " + p.where);
             ClearTables();
             ResetWindows();
+            snprintf(g_aszSkillDesc[kSkill], SKILL_DESC_BYTES, "Skill twelve.");
+            snprintf(g_aszSkillDesc[kOtherSkill], SKILL_DESC_BYTES, "The first skill,\nin two lines.");
             // The description of an earlier click is still shown (an online-shop item's).
             WindowState& desc = g_aWindowState[CnltItemDesc];
             OpenWindow(CnltItemDesc);
@@ -634,6 +652,7 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
             box.arrange();
             Show(box.window, box.firstRow);
             g_aWindowState[box.window].m_iY -= box.raised;
+            const bool helpOpen = g_aWindowState[CnltOnlineHelp].m_bOpen;
 
             const Outcome& o = p.in ? box.inside : kNothing;
             const Asked a = RightClick(p.dx, p.dy - box.raised);
@@ -667,10 +686,21 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
             PaintFrames(1);
             EXPECT_EQ(desc.m_bOpen, o.does == Does::Asks || o.does == Does::ShowsSkill);
             EXPECT_EQ(g_aWindowState[box.window].m_bOpen, o.does != Does::ClosesHelp);
+            EXPECT_EQ(g_aWindowState[CnltOnlineHelp].m_bOpen, helpOpen && o.does != Does::ClosesHelp);
         }
     }
     memset(g_aszSkillDesc[kSkill], 0, SKILL_DESC_BYTES);
     memset(g_aszSkillDesc[kOtherSkill], 0, SKILL_DESC_BYTES);
+}
+
+TEST_F(SlotDescriptionTest, APressTakesItsOwnPositionWhereverThePointerLastMoved) {
+    g_aInventory[0] = Item(100, 1, 1);
+    g_aInventory[1] = Item(101, 1, 1);
+    SortInventorySlots();
+    Show(CnltItem);
+    // The pointer last moved over the second cell; the press comes over the first.
+    EXPECT_EQ(RightClickAfterMove(26 + 32 + 5, 30, 30, 30).argument, 0u);
+    EXPECT_EQ(g_iMouseX, X + 30);
 }
 
 TEST_F(SlotDescriptionTest, AWaitingSkillIsCancelledAndNothingIsAsked) {
