@@ -100,6 +100,9 @@ protected:
         desc.m_iX = kDescX;
         desc.m_iY = kDescY;
         desc.m_iThumbRange = 57;
+        // The chat log where play lays it, along the bottom of the 768-pixel screen.
+        g_aWindowState[CnltChatLog].m_iX = 2;
+        g_aWindowState[CnltChatLog].m_iY = 768 - 97;
     }
 
     void TearDown() override {
@@ -463,14 +466,16 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
             g_nSkillList = row + 1;
         };
     };
+    // The inventory's second page full, shown by the inventory and the trade's inventory alike.
+    const auto secondPage = [] {
+        FillInventory(7);
+        g_iInvTab = 1;
+    };
     const std::vector<Box> boxes = {
         {"inventory: the first cell of the first page", CnltItem, 0, [] { FillInventory(1); }, 26, 55, 24, 49,
          Asks(8, 0, 100)},
         {"inventory: the last cell of the second page from its third row", CnltItem, 2,
-         [] {
-             FillInventory(7);
-             g_iInvTab = 1;
-         },
+         secondPage,
          26 + 32 * 4, 55 + 32 * 4, 24 + 28 * 3, 49 + 28 * 3, Asks(8, 29, 129)},
         {"inventory: a cell without an item", CnltItem, 0,
          [] {
@@ -542,10 +547,7 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
         {"trade inventory: the first cell", CnltTradeRight, 0, [] { FillInventory(1); }, 26, 55, 24, 49,
          Asks(8, 0, 100)},
         {"trade inventory: the last cell of the second page from its third row", CnltTradeRight, 2,
-         [] {
-             FillInventory(7);
-             g_iInvTab = 1;
-         },
+         secondPage,
          26 + 32 * 4, 55 + 32 * 4, 24 + 28 * 3, 49 + 28 * 3, Asks(8, 29, 129)},
         {"trade inventory: a slot all offered", CnltTradeRight, 0,
          [] {
