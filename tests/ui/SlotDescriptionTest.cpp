@@ -45,6 +45,7 @@ const int X = 300, Y = 200;
 // Where the description window stands.
 const int kDescX = 517, kDescY = 325;
 const WORD kSkill = 12;
+const WORD kOtherSkill = 1;
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
@@ -99,6 +100,9 @@ protected:
         desc.m_iX = kDescX;
         desc.m_iY = kDescY;
         desc.m_iThumbRange = 57;
+        // The chat log where play lays it, along the bottom of the 768-pixel screen.
+        g_aWindowState[CnltChatLog].m_iX = 2;
+        g_aWindowState[CnltChatLog].m_iY = 768 - 97;
     }
 
     void TearDown() override {
@@ -135,6 +139,9 @@ protected:
         memset(g_aSkillList, 0, sizeof g_aSkillList);
         g_nSkillList = 0;
         memset(g_aszSkillDesc[kSkill], 0, SKILL_DESC_BYTES);
+        memset(g_aszSkillDesc[kOtherSkill], 0, SKILL_DESC_BYTES);
+        memset(g_aSummonShopList, 0, sizeof g_aSummonShopList);
+        g_iSummonShopCount = 0;
         memset(g_szItemDescText, 0, sizeof g_szItemDescText);
         g_iItemDescLines = g_iItemDescKind = g_iItemDescLength = g_iItemDescId = 0;
         g_iItemDescSource = 0;
@@ -153,9 +160,11 @@ protected:
 
     // The pointer comes to (X + dx, Y + dy), so that the window under it is found as in play,
     // and the right button goes down there.
-    Asked RightClick(int dx, int dy) {
+    Asked RightClick(int dx, int dy) { return RightClickAfterMove(dx, dy, dx, dy); }
+    // The pointer's last move was to (X + mx, Y + my); the right button goes down at (X + dx, Y + dy).
+    Asked RightClickAfterMove(int mx, int my, int dx, int dy) {
         g_iSendQueueLen = 0;
-        OnMouseMove(At(X + dx, Y + dy));
+        OnMouseMove(At(X + mx, Y + my));
         OnRButtonDown(At(X + dx, Y + dy));
         OnRButtonUp(At(X + dx, Y + dy));
         Asked a;
@@ -379,6 +388,321 @@ TEST_F(SlotDescriptionTest, EachWindowsSlotAsksForItsTextWithTheWindowsOperation
             EXPECT_EQ(g_iItemDescId, c.itemId);
         }
     }
+}
+
+// What one right click does to the description: asks the server for an item's text, shows a
+// skill's own text, closes the help window, or nothing at all.
+enum class Does { Nothing, Asks, ShowsSkill, ClosesHelp };
+
+struct Outcome {
+    Does does = Does::Nothing;
+    WORD operation = 0;
+    DWORD argument = 0;
+    int described = -1;  // the item asked about or the skill shown; -1: not looked at (summons)
+};
+
+Outcome Asks(WORD operation, DWORD argument, int itemId = -1) { return {Does::Asks, operation, argument, itemId}; }
+Outcome ShowsSkill(WORD skill) { return {Does::ShowsSkill, 0, 0, skill}; }
+const Outcome kNothing{};
+const Outcome kClosesHelp{Does::ClosesHelp};
+
+// Every one of the inventory's 30 slots holds an item of `kind`, so that every cell of its page
+// has one; the trade's copy holds them too.
+void FillInventory(BYTE kind) {
+    for (int s = 0; s < INVENTORY_SLOTS; ++s) g_aInventory[s] = Item((WORD)(100 + s), kind, 1);
+    memcpy(g_aTradeInvCopy, g_aInventory, sizeof g_aInventory);
+    SortInventorySlots();
+}
+
+void FillShopList(int count) {
+    for (int i = 0; i < count; ++i) g_aShopList[i].m_wItemId = (WORD)(300 + i);
+    g_iShopListCount = count;
+}
+
+// `count` used bank rows listed backwards, so that the last names slot 0; slot s holds item 200 + s.
+void FillBank(InvSlot* rows, int* used, WORD* usedCount, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int slot = count - 1 - i;
+        rows[slot] = Item((WORD)(200 + slot), 1, 1);
+        used[i] = slot;
+    }
+    *usedCount = (WORD)count;
+}
+
+// The personal shop's seller also listed summons earlier; that list has nothing to do with it.
+void FillPersonalShop(int count) {
+    FillShopList(count);
+    g_iSummonShopCount = SUMMON_SHOP_ROWS;
+}
+
+// The help window stands open beside the summon shop, clear of it: a right click on the shop
+// leaves it open.
+void FillSummonShop(int count) {
+    g_iSummonShopCount = count;
+    OpenWindow(CnltOnlineHelp);
+    g_aWindowState[CnltOnlineHelp].m_iX = 600;
+    g_aWindowState[CnltOnlineHelp].m_iY = 100;
+}
+
+TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOutside) {
+    // One box of a window, relative to its corner, edges included; `arrange` fills the tables and
+    // the window is shown with its list from `firstRow`. Only the box's own slot is filled where
+    // neighbours share a border, so that a pixel outside is always a miss.
+    struct Box {
+        const char* name;
+        int window, firstRow;
+        std::function<void()> arrange;
+        int x0, x1, y0, y1;
+        Outcome inside;
+        int raised = 0;  // the window stands this much higher than the others
+    };
+    // The shop lists' rows run to x 223 but the windows are 193 wide: past their right edge the
+    // pointer is over whatever lies beneath, so the rows end at the window's edge.
+    const int kShopRight = 193;
+    const auto equipment = [](int e) { return [e] { g_aEquipSlots[e] = Item((WORD)(40 + e), 11, 1); }; };
+    const auto skillRow = [](int row, WORD skill, BYTE level) {
+        return [=] {
+            g_aSkillList[row] = SkillEntry{(BYTE)skill, level, level, 15, 0, 0};
+            g_nSkillList = row + 1;
+        };
+    };
+    // The inventory's second page full, shown by the inventory and the trade's inventory alike.
+    const auto secondPage = [] {
+        FillInventory(7);
+        g_iInvTab = 1;
+    };
+    const std::vector<Box> boxes = {
+        {"inventory: the first cell of the first page", CnltItem, 0, [] { FillInventory(1); }, 26, 55, 24, 49,
+         Asks(8, 0, 100)},
+        {"inventory: the last cell of the second page from its third row", CnltItem, 2,
+         secondPage,
+         26 + 32 * 4, 55 + 32 * 4, 24 + 28 * 3, 49 + 28 * 3, Asks(8, 29, 129)},
+        {"inventory: a cell without an item", CnltItem, 0,
+         [] {
+             g_aInventory[0] = Item(100, 1, 1);
+             SortInventorySlots();
+         },
+         26 + 32, 55 + 32, 24, 49, kNothing},
+        {"inventory: the first carried summon", CnltItem, 0,
+         [] {
+             g_aSummonSlots[0].m_bPresent = 1;
+             g_iInvTab = 3;
+         },
+         26, 55, 24, 49, Asks(9, 0)},
+        {"inventory: the last carried summon", CnltItem, 0,
+         [] {
+             g_aSummonSlots[4].m_bPresent = 1;
+             g_iInvTab = 3;
+         },
+         26 + 32 * 4, 55 + 32 * 4, 24, 49, Asks(9, 4)},
+        {"inventory: a summon row not in use", CnltItem, 0,
+         [] {
+             g_aSummonSlots[1].m_bPresent = 1;
+             g_iInvTab = 3;
+         },
+         26, 55, 24, 49, kNothing},
+        {"equipment slot 0", CnltEQ, 0, equipment(0), 4, 36, 23, 51, Asks(6, 0, 40)},
+        {"equipment slot 1", CnltEQ, 0, equipment(1), 197, 229, 23, 51, Asks(6, 1, 41)},
+        {"equipment slot 2", CnltEQ, 0, equipment(2), 4, 36, 51, 79, Asks(6, 2, 42)},
+        {"equipment slot 3", CnltEQ, 0, equipment(3), 197, 229, 51, 79, Asks(6, 3, 43)},
+        {"equipment slot 4", CnltEQ, 0, equipment(4), 4, 36, 79, 107, Asks(6, 4, 44)},
+        {"equipment slot 5", CnltEQ, 0, equipment(5), 197, 229, 79, 107, Asks(6, 5, 45)},
+        {"equipment slot 6", CnltEQ, 0, equipment(6), 4, 36, 107, 135, Asks(6, 6, 46)},
+        {"equipment: an empty slot", CnltEQ, 0, equipment(1), 4, 36, 23, 51, kNothing},
+        {"equipment: the own summon", CnltEQ, 0, [] { g_OwnSummon.m_bPresent = 1; }, 197, 229, 107, 135,
+         Asks(7, 0)},
+        {"equipment: the summon's cell without a summon", CnltEQ, 0, equipment(6), 197, 229, 107, 135, kNothing},
+        {"trade: the first own offer cell", CnltTradeLeft, 0,
+         [] {
+             g_iTradeStep = 1;
+             g_aTradeOwnOffer[0] = Item(60, 1, 3);
+             g_awTradeOfferSlot[0] = 21;
+         },
+         8, 40, 26, 54, Asks(8, 21, 60)},
+        {"trade: the last own offer cell", CnltTradeLeft, 0,
+         [] {
+             g_iTradeStep = 1;
+             g_aTradeOwnOffer[14] = Item(74, 1, 1);
+             g_awTradeOfferSlot[14] = 29;
+         },
+         8 + 32 * 4, 40 + 32 * 4, 26 + 28 * 2, 54 + 28 * 2, Asks(8, 29, 74)},
+        {"trade: the partner's first cell", CnltTradeLeft, 0,
+         [] {
+             g_iTradeStep = g_iTradePartnerStep = 2;
+             g_aTradePartnerOffer[0] = Item(61, 1, 1);
+         },
+         243, 275, 26, 54, Asks(15, 0, 61)},
+        {"trade: the partner's last cell", CnltTradeLeft, 0,
+         [] {
+             g_iTradeStep = g_iTradePartnerStep = 2;
+             g_aTradePartnerOffer[14] = Item(62, 1, 1);
+         },
+         243 + 32 * 4, 275 + 32 * 4, 26 + 28 * 2, 54 + 28 * 2, Asks(15, 14, 62)},
+        {"trade: the partner's cell before its offer", CnltTradeLeft, 0,
+         [] {
+             g_iTradeStep = g_iTradePartnerStep = 1;
+             g_aTradePartnerOffer[0] = Item(61, 1, 1);
+         },
+         243, 275, 26, 54, kNothing},
+        {"trade inventory: the first cell", CnltTradeRight, 0, [] { FillInventory(1); }, 26, 55, 24, 49,
+         Asks(8, 0, 100)},
+        {"trade inventory: the last cell of the second page from its third row", CnltTradeRight, 2,
+         secondPage,
+         26 + 32 * 4, 55 + 32 * 4, 24 + 28 * 3, 49 + 28 * 3, Asks(8, 29, 129)},
+        {"trade inventory: a slot all offered", CnltTradeRight, 0,
+         [] {
+             FillInventory(1);
+             g_aTradeInvCopy[0].m_wCount = 0;
+         },
+         26, 55, 24, 49, kNothing},
+        {"buy list: the first row from list row 2", CnltBuyMenu, 2, [] { FillShopList(7); }, 20, kShopRight, 23, 47,
+         Asks(17, 2, 302)},
+        {"buy list: the last row", CnltBuyMenu, 2, [] { FillShopList(7); }, 20, kShopRight, 23 + 29 * 4,
+         47 + 29 * 4, Asks(17, 6, 306)},
+        {"buy list: a row past the list", CnltBuyMenu, 2, [] { FillShopList(6); }, 20, kShopRight, 23 + 29 * 4,
+         47 + 29 * 4, kNothing},
+        {"buy list: an empty list", CnltBuyMenu, 0, [] { FillShopList(0); }, 20, kShopRight, 23, 47, kNothing},
+        {"sell list: the first row of the list", CnltSellMenu, 0, [] { FillShopList(7); }, 20, kShopRight, 23, 47,
+         Asks(18, 0, 300)},
+        {"sell list: the last row", CnltSellMenu, 2, [] { FillShopList(7); }, 20, kShopRight, 23 + 29 * 4,
+         47 + 29 * 4, Asks(18, 6, 306)},
+        {"sell list: a row past the list", CnltSellMenu, 0, [] { FillShopList(4); }, 20, kShopRight, 23 + 29 * 4,
+         47 + 29 * 4, kNothing},
+        // The seller's rows are shown from the first whatever the window's first row.
+        {"personal shop: the first row", CnltBuyPersonalItemSell, 2, [] { FillPersonalShop(5); }, 20, kShopRight, 23,
+         47, Asks(40, 0, 300)},
+        {"personal shop: the last row", CnltBuyPersonalItemSell, 2, [] { FillPersonalShop(5); }, 20, kShopRight,
+         23 + 29 * 4, 47 + 29 * 4, Asks(40, 4, 304)},
+        {"personal shop: a row past the list", CnltBuyPersonalItemSell, 0, [] { FillPersonalShop(4); }, 20,
+         kShopRight, 23 + 29 * 4, 47 + 29 * 4, kNothing},
+        {"personal shop: an empty list", CnltBuyPersonalItemSell, 0, [] { FillPersonalShop(0); }, 20, kShopRight, 23,
+         47, kNothing},
+        {"personal summon shop: the first row", CnltBuyPersonalSummonSell, 2, [] { FillSummonShop(5); }, 20,
+         kShopRight, 23, 47, Asks(41, 0)},
+        {"personal summon shop: the last row", CnltBuyPersonalSummonSell, 2, [] { FillSummonShop(5); }, 20,
+         kShopRight, 23 + 29 * 4, 47 + 29 * 4, Asks(41, 4)},
+        {"personal summon shop: a row past the list", CnltBuyPersonalSummonSell, 0,
+         [] { FillSummonShop(4); }, 20, kShopRight, 23 + 29 * 4, 47 + 29 * 4, kNothing},
+        {"bank: the first row from used row 2", CnltBank, 2,
+         [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8); }, 7, 36, 24, 49,
+         Asks(33, 5, 205)},
+        {"bank: the last row", CnltBank, 2, [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8); },
+         7, 36, 24 + 28 * 5, 49 + 28 * 5, Asks(33, 0, 200)},
+        {"bank: a row past the used rows", CnltBank, 2,
+         [] { FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 7); }, 7, 36, 24 + 28 * 5,
+         49 + 28 * 5, kNothing},
+        {"bank: a used row whose slot is empty", CnltBank, 0,
+         [] {
+             FillBank(g_aBankSlots, g_aiBankUsedSlots, &g_wBankUsedCount, 8);
+             g_aBankSlots[7].m_wCount = 0;
+         },
+         7, 36, 24, 49, kNothing},
+        {"guild bank: the first row from used row 2", CnltGuildBank, 2,
+         [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 8); }, 7, 36, 24, 49,
+         Asks(34, 5, 205)},
+        {"guild bank: the last row", CnltGuildBank, 2,
+         [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 8); }, 7, 36,
+         24 + 28 * 5, 49 + 28 * 5, Asks(34, 0, 200)},
+        {"guild bank: a row past the used rows", CnltGuildBank, 0,
+         [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 5); }, 7, 36,
+         24 + 28 * 5, 49 + 28 * 5, kNothing},
+        // The window is 217 high: rows 6 and 7 reach below it.
+        {"skills: the first row, level 1", CnltSkill, 0, skillRow(0, kSkill, 1), 20, 223, 26, 51,
+         ShowsSkill(kSkill)},
+        {"skills: row 5 from list row 2, level 15", CnltSkill, 2, skillRow(7, kOtherSkill, 15), 20, 223,
+         26 + 28 * 5, 51 + 28 * 5, ShowsSkill(kOtherSkill)},
+        {"skills: a level not learned", CnltSkill, 0, skillRow(0, kSkill, 0), 20, 223, 26, 51, kNothing},
+        {"skills: a level past the levels", CnltSkill, 0, skillRow(0, kSkill, 16), 20, 223, 26, 51, kNothing},
+        {"skills: an empty row", CnltSkill, 0, skillRow(0, 0, 5), 20, 223, 26, 51, kNothing},
+        {"skills: a row past the list", CnltSkill, 0,
+         [] {
+             g_aSkillList[1] = SkillEntry{(BYTE)kSkill, 3, 3, 15, 0, 0};
+             g_nSkillList = 1;
+         },
+         20, 223, 26 + 28, 51 + 28, kNothing},
+        // The help is 512 high: raised, so that its lower corners are clear of the chat log.
+        {"help: the whole window", CnltOnlineHelp, 0, [] {}, 0, 512, 0, 512, kClosesHelp, 150},
+    };
+    for (const Box& box : boxes) {
+        const int xm = (box.x0 + box.x1) / 2, ym = (box.y0 + box.y1) / 2;
+        struct Point {
+            const char* where;
+            int dx, dy;
+            bool in;
+        };
+        const Point points[] = {
+            {"top left corner", box.x0, box.y0, true},     {"bottom right corner", box.x1, box.y1, true},
+            {"top right corner", box.x1, box.y0, true},    {"bottom left corner", box.x0, box.y1, true},
+            {"left of the box", box.x0 - 1, ym, false},    {"right of the box", box.x1 + 1, ym, false},
+            {"above the box", xm, box.y0 - 1, false},      {"below the box", xm, box.y1 + 1, false},
+        };
+        for (const Point& p : points) {
+            SCOPED_TRACE(std::string(box.name) + ", " + p.where);
+            ClearTables();
+            ResetWindows();
+            snprintf(g_aszSkillDesc[kSkill], SKILL_DESC_BYTES, "Skill twelve.");
+            snprintf(g_aszSkillDesc[kOtherSkill], SKILL_DESC_BYTES, "The first skill,\nin two lines.");
+            // The description of an earlier click is still shown (an online-shop item's).
+            WindowState& desc = g_aWindowState[CnltItemDesc];
+            OpenWindow(CnltItemDesc);
+            snprintf(g_szItemDescText, sizeof g_szItemDescText, "An earlier text.");
+            g_iItemDescLines = g_iItemDescKind = 1;
+            g_iItemDescLength = 16;
+            g_iItemDescId = 999;
+            g_iItemDescSource = CnltOnlineShop;
+            desc.m_iFirstRow = 3;
+            box.arrange();
+            Show(box.window, box.firstRow);
+            g_aWindowState[box.window].m_iY -= box.raised;
+            const bool helpOpen = g_aWindowState[CnltOnlineHelp].m_bOpen;
+
+            const Outcome& o = p.in ? box.inside : kNothing;
+            const Asked a = RightClick(p.dx, p.dy - box.raised);
+            EXPECT_EQ(a.sent, o.does == Does::Asks);
+            EXPECT_EQ(a.operation, o.operation);
+            EXPECT_EQ(a.argument, o.argument);
+            switch (o.does) {
+            case Does::Asks:
+                // The answer fills the window afresh; until then it shows nothing.
+                EXPECT_EQ(g_iItemDescSource, o.operation);
+                if (o.described >= 0) EXPECT_EQ(g_iItemDescId, o.described);
+                EXPECT_EQ(g_szItemDescText[0], '\0');
+                EXPECT_EQ(g_iItemDescLines, 0);
+                EXPECT_EQ(g_iItemDescKind, 0);
+                break;
+            case Does::ShowsSkill:
+                EXPECT_EQ(g_iItemDescSource, CnltSkill);
+                EXPECT_EQ(g_iItemDescId, o.described);
+                EXPECT_EQ(std::string(g_szItemDescText), g_aszSkillDesc[o.described]);
+                EXPECT_EQ(desc.m_iFirstRow, 0);
+                break;
+            case Does::Nothing:
+            case Does::ClosesHelp:
+                // Nothing is described any more; the text stays until the window closes.
+                EXPECT_EQ(g_iItemDescSource, 0);
+                EXPECT_EQ(std::string(g_szItemDescText), "An earlier text.");
+                break;
+            }
+            // The next frame keeps the description while it has a source and closes it otherwise;
+            // the clicked window stays, unless it is the help.
+            PaintFrames(1);
+            EXPECT_EQ(desc.m_bOpen, o.does == Does::Asks || o.does == Does::ShowsSkill);
+            EXPECT_EQ(g_aWindowState[box.window].m_bOpen, o.does != Does::ClosesHelp);
+            EXPECT_EQ(g_aWindowState[CnltOnlineHelp].m_bOpen, helpOpen && o.does != Does::ClosesHelp);
+        }
+    }
+    memset(g_aszSkillDesc[kSkill], 0, SKILL_DESC_BYTES);
+    memset(g_aszSkillDesc[kOtherSkill], 0, SKILL_DESC_BYTES);
+}
+
+TEST_F(SlotDescriptionTest, APressTakesItsOwnPositionWhereverThePointerLastMoved) {
+    g_aInventory[0] = Item(100, 1, 1);
+    g_aInventory[1] = Item(101, 1, 1);
+    SortInventorySlots();
+    Show(CnltItem);
+    // The pointer last moved over the second cell; the press comes over the first.
+    EXPECT_EQ(RightClickAfterMove(26 + 32 + 5, 30, 30, 30).argument, 0u);
+    EXPECT_EQ(g_iMouseX, X + 30);
 }
 
 TEST_F(SlotDescriptionTest, AWaitingSkillIsCancelledAndNothingIsAsked) {
