@@ -188,7 +188,6 @@ int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float
 
 int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record) {
     if (!AppearFits(data, length, NPC_APPEAR_BYTES, record)) return 0;
-    if (GetU16(data + 26) >= NPC_MODELS) return 0;
     Actor* a = record;
     CopyWireName(a->m_szName, data + 4);
     a->m_dwGuildId = 0;
@@ -199,6 +198,7 @@ int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record) {
     a->m_fTargetY = a->m_fY;
     a->m_fFacing = (float)GetU16(data + 24) / 100.0f;
     a->m_wServerId = GetU16(data);
+    // Kept as sent: a model past the NPC sets is not drawn.
     a->m_wModel = GetU16(data + 26);
     a->m_byKind = ACTOR_KIND_NPC;
     a->m_byLevel = 1;
@@ -217,7 +217,6 @@ int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record) {
 
 int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now) {
     if (!AppearFits(data, length, MONSTER_APPEAR_BYTES, record)) return 0;
-    if (GetU16(data + 36) >= MONSTER_KINDS) return 0;
     Actor* a = record;
     CopyWireName(a->m_szName, data + 8);
     a->m_dwGuildId = 0;
@@ -227,6 +226,7 @@ int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, floa
     SetAppearMove(a, GetU16(data + 24), GetU16(data + 26), GetU16(data + 30), GetU16(data + 32),
                   GetU16(data + 34), now);
     a->m_wServerId = GetU16(data);
+    // Kept as sent: a kind past the monster tables loads no set and is not drawn.
     a->m_wModel = GetU16(data + 36);
     a->m_byKind = ACTOR_KIND_MONSTER;
     a->m_byLevel = data[4];

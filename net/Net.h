@@ -242,10 +242,9 @@ void CopyWireTitle(char* field, const BYTE* wire);
 WORD ChooseActorSlot(WORD id);
 // The record parts of the appear messages 212, 213 and 214: each reads its payload into a
 // cleared record (now = the millisecond clock as a float, the start of a move) and returns the
-// bytes it used, or 0 when the payload is shorter than the message, its id is 5,600 or more, or
-// the NPC model or the monster kind lies past its table, in which case the record is left
-// cleared. A player's look is kept as sent: the loaders and the sprite pass skip what it names
-// past their tables.
+// bytes it used, or 0 when the payload is shorter than the message or its id is 5,600 or more,
+// in which case the record is left cleared. A player's look, the NPC model and the monster kind
+// are kept as sent: the loaders and the sprite pass skip what they name past their tables.
 int ReadGameMsgPlayerAppear(const BYTE* data, DWORD length, Actor* record, float now);
 int ReadGameMsgNpcAppear(const BYTE* data, DWORD length, Actor* record);
 int ReadGameMsgMonsterAppear(const BYTE* data, DWORD length, Actor* record, float now);

@@ -30,6 +30,7 @@
 #include "world/DataTables.h"
 #include "world/Motion.h"
 #include "world/Picking.h"
+#include "world/PlayerLayers.h"
 #include "world/SpriteSets.h"
 #include "world/WorldUpdate.h"
 
@@ -475,7 +476,8 @@ void DrawWndPlayerInfo(int) {
     DrawGrey(X + 56, Y + 190, text);
     if (!player) return;
     const BYTE* look = a->m_abyLook;
-    DrawCharacterFigure((float)(X + 85), (float)(Y + 115), look[4], look[2], look[0], look[1], look[3],
+    // A headgear past the tables is worn as none: the figure is drawn bare-headed.
+    DrawCharacterFigure((float)(X + 85), (float)(Y + 115), LookHeadgear(look), look[2], look[0], look[1], look[3],
                         kPortraitFacing, 0.0f);
     Bind(g_iInterfaceTex);
 }

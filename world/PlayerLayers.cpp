@@ -98,11 +98,12 @@ static int IsRidingMotion(int iMotion) { return iMotion == MOTION_MOUNT_STAND ||
 // The riders whose figure is drawn a second time, above the character, when facing direction 0.
 static int IsDoubleRider(int iRider) { return iRider == 18 || iRider == 20 || iRider == 36; }
 
-// The headgear number of a look; a number beyond the tables is no headgear.
-static int HeadgearOf(const Actor* pActor) {
-    const int g = pActor->m_abyLook[LOOK_HEADGEAR];
+int LookHeadgear(const BYTE* pLook) {
+    const int g = pLook[LOOK_HEADGEAR];
     return g > MAX_HEADGEAR ? 0 : g;
 }
+
+static int HeadgearOf(const Actor* pActor) { return LookHeadgear(pActor->m_abyLook); }
 
 int ChoosePlayerLayerParts(Actor* pActor, int* piDir) {
     const int m = pActor->m_byMotion;

@@ -50,6 +50,9 @@ int InitPlayerLayerTables();
 #define WEAPON_TYPES 9
 #define MAX_HEADGEAR 200
 
+// The headgear number of a look (8 appearance bytes); a number beyond the tables is no headgear (0).
+int LookHeadgear(const BYTE* pLook);
+
 // In the riding motions (the mounted stand and walk) every part but the rider is drawn in motion 2
 // while the rider uses its own.
 #define RIDING_BODY_MOTION 2

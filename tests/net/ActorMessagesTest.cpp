@@ -23,6 +23,7 @@
 #include "world/CameraControl.h"
 #include "world/MapState.h"
 #include "world/Motion.h"
+#include "world/SpriteSets.h"
 
 namespace {
 
@@ -810,10 +811,8 @@ TEST_F(ActorMessagesTest, AppearRefusalsApplyNothing) {
         {"player id 5600", GameMsgPlayerAppear, PlayerAppear(5600), PLAYER_APPEAR_BYTES},
         {"npc cut", GameMsgNpcAppear, NpcAppear(7), NPC_APPEAR_BYTES - 1},
         {"npc id 0xFFFF", GameMsgNpcAppear, NpcAppear(0xFFFF), NPC_APPEAR_BYTES},
-        {"npc model 128", GameMsgNpcAppear, NpcAppear(7, 128), NPC_APPEAR_BYTES},
         {"monster cut", GameMsgMonsterAppear, MonsterAppear(7), 2},
         {"monster id 9999", GameMsgMonsterAppear, MonsterAppear(9999), MONSTER_APPEAR_BYTES},
-        {"monster kind 500", GameMsgMonsterAppear, MonsterAppear(7, "Bog hound", 500), MONSTER_APPEAR_BYTES},
     };
     Place(1, 7, ACTOR_KIND_NPC);  // the id's actor stays as it was
     g_pActors[1].m_wHp = 33;
@@ -861,6 +860,45 @@ TEST_F(ActorMessagesTest, PlayerAppearKeepsALookPastTheSpriteTables) {
     ASSERT_EQ(GameMsgPlayerAppear(block.data(), (DWORD)block.size(), &pos), 1);
     EXPECT_EQ(pos, block.size());
     EXPECT_NE(g_pActorSlotById[41], 0);
+}
+
+TEST_F(ActorMessagesTest, NpcAndMonsterAppearKeepAModelPastTheirTables) {
+    // The NPC model and the monster kind are kept as sent; the monster's loader does nothing for a
+    // kind past the table, and the walk goes on to the message behind.
+    const struct {
+        const char* name;
+        GameMsgHandler handler;
+        WORD id;
+        BYTE kind;
+        WORD model;
+    } cases[] = {
+        {"npc model 128", GameMsgNpcAppear, 30, ACTOR_KIND_NPC, NPC_MODELS},
+        {"npc model 65535", GameMsgNpcAppear, 31, ACTOR_KIND_NPC, 65535},
+        {"monster kind 500", GameMsgMonsterAppear, 32, ACTOR_KIND_MONSTER, MONSTER_KINDS},
+        {"monster kind 65535", GameMsgMonsterAppear, 33, ACTOR_KIND_MONSTER, 65535},
+    };
+    g_iGameState = STATE_PLAY;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WORD id = c.id;
+        const Bytes own = c.kind == ACTOR_KIND_NPC ? NpcAppear(id, c.model) : MonsterAppear(id, "Bog hound", c.model);
+        Bytes block(own);
+        const Bytes next = PlayerAppear(id + 10);
+        block.insert(block.end(), next.begin(), next.end());
+        DWORD pos = 0;
+        ASSERT_EQ(c.handler(block.data(), (DWORD)block.size(), &pos), 1);
+        EXPECT_EQ(pos, own.size());
+        ASSERT_EQ(GameMsgPlayerAppear(block.data(), (DWORD)block.size(), &pos), 1);
+        EXPECT_EQ(pos, block.size());
+        const WORD slot = g_pActorSlotById[id];
+        ASSERT_NE(slot, 0);
+        const Actor& a = g_pActors[slot];
+        EXPECT_EQ(a.m_bUsed, 1);
+        EXPECT_EQ(a.m_bActive, 1);
+        EXPECT_EQ(a.m_byKind, c.kind);
+        EXPECT_EQ(a.m_wModel, c.model);
+        EXPECT_NE(g_pActorSlotById[id + 10], 0);
+    }
 }
 
 TEST_F(ActorMessagesTest, AppearWithoutAFreeSlotIsPassedOver) {

@@ -631,19 +631,13 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
                 }
                 if (m.code == 220) {
                     worldtest::Chat c = worldtest::ChatOf(m);
-                    EXPECT_TRUE(c.kind > 10 || c.text.size() > 511);
-                }
-                if (m.code == 213) {
-                    EXPECT_GE(worldtest::U16(m.payload, 26), 128);
-                }
-                if (m.code == 214) {
-                    EXPECT_GE(worldtest::U16(m.payload, 36), 500);
+                    EXPECT_GT(c.text.size(), 511u);
                 }
                 if (m.code == 260) {
                     EXPECT_GE(worldtest::U16(m.payload, 2), 2500);
                 }
             }
-            EXPECT_EQ(codes, (std::multiset<uint32_t>{213, 214, 215, 220, 220, 221, 222, 253, 260}));
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{215, 220, 221, 222, 253, 260}));
         } else if (name == "unknown") {
             EXPECT_EQ(codes, (std::multiset<uint32_t>{216, 347, 0xFFFFFFFFu}));
             for (const InGame& m : bad) EXPECT_FALSE(m.known);

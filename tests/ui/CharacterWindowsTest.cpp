@@ -944,10 +944,13 @@ TEST_F(CharacterPaintTest, PlayerInfoPortraitFacesTheSecondDirection) {
     load(&g_pHelmetIndex, &g_pHelmetFrames, SPRITE_ENTRIES_HELMET, 16 * headgear - 16, 16 * headgear - 14);
     g_iHelmetTex = texture("helmet");
     g_fHelmetTexW = g_fHelmetTexH = 64;
-    BYTE savedOrder[LAYER_ORDER_PARTS];
+    BYTE savedOrder[LAYER_ORDER_PARTS], savedBare[LAYER_ORDER_PARTS];
     memcpy(savedOrder, g_abyLayerOrder[headgear][0], sizeof savedOrder);
+    memcpy(savedBare, g_abyLayerOrder[0][0], sizeof savedBare);
     const BYTE order[LAYER_ORDER_PARTS] = {1, 2, 5, 0, 0, 0};
     memcpy(g_abyLayerOrder[headgear][0], order, sizeof order);
+    // The row of no headgear: its headgear place draws nothing.
+    memcpy(g_abyLayerOrder[0][0], order, sizeof order);
 
     const WORD slot = 41;
     Actor& a = actorfixture::Place(slot, 0x0333, 30.0f, 31.0f, ACTOR_KIND_PLAYER);
@@ -957,15 +960,34 @@ TEST_F(CharacterPaintTest, PlayerInfoPortraitFacesTheSecondDirection) {
     a.m_abyLook[3] = 0;         // no tint
     a.m_abyLook[4] = headgear;  // layer-order row
     g_wSelectedActorSlot = slot;
-    DrawWndPlayerInfo(0);
-    std::vector<const Drawn*> quads;
-    const std::vector<Drawn> all = Painted();
-    for (const Drawn& d : all) {
-        if (part.count(d.texture)) quads.push_back(&d);
+    // The parts drawn, by name, from the bottom up.
+    auto portrait = [&]() {
+        d3d8::ClearRecording();
+        DrawWndPlayerInfo(0);
+        std::vector<Drawn> drawn;
+        for (const Drawn& d : Painted()) {
+            if (part.count(d.texture)) drawn.push_back(d);
+        }
+        return drawn;
+    };
+    // A headgear past the tables counts as none: the figure bare-headed, as headgear 0 draws it.
+    std::vector<std::string> bare[3];
+    const BYTE beyond[] = {0, 201, 255};
+    for (int i = 0; i < 3; ++i) {
+        a.m_abyLook[4] = beyond[i];
+        for (const Drawn& d : portrait()) bare[i].push_back(part[d.texture]);
     }
+    a.m_abyLook[4] = headgear;
+    const std::vector<Drawn> all = portrait();
+    std::vector<const Drawn*> quads;
+    for (const Drawn& d : all) quads.push_back(&d);
     memcpy(g_abyLayerOrder[headgear][0], savedOrder, sizeof savedOrder);
+    memcpy(g_abyLayerOrder[0][0], savedBare, sizeof savedBare);
     FreeSpriteSetBlocks();
     ResetSpriteSetCaches();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bare[i], (std::vector<std::string>{"body", "head"})) << "headgear " << (int)beyond[i];
+    }
     ASSERT_EQ(quads.size(), 3u);
     EXPECT_EQ(part[quads[0]->texture], "body");
     EXPECT_EQ(part[quads[1]->texture], "head");

@@ -91,7 +91,9 @@ TEST_F(PlayerLayerChoice, PartsByLookMotionAndFacing) {
         {12, 0, 1, 0, 0, 3, "12430000"},    // four-direction motion: row 2d + 1
         {4, 5, 3, 1, 0, 7, "31254000"},     // death, facing 3
         {0, 2, 0, 190, 0, 2, "00000000"},   // hiding headgear
-        {0, 2, 0, 250, 0, 2, "12300000"},   // beyond the table: no headgear
+        {0, 2, 0, 200, 0, 2, "00000000"},   // the last hiding headgear
+        {0, 2, 0, 201, 0, 2, "12300000"},   // beyond the table: no headgear
+        {0, 2, 0, 250, 0, 2, "12300000"},
         {9, 0, 0, 0, 18, 0, "63120600"},    // riding, rider drawn again above
         {9, 0, 0, 1, 36, 0, "63125600"},
         {8, 1, 0, 1, 18, 1, "63125400"},    // a double rider only repeats facing 0

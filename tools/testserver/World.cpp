@@ -829,11 +829,7 @@ OutList World::BadInPlay() {
             PutU16(status, v);
         out.push_back(Block({InGame(kStatusList, status)}, "bad count 253 1000"));
         // Values that index a table past its end.
-        out.push_back(Block({ChatMessage(11, m_ownId, OwnName(), "chat kind 11")}, "bad bound chat kind 11"));
         out.push_back(Block({ChatMessage(kSpeech, m_ownId, OwnName(), std::string(600, 'x'))}, "bad bound chat length 600"));
-        out.push_back(Block({NpcAppearMessage(kFirstNpcId + 50, "Oddnpc", sx, sy + 5, 0, 128)}, "bad bound 213 model 128"));
-        out.push_back(Block({MonsterAppearMessage(kFirstMonsterId + 50, "Oddslime", sx + 5, sy, 0, 500)},
-                            "bad bound 214 kind 500"));
         Bytes speech(4, 0);
         Put16(&speech[0], kFirstMonsterId);
         Put16(&speech[2], 2500);

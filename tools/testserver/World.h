@@ -35,13 +35,12 @@ constexpr size_t kSlotMapByte = 62;
 // The bad traffic a script can ask for (option bad=, a comma list of these names):
 //   short        in play: a block whose last message (a player appearing) is cut short
 //   ids          in play: actor ids of 5,600 and above in appear, move, place and leave messages
-//   counts       in play: list counts past the data (some that wrap a 32-bit size), a chat kind,
-//                a chat length, NPC and monster models, a look byte and a speech line past
-//                their tables
+//   counts       in play: list counts past the data (some that wrap a 32-bit size), a chat length
+//                and a speech line past their tables
 //   unknown      in play: in-game codes without a handler (216, 347, 4294967295) and a top-level
 //                code the game link does not know (52)
-//   early        during the loading, right after the enter message: moves, a placement and a map
-//                change, which all need play
+//   early        during the loading, right after the enter message: moves and a placement, which
+//                need play
 //   map          in play: map changes to numbers outside the map table (81, 4294967295)
 //   enter-id     the enter message carries the own id 5,600
 //   enter-gates  the enter message counts 11 gates
