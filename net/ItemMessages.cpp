@@ -67,15 +67,13 @@ InvSlot ReadSlot(const BYTE* p) {
     return s;
 }
 
-// A filled slot names a row of the item tables and a cell of the icon table (its name colour,
-// item number / 2500, follows from the row).
-bool SlotIndexesTables(const InvSlot& item) {
-    return item.m_wItemId < ITEM_ROWS && item.m_wIcon % ITEM_ICON_SHEET_SPAN < ITEM_ICON_CELLS;
-}
+// A filled slot names a row of the item tables (its name colour, item number / 2500, follows
+// from the row). Its icon is kept as it came: one past the icon table is only not drawn.
+bool SlotIndexesTables(const InvSlot& item) { return item.m_wItemId < ITEM_ROWS; }
 
 // One list message read where the walk stands: its whole size, its count and flag, and its
 // entries checked against a table of `slots` records before anything is applied. An entry that
-// holds something (a count) must name a row of the item tables and an icon cell.
+// holds something (a count) must name a row of the item tables.
 struct ItemList {
     const BYTE* m_pEntries;
     DWORD m_nEntries;
@@ -183,13 +181,13 @@ const int kDescKindSummon = 4;
 
 
 // A row as it came, its name always ending inside its field. A present row must index the
-// monster kinds, the summon icons and the name colours; an empty one may carry stale values.
+// monster kinds and the name colours; an empty one may carry stale values. Its icon is kept as
+// it came: one past the summon icons is only not drawn.
 bool ReadSummonRow(const BYTE* p, SummonRow* row) {
     memcpy(row, p, sizeof *row);
     row->m_szName[sizeof row->m_szName - 1] = '\0';
     if (!row->m_bPresent) return true;
-    return row->m_wMonsterKind < MONSTER_KINDS && row->m_byIcon < SUMMON_ICON_CELLS &&
-           row->m_byColour < SUMMON_NAME_COLOURS;
+    return row->m_wMonsterKind < MONSTER_KINDS && row->m_byColour < SUMMON_NAME_COLOURS;
 }
 
 // The height at which an item at (x, y) rests: 500 less the distance down to the floor; 0 with no
@@ -220,13 +218,13 @@ int GroundItemAppear(const BYTE* data, DWORD len, DWORD* pPos, bool second) {
         if (second) {
             const int cell = icon & 0xFF;
             ItemListener* listener = GetItemListener();
-            if (cell < SUMMON_ICON_CELLS && listener)
+            if (SummonIconHasPicture(cell) && listener)
                 listener->SetSummonIconTexCoords(cell, g_pGroundItems2[slot].m_Quad);
         } else {
             const int cell = icon % ITEM_ICON_SHEET_SPAN;
             ItemIconSource* source = GetItemIconSource();
             float uv[4][2];
-            if (cell < ITEM_ICON_CELLS && source && source->GetItemIconTexCoords((WORD)cell, uv)) {
+            if (ItemIconHasPicture(icon) && source && source->GetItemIconTexCoords((WORD)cell, uv)) {
                 for (int v = 0; v < 4; ++v) {
                     g_pGroundItems[slot].m_Quad[v].u = uv[v][0];
                     g_pGroundItems[slot].m_Quad[v].v = uv[v][1];

@@ -94,10 +94,9 @@ void Notice(int catalogueLine) {
     if (s_pShopListener != nullptr) s_pShopListener->AddChatLine(CatalogueLine(catalogueLine), kChatKindNotice);
 }
 
-// An item the windows will show names a row of the item tables and a cell of the icon table.
-bool IndexesItemTables(WORD itemId, WORD icon) {
-    return itemId < ITEM_ROWS && icon % ITEM_ICON_SHEET_SPAN < ITEM_ICON_CELLS;
-}
+// An item the windows will show names a row of the item tables. Its icon is kept as it came:
+// one past the icon table is only not drawn.
+bool IndexesItemTables(WORD itemId) { return itemId < ITEM_ROWS; }
 
 // An item record is copied whole, as the wire lays it out.
 InvSlot ReadSlot(const BYTE* p) {
@@ -114,8 +113,8 @@ void CopyName(char* out, const BYTE* wire) {
     memset(out + n, 0, TRADE_NAME_BYTES - n);
 }
 
-// One bank list onto its 50 rows: entries naming a slot past the table, or a filled item the
-// tables do not know, are skipped; then the used list is rebuilt from all rows.
+// One bank list onto its 50 rows: entries naming a slot past the table, or a filled item whose
+// number the item tables do not know, are skipped; then the used list is rebuilt from all rows.
 int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* used, WORD* usedCount,
                   WORD* capacity) {
     if (!Fits(len, *pPos, kListHeaderBytes)) return 0;
@@ -129,7 +128,7 @@ int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* 
         const WORD slot = U16(e);
         if (slot >= BANK_SLOTS) continue;
         const InvSlot item = ReadSlot(e + kBankEntryItemOffset);
-        if (item.m_wCount != 0 && !IndexesItemTables(item.m_wItemId, item.m_wIcon)) continue;
+        if (item.m_wCount != 0 && !IndexesItemTables(item.m_wItemId)) continue;
         rows[slot] = item;
     }
     WORD count = 0;
@@ -142,7 +141,7 @@ int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* 
 }
 
 // An item shop list (buy, sell or personal): u16 count (at most 32), u16 (the seller in a
-// personal shop), the 20-byte rows. Every row must name a known item and icon; nothing is
+// personal shop), the 20-byte rows. Every row must name a known item number; nothing is
 // written unless the whole list is sound. Returns the rows' count, or -1 refused.
 int ReadShopList(const BYTE* data, DWORD len, DWORD* pPos, WORD* second) {
     if (!Fits(len, *pPos, kListHeaderBytes)) return -1;
@@ -154,7 +153,7 @@ int ReadShopList(const BYTE* data, DWORD len, DWORD* pPos, WORD* second) {
     ShopListEntry rows[SHOP_LIST_ROWS];
     for (DWORD i = 0; i < n; ++i) {
         memcpy(&rows[i], p + kListHeaderBytes + i * sizeof(ShopListEntry), sizeof(ShopListEntry));
-        if (!IndexesItemTables(rows[i].m_wItemId, rows[i].m_wIcon)) return -1;
+        if (!IndexesItemTables(rows[i].m_wItemId)) return -1;
     }
     memcpy(g_aShopList, rows, n * sizeof(ShopListEntry));
     g_iShopListCount = (int)n;
@@ -275,12 +274,13 @@ int GameMsgPersonalSummonShop(const BYTE* data, DWORD len, DWORD* pPos) {
     if (n > SUMMON_SHOP_ROWS) return 0;
     const DWORD bytes = kListHeaderBytes + n * (DWORD)sizeof(SummonShopEntry);
     if (!Fits(len, *pPos, bytes)) return 0;
-    // An offered row is drawn with its icon and name colour: both must lie inside their tables.
+    // An offered row is drawn in its name colour, which must lie inside its table; its icon is
+    // kept as it came (one past the summon icons is only not drawn).
     SummonShopEntry rows[SUMMON_SHOP_ROWS];
     for (DWORD i = 0; i < n; ++i) {
         SummonShopEntry& r = rows[i];
         memcpy(&r, p + kListHeaderBytes + i * sizeof(SummonShopEntry), sizeof r);
-        if (r.m_bOffered && (r.m_byIcon >= SUMMON_ICON_CELLS || r.m_byColour >= SUMMON_NAME_COLOURS)) return 0;
+        if (r.m_bOffered && r.m_byColour >= SUMMON_NAME_COLOURS) return 0;
         r.m_szName[sizeof r.m_szName - 1] = '\0';
         // What the player chooses to buy is the player's own: nothing is chosen when the list comes.
         r.m_bChosen = 0;
@@ -365,7 +365,7 @@ int GameMsgTradeOffer(const BYTE* data, DWORD len, DWORD* pPos) {
     InvSlot rows[TRADE_OFFER_ROWS];
     for (int i = 0; i < TRADE_OFFER_ROWS; ++i) {
         rows[i] = ReadSlot(p + 4 + i * sizeof(InvSlot));
-        if (rows[i].m_wCount != 0 && !IndexesItemTables(rows[i].m_wItemId, rows[i].m_wIcon)) return 0;
+        if (rows[i].m_wCount != 0 && !IndexesItemTables(rows[i].m_wItemId)) return 0;
     }
     g_iTradePartnerMoney = (int)U32(p);
     memcpy(g_aTradePartnerOffer, rows, sizeof rows);

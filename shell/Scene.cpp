@@ -554,14 +554,16 @@ void DrawGroundItems() {
     const int n = ListedCount(g_nVisibleGroundItems, MAX_GROUND_ITEMS);
     for (int i = 0; i < n; ++i) {
         const GroundItem* pItem = ListedItem(g_pGroundItems, MAX_GROUND_ITEMS, g_VisibleGroundItems[i].m_dwSlot);
-        if (pItem == nullptr) continue;
-        Bind(ItemIcon(pItem) > 2000 ? g_iItem2Tex : g_iItemTex);
+        // An icon past the icon table has no picture: the item lies there unseen.
+        if (pItem == nullptr || !ItemIconHasPicture(ItemIcon(pItem))) continue;
+        Bind(ItemIconTexture(ItemIcon(pItem)));
         DrawQuad(pItem->m_Quad);
     }
     const int n2 = ListedCount(g_nVisibleGroundItems2, MAX_GROUND_ITEMS2);
     for (int i = 0; i < n2; ++i) {
         const GroundItem* pItem = ListedItem(g_pGroundItems2, MAX_GROUND_ITEMS2, g_VisibleGroundItems2[i].m_dwSlot);
-        if (pItem == nullptr) continue;
+        // A summon's icon is the low byte of the block's icon number.
+        if (pItem == nullptr || !SummonIconHasPicture(ItemIcon(pItem) & 0xFF)) continue;
         Bind(g_iItemTex);
         DrawQuad(pItem->m_Quad);
     }

@@ -290,13 +290,13 @@ void SortInventorySlots() {
 
 CImage* ItemIconImage(WORD icon) {
     const int cell = icon % ITEM_ICON_SHEET_SPAN;
-    return cell < ITEM_ICON_CELLS && cell < ITEM_ICON_IMAGES ? g_apItemIconImage[cell] : nullptr;
+    return ItemIconHasPicture(icon) && cell < ITEM_ICON_IMAGES ? g_apItemIconImage[cell] : nullptr;
 }
 
 int ItemIconTexture(WORD icon) { return icon > ITEM_ICON_SHEET_SPAN ? g_iItem2Tex : g_iItemTex; }
 
 CImage* SummonIconImage(int icon) {
-    if (icon < 0 || icon >= SUMMON_ICON_CELLS) return nullptr;
+    if (!SummonIconHasPicture(icon)) return nullptr;
     return g_apItemIconImage[SUMMON_ICON_FIRST_CELL + icon];
 }
 

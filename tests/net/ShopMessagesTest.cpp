@@ -133,7 +133,8 @@ TEST_F(ShopMessagesTest, BankListReplacesNamedRowsAndRebuildsTheUsedList) {
               {50, Item(60, 60, 9)},            // past the table: skipped
               {0xFFFF, Item(61, 61, 9)},        // far past it
               {5, Item(ITEM_ROWS, 1, 1)},       // an item the tables do not know: skipped
-              {6, Item(62, ITEM_ICON_CELLS, 1)},  // nor its icon
+              {6, Item(62, ITEM_ICON_CELLS, 1)},  // an icon without a picture: kept as it came
+              {7, Item(63, 65535, 2)},
               {0, Item(9999, 1, 1)}});
     BankList(b, 272, 31, {{30, Item(70, 70, 7)}});
     ASSERT_EQ(b.Apply(), b.size());
@@ -143,9 +144,10 @@ TEST_F(ShopMessagesTest, BankListReplacesNamedRowsAndRebuildsTheUsedList) {
     EXPECT_TRUE(SameSlot(g_aBankSlots[2], Item(40, 40, 1)));
     EXPECT_TRUE(SameSlot(g_aBankSlots[30], Item(70, 70, 7)));
     EXPECT_EQ(g_aBankSlots[5].m_wCount, 0);
-    EXPECT_EQ(g_aBankSlots[6].m_wCount, 0);
-    EXPECT_EQ(g_wBankUsedCount, 4);
-    EXPECT_EQ(std::vector<int>(g_aiBankUsedSlots, g_aiBankUsedSlots + 4), (std::vector<int>{0, 2, 12, 30}));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[6], Item(62, ITEM_ICON_CELLS, 1)));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[7], Item(63, 65535, 2)));
+    EXPECT_EQ(g_wBankUsedCount, 6);
+    EXPECT_EQ(std::vector<int>(g_aiBankUsedSlots, g_aiBankUsedSlots + 6), (std::vector<int>{0, 2, 6, 7, 12, 30}));
     EXPECT_TRUE(shop.calls.empty());
     // The guild bank's tables are not touched.
     EXPECT_EQ(g_wGuildBankUsedCount, 0);
@@ -276,8 +278,6 @@ TEST_F(ShopMessagesTest, ShopListsRefusedBeforeAnythingIsWritten) {
     };
     std::vector<ShopListEntry> unknownItem = ShopRows(3);
     unknownItem[2].m_wItemId = ITEM_ROWS;
-    std::vector<ShopListEntry> unknownIcon = ShopRows(3);
-    unknownIcon[1].m_wIcon = ITEM_ICON_CELLS;
     const Case cases[] = {
         {"buy list of 33", 290, STATE_PLAY, ShopRows(33), -1, 0},
         {"sell list of 33", 291, STATE_PLAY, ShopRows(33), -1, 0},
@@ -287,7 +287,6 @@ TEST_F(ShopMessagesTest, ShopListsRefusedBeforeAnythingIsWritten) {
         {"header cut short", 290, STATE_PLAY, {}, -1, 1},
         {"personal row cut short", 292, STATE_PLAY, ShopRows(2), -1, 1},
         {"an unknown item", 290, STATE_PLAY, unknownItem, -1, 0},
-        {"an unknown icon", 292, STATE_PLAY, unknownIcon, -1, 0},
         {"buy list out of play", 290, STATE_WORLD_ENTRY, ShopRows(2), -1, 0},
         {"sell list while leaving", 291, 61, ShopRows(2), -1, 0},
         {"personal list out of play", 292, 63, ShopRows(2), -1, 0},
@@ -409,6 +408,36 @@ TEST_F(ShopMessagesTest, PersonalSummonShopTakesItsRowsWithNothingChosen) {
     EXPECT_EQ(shop.calls, (Calls{"top 41", "close 17", "close 18", "close 40", "open 41"}));
 }
 
+TEST_F(ShopMessagesTest, ShopRowsWhoseIconsHaveNoPictureAreTakenAsTheyCame) {
+    // An icon cell past the icon table (either sheet), or a summon icon past the five, is only
+    // not drawn: the list is taken, its window opens and the block goes on.
+    for (DWORD code : {290u, 291u, 292u}) {
+        SCOPED_TRACE(code);
+        shopmsgtest::ClearShopTables();
+        g_iSummonValue = 0;
+        std::vector<ShopListEntry> rows = ShopRows(4);
+        rows[0].m_wIcon = ITEM_ICON_CELLS;
+        rows[1].m_wIcon = 2000 + ITEM_ICON_CELLS;
+        rows[2].m_wIcon = 65535;
+        Block b;
+        ShopList(b, code, rows, 9);
+        b.Code(288).U32(5);
+        ASSERT_EQ(b.Apply(), b.size());
+        EXPECT_EQ(g_iShopListCount, 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(memcmp(&g_aShopList[i], &rows[i], sizeof rows[i]), 0) << i;
+        EXPECT_EQ(shop.calls.back(), code == 292 ? "close 41" : "open " + std::to_string(code - 273));
+        EXPECT_EQ(g_iSummonValue, 5u);
+    }
+    shop.calls.clear();
+    Block summons;
+    SummonShop(summons, {{11, 1, 0, SUMMON_ICON_CELLS, 0, 1, 10, "Imp"}, {12, 1, 0, 255, 0, 2, 20, "Bat"}}, 6);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    EXPECT_EQ(g_iSummonShopCount, 2);
+    EXPECT_EQ(g_aSummonShopList[0].m_byIcon, SUMMON_ICON_CELLS);
+    EXPECT_EQ(g_aSummonShopList[1].m_byIcon, 255);
+    EXPECT_EQ(shop.calls.back(), "open 41");
+}
+
 TEST_F(ShopMessagesTest, PersonalSummonShopRefusedLeavesTheWindowsAsTheyWere) {
     struct Case {
         const char* what;
@@ -424,7 +453,6 @@ TEST_F(ShopMessagesTest, PersonalSummonShopRefusedLeavesTheWindowsAsTheyWere) {
         {"count past the rows", STATE_PLAY, 2, 3, 0, 0, 0},
         {"last row cut short", STATE_PLAY, 2, -1, 1, 0, 0},
         {"header cut short", STATE_PLAY, 0, -1, 1, 0, 0},
-        {"an icon past the table", STATE_PLAY, 2, -1, 0, SUMMON_ICON_CELLS, 0},
         {"a colour past the table", STATE_PLAY, 2, -1, 0, 0, SUMMON_NAME_COLOURS},
         {"out of play", STATE_WORLD_ENTRY, 2, -1, 0, 0, 0},
     };

@@ -131,6 +131,26 @@ TEST_F(TradeMessagesTest, PartnersOfferReplacesTheLastOne) {
     EXPECT_TRUE(shop.calls.empty());
 }
 
+TEST_F(TradeMessagesTest, AnOfferOfItemsWhoseIconsHaveNoPictureIsTakenAsItCame) {
+    // Icon cells past the icon table, on either sheet, are only not drawn.
+    g_iTradePartnerStep = 1;
+    const std::vector<InvSlot> rows = {Item(1, ITEM_ICON_CELLS, 2), Item(2, 2000 + ITEM_ICON_CELLS, 1),
+                                       Item(3, 65535, 4), Item(4, 4, 1)};
+    Block b;
+    Offer(b, 90, rows);
+    b.Code(324);
+    g_iTradeStep = 2;
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(g_iTradePartnerMoney, 90);
+    // The offer was taken whole before the trade end behind it in the block emptied it.
+    EXPECT_EQ(g_iTradeStep, 0);
+    Block again;
+    Offer(again, 91, rows);
+    ASSERT_EQ(again.Apply(), again.size());
+    EXPECT_EQ(g_iTradePartnerStep, 2);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(SameSlot(g_aTradePartnerOffer[i], rows[i])) << i;
+}
+
 TEST_F(TradeMessagesTest, TradeEndEmptiesTheWholeTradeCopy) {
     for (int r = 0; r < TRADE_COPY_ROWS; ++r) {
         g_aTradeInvCopy[r] = Item(1, 1, 1);

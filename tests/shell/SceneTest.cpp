@@ -223,6 +223,41 @@ TEST_F(SceneTest, TheWorldPassesDrawBackToFrontInTheirOrder) {
     EXPECT_EQ(RecordedSpriteDraws().tags, (std::vector<float>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST_F(SceneTest, GroundItemsWhoseIconHasNoPictureLieThereUnseen) {
+    // First list: the item icon cell (number modulo 2000) must lie inside the 1,221 cells;
+    // second list: the low byte is the summon icon, 0 to 4.
+    const struct {
+        bool second;
+        WORD icon;
+        bool drawn;
+    } cases[] = {
+        {false, 0, true},      {false, 1220, true},  {false, 1221, false}, {false, 1999, false},
+        {false, 2000, true},   {false, 3220, true},  {false, 3221, false}, {false, 65535, false},
+        {true, 0x0004, true},  {true, 0x7F00, true}, {true, 0x0005, false}, {true, 0x00FF, false},
+    };
+    std::vector<float> expected[2];
+    int used[2] = {0, 0};
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const int list = cases[k].second ? 1 : 0;
+        const int slot = ++used[list];
+        GroundItem& item = list ? m_items2[slot] : m_items[slot];
+        item.m_bUsed = 1;
+        item.m_abyItemData[2] = (BYTE)cases[k].icon;
+        item.m_abyItemData[3] = (BYTE)(cases[k].icon >> 8);
+        TagQuad(item.m_Quad, 10.0f + (float)k);
+        if (list) {
+            g_VisibleGroundItems2[g_nVisibleGroundItems2++] = DrawListEntry{(DWORD)slot, 0.0f};
+        } else {
+            g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{(DWORD)slot, 0.0f};
+        }
+        if (cases[k].drawn) expected[list].push_back(10.0f + (float)k);
+    }
+    DrawScene();
+    std::vector<float> all = expected[0];
+    all.insert(all.end(), expected[1].begin(), expected[1].end());
+    EXPECT_EQ(RecordedSpriteDraws().tags, all);
+}
+
 TEST_F(SceneTest, TheMissilesWhoseFlightHasBegunAreDrawnAfterTheGroundItems) {
     InitMissiles();
     m_items[3].m_bUsed = 1;

@@ -28,6 +28,7 @@
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
 #include "shell/Scene.h"
+#include "tests/net/GameMessageFixture.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/ScreenQuads.h"
@@ -447,6 +448,69 @@ TEST_F(ItemWindowsTest, TheIconNumberChoosesTheSheetAndTheCellAndCellsPastTheTab
         DrawWndItem(0);
         ExpectOneIcon(Named(Quads(), "icon"), c.sheet, c.cell, kItemX + 26.0f, kItemY + 24.0f);
     }
+}
+
+// An inventory or equipment entry as the lists carry it: slot, a word not read, the item.
+gamemsgtest::Block& SlotEntry(gamemsgtest::Block& b, WORD slot, const InvSlot& s) {
+    return b.U16(slot).U16(0).U16(s.m_wItemId).U16(s.m_wIcon).U8(s.m_byKind).U8(s.m_byUpgrade).U16(s.m_wCount);
+}
+
+TEST_F(ItemWindowsTest, ItemsAndSummonsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon) {
+    snprintf(g_aszItemName[300], ITEM_NAME_BYTES, "Sword");
+    snprintf(g_aszItemName[40], ITEM_NAME_BYTES, "Cake");
+    SummonRow imp, wolf;
+    Summon(imp, "Imp", SUMMON_ICON_CELLS, 1);
+    Summon(wolf, "Wolf", 2, 1);
+    // The inventory, the equipment, the own summon and the carried summons, in one block.
+    gamemsgtest::Block b;
+    SlotEntry(SlotEntry(b.Code(266).U16(2).U16(0), 0, InvSlot{40, 1221, 1, 0, 12}), 1, InvSlot{40, 7, 1, 0, 3});
+    SlotEntry(SlotEntry(b.Code(265).U16(2).U16(0), 0, InvSlot{300, 3221, 10, 0, 1}), 2, InvSlot{300, 9, 10, 0, 1});
+    b.Code(267).Bytes(&imp, sizeof imp);
+    b.Code(268).U16(2).U16(0).U16(0).U16(0).Bytes(&imp, sizeof imp).U16(1).U16(0).Bytes(&wolf, sizeof wolf);
+    ASSERT_EQ(b.Apply(), b.size());
+    SortInventorySlots();
+
+    // Page 0: both stacks count; only the second has a picture.
+    g_aWindowState[CnltItem].m_byHoverSlot = 0;
+    DrawWndItem(0);
+    std::vector<Drawn> all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, 7, kItemX + 26.0f + 32.0f, kItemY + 24.0f);
+    EXPECT_NE(Find(all, "text:12"), nullptr);
+    EXPECT_NE(Find(all, "text: 3"), nullptr);
+    EXPECT_NE(Find(all, "text:Cake"), nullptr);
+    EXPECT_NE(Find(all, "text:2/15"), nullptr);
+
+    // Page 3: the carried imp is named when hovered, the wolf has its picture.
+    g_iInvTab = 3;
+    d3d8::ClearRecording();
+    DrawWndItem(0);
+    all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, SUMMON_ICON_FIRST_CELL + 2, kItemX + 26.0f + 32.0f, kItemY + 24.0f);
+    EXPECT_NE(Find(all, "text:Imp"), nullptr);
+
+    // The EQ window: both swords named, one picture; the own imp named without one.
+    d3d8::ClearRecording();
+    DrawWndEQ(0);
+    all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, 9, kEqX + 4.0f, kEqY + 51.0f);
+    EXPECT_EQ(Texts(all).size(), 3u);
+    EXPECT_NE(Find(all, "text:Imp"), nullptr);
+
+    // Dragged, such an item shows no icon under the cursor either.
+    g_bCursorShown = 1;
+    g_iLButtonHeldFrames = 2;
+    g_iCursorTargetKind = CURSOR_TARGET_NONE;
+    g_iRaidaMapMode = 0;
+    for (int window : {(int)CnltItem, (int)CnltEQ}) {
+        SCOPED_TRACE(window);
+        g_bDragIcon = 1;
+        g_iDragSrcWindow = window;
+        g_iDragSrcSlot = 0;
+        d3d8::ClearRecording();
+        DrawInterface();
+        EXPECT_TRUE(Named(Quads(), "icon").empty());
+    }
+    g_bCursorShown = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

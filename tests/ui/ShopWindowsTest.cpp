@@ -29,6 +29,7 @@
 #include "net/ShopMessages.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
+#include "tests/net/GameMessageFixture.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/ScreenQuads.h"
@@ -789,6 +790,53 @@ TEST_F(ShopWindowsTest, TheSummonShopShowsItsFirstFiveOfferedRowsWithBoundedName
     Release(X, Y);
     EXPECT_EQ(g_aSummonShopList[1].m_bChosen, 0);
     EXPECT_EQ(g_iSummonShopTotal, 300);
+}
+
+TEST_F(ShopWindowsTest, RowsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon) {
+    g_iGameState = STATE_PLAY;
+    // A buy list of three rows: icon cells 1221 and 65535 % 2000 lie past the icon table.
+    gamemsgtest::Block buy;
+    buy.Code(290).U16(3).U16(0);
+    for (WORD icon : {(WORD)1221, kIcon, (WORD)65535})
+        buy.U16(kItem).U16(0).U16(0).U16(icon).U16(1).U8(0).U8(0).U32(10).U32(5);
+    ASSERT_EQ(buy.Apply(), buy.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyMenu].m_bOpen);
+    DrawWndBuyMenu(0);
+    std::vector<Drawn> all = Quads();
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "text:Cap").size(), 3u);
+    EXPECT_EQ(Named(all, "plus").size(), 3u);
+
+    // A bank list whose first item sits on the second sheet past its cells.
+    gamemsgtest::Block bank;
+    bank.Code(272).U16(2).U16(20);
+    bank.U16(0).U16(0).U16(kItem).U16(3221).U8(1).U8(0).U16(7);
+    bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
+    ASSERT_EQ(bank.Apply(), bank.size());
+    EXPECT_EQ(g_wBankUsedCount, 2);
+    OpenWindow(CnltBank);
+    d3d8::ClearRecording();
+    DrawWndBank(0);
+    all = Quads();
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 24 + 28);
+    EXPECT_NE(Find(all, "text:x7"), nullptr);
+    EXPECT_NE(Find(all, "text:x8"), nullptr);
+
+    // Another player's summon shop: summon icons 5 and 255 have no picture either.
+    gamemsgtest::Block summons;
+    summons.Code(293).U16(3).U16(kSellerId);
+    for (BYTE icon : {(BYTE)SUMMON_ICON_CELLS, (BYTE)2, (BYTE)255})
+        summons.U16(60).U8(1).U8(0).U8(0).U8(icon).U8(0).U8(3).U32(100).Field("Imp", 16);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyPersonalSummonSell].m_bOpen);
+    d3d8::ClearRecording();
+    DrawWndBuyPersonalSummonSell(0);
+    all = Quads();
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "text:Imp").size(), 3u);
 }
 
 TEST_F(ShopWindowsTest, TheBanksFillLineShowsTheCountAndTheCapacityWhenKnown) {
