@@ -139,6 +139,7 @@ protected:
         g_iSummonValue = 0;
         g_szItemDescText[0] = '\0';
         g_iItemDescLines = g_iItemDescId = g_iItemDescKind = g_iItemDescLength = -1;
+        for (int& part : g_aiWorldEntryPart) part = 0;
         saved[0] = g_pGroundItems;
         saved[1] = g_pGroundItems2;
         savedMap[0] = g_pGroundItemSlotById;
@@ -163,6 +164,7 @@ protected:
         SetItemIconSource(&items);
     }
     void TearDown() override {
+        for (int& part : g_aiWorldEntryPart) part = 0;
         SetOwnListListener(nullptr);
         SetItemListener(nullptr);
         SetItemIconSource(savedIcons);
@@ -293,7 +295,6 @@ TEST_F(ItemMessagesTest, AWorldEntryWhoseItemsHaveIconsPastTheTableCompletes) {
     EXPECT_EQ(lists.sorts, 1);
     EXPECT_EQ(lists.refreshed, std::vector<int>{8});
     EXPECT_EQ(g_iSummonValue, 12u);
-    for (int& part : g_aiWorldEntryPart) part = 0;
 }
 
 TEST_F(ItemMessagesTest, EquipmentListCopiesEntriesAndEndsWorldEntryPartThree) {
