@@ -67,13 +67,10 @@ InvSlot ReadSlot(const BYTE* p) {
     return s;
 }
 
-// A filled slot names a row of the item tables (its name colour, item number / 2500, follows
-// from the row). Its icon is kept as it came: one past the icon table is only not drawn.
-bool SlotIndexesTables(const InvSlot& item) { return item.m_wItemId < ITEM_ROWS; }
-
 // One list message read where the walk stands: its whole size, its count and flag, and its
-// entries checked against a table of `slots` records before anything is applied. An entry that
-// holds something (a count) must name a row of the item tables.
+// entries' slots checked against a table of `slots` records before anything is applied. The items
+// themselves are kept as they came: a number past the item tables shows no name, an icon past
+// the icon table no picture.
 struct ItemList {
     const BYTE* m_pEntries;
     DWORD m_nEntries;
@@ -91,8 +88,6 @@ bool ReadItemList(const BYTE* data, DWORD len, DWORD pos, DWORD maxEntries, DWOR
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kListHeaderBytes + i * kListEntryBytes;
         if (U16(e + kEntrySlotOffset) >= slots) return false;
-        const InvSlot item = ReadSlot(e + kEntryItemOffset);
-        if (item.m_wCount != 0 && !SlotIndexesTables(item)) return false;
     }
     list->m_pEntries = p + kListHeaderBytes;
     list->m_nEntries = n;
@@ -180,14 +175,12 @@ const int kDescSeparatorLine = 583;
 const int kDescKindSummon = 4;
 
 
-// A row as it came, its name always ending inside its field. A present row must index the
-// monster kinds and the name colours; an empty one may carry stale values. Its icon is kept as
-// it came: one past the summon icons is only not drawn.
-bool ReadSummonRow(const BYTE* p, SummonRow* row) {
+// A row as it came, its name always ending inside its field. Its monster kind, icon and name
+// colour are kept as they came too: a kind past the monster table has no sprite set or portrait,
+// an icon past the summon icons no picture, a colour past the ten the first one.
+void ReadSummonRow(const BYTE* p, SummonRow* row) {
     memcpy(row, p, sizeof *row);
     row->m_szName[sizeof row->m_szName - 1] = '\0';
-    if (!row->m_bPresent) return true;
-    return row->m_wMonsterKind < MONSTER_KINDS && row->m_byColour < SUMMON_NAME_COLOURS;
 }
 
 // The height at which an item at (x, y) rests: 500 less the distance down to the floor; 0 with no
@@ -277,8 +270,8 @@ int DescriptionText(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
     if (summon && number < SUMMON_ROWS) {
         desc = g_aszSummonDesc[number];
         descBytes = SUMMON_DESC_BYTES;
-    } else if (!summon && number < ITEM_ROWS) {
-        desc = g_aszItemDesc[number];
+    } else if (!summon) {
+        desc = LookUpItem(number).m_pDesc;
         descBytes = ITEM_DESC_BYTES;
     }
     size_t at = 0;
@@ -313,9 +306,7 @@ int DescriptionText(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
 
 int GameMsgOwnSummon(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, sizeof(SummonRow))) return 0;
-    SummonRow row;
-    if (!ReadSummonRow(data + *pPos, &row)) return 0;
-    g_OwnSummon = row;
+    ReadSummonRow(data + *pPos, &g_OwnSummon);
     if (g_OwnSummon.m_bPresent) LoadMonsterSpriteSet(g_OwnSummon.m_wMonsterKind);
     *pPos += sizeof(SummonRow);
     return 1;
@@ -330,7 +321,8 @@ int GameMsgSummonList(const BYTE* data, DWORD len, DWORD* pPos) {
     SummonRow rows[CARRIED_SUMMON_ROWS];
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kListHeaderBytes + i * kSummonEntryBytes;
-        if (U16(e) >= CARRIED_SUMMON_ROWS || !ReadSummonRow(e + kSummonRowOffset, &rows[i])) return 0;
+        if (U16(e) >= CARRIED_SUMMON_ROWS) return 0;
+        ReadSummonRow(e + kSummonRowOffset, &rows[i]);
     }
     for (DWORD i = 0; i < n; ++i) g_aSummonSlots[U16(p + kListHeaderBytes + i * kSummonEntryBytes)] = rows[i];
     *pPos += (DWORD)bytes;

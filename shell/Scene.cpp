@@ -679,10 +679,11 @@ void DrawCentredLabel(int iX, int iY, COLORREF crText, const char* szText, size_
 // "name x count" of a ground item of the main list.
 void DrawItemLabel(const GroundItem* pItem, int iX, int iY) {
     const WORD wNumber = ItemNumber(pItem);
-    if (wNumber >= ITEM_ROWS || g_pTextRenderer == nullptr) return;
+    if (g_pTextRenderer == nullptr) return;
+    const ItemTableRow item = LookUpItem(wNumber);
     char szLabel[ITEM_NAME_BYTES + 16];
-    snprintf(szLabel, sizeof szLabel, "%.*sx%d", ITEM_NAME_BYTES - 1, g_aszItemName[wNumber], ItemCount(pItem));
-    DrawCentredLabel(iX, iY, g_acrItemClassText[wNumber / 2500], szLabel, sizeof szLabel);
+    snprintf(szLabel, sizeof szLabel, "%.*sx%d", ITEM_NAME_BYTES - 1, item.m_pName, ItemCount(pItem));
+    DrawCentredLabel(iX, iY, item.m_crName, szLabel, sizeof szLabel);
 }
 
 // The name of an item of the second list, in the colour of its grade.

@@ -557,6 +557,15 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
     axe.m_abyItemData[1] = 7600 >> 8;
     axe.m_abyItemData[6] = 2;
     g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{4, 0.0f};
+    // An item number past the item tables: no name, its count in the first class colour.
+    GroundItem& unknown = m_items[6];
+    unknown.m_bUsed = 1;
+    unknown.m_abyItemData[0] = 10000 & 0xFF;
+    unknown.m_abyItemData[1] = 10000 >> 8;
+    unknown.m_abyItemData[6] = 3;
+    unknown.m_vPos[0] = 0.25f;
+    unknown.m_vPos[1] = -0.25f;
+    g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{6, 0.0f};
     auto summon = [&](int slot, BYTE grade, const char* name, float x, float y) {
         GroundItem& s = m_items2[slot];
         s.m_bUsed = 1;
@@ -594,6 +603,7 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
          CURSOR_TARGET_NONE,
          0xFFFF,
          {{"Axex2", axe.m_vPos, 24, g_acrItemClassText[3]},
+          {"x3", unknown.m_vPos, 24, g_acrItemClassText[0]},
           {"Wolfy", wolfy->m_vPos, 24, 0x6464FA},
           {"Sixteen-Letters!", sixteen->m_vPos, 24, g_acrGradeText[0]},
           {"Bat", bat->m_vPos, 24, 0xFAFAFA}}},
@@ -615,7 +625,7 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
         DrawScene();
         const std::vector<screenquads::Drawn> all =
             screenquads::Recorded([](float, float, UINT) { return std::string("quad"); });
-        for (const char* text : {"Axex2", "Wolfy", "Sixteen-Letters!", "Bat"}) {
+        for (const char* text : {"Axex2", "x3", "Wolfy", "Sixteen-Letters!", "Bat"}) {
             SCOPED_TRACE(text);
             const Label* want = nullptr;
             for (const Label& l : c.shown)

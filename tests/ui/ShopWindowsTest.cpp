@@ -839,6 +839,55 @@ TEST_F(ShopWindowsTest, RowsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon)
     EXPECT_EQ(Named(all, "text:Imp").size(), 3u);
 }
 
+TEST_F(ShopWindowsTest, RowsOfUnknownItemsOrSummonColoursArriveAndShowAllButTheirName) {
+    g_iGameState = STATE_PLAY;
+    // A buy list: item numbers 10000 and 65535 lie past the item tables.
+    gamemsgtest::Block buy;
+    buy.Code(290).U16(3).U16(0);
+    for (WORD item : {(WORD)ITEM_ROWS, kItem, (WORD)65535})
+        buy.U16(item).U16(0).U16(0).U16(kIcon).U16(1).U8(2).U8(0).U32(10).U32(5);
+    ASSERT_EQ(buy.Apply(), buy.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyMenu].m_bOpen);
+    DrawWndBuyMenu(0);
+    std::vector<Drawn> all = Quads();
+    EXPECT_EQ(Named(all, "icon").size(), 3u);
+    ASSERT_EQ(Named(all, "text:Cap").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "text:Cap")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "plus").size(), 3u);
+
+    // A bank list whose first item the tables do not know.
+    gamemsgtest::Block bank;
+    bank.Code(272).U16(2).U16(20);
+    bank.U16(0).U16(0).U16(ITEM_ROWS).U16(kIcon).U8(1).U8(4).U16(7);
+    bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
+    ASSERT_EQ(bank.Apply(), bank.size());
+    EXPECT_EQ(g_wBankUsedCount, 2);
+    OpenWindow(CnltBank);
+    d3d8::ClearRecording();
+    DrawWndBank(0);
+    all = Quads();
+    EXPECT_EQ(Named(all, "icon").size(), 2u);
+    EXPECT_NE(Find(all, "text:x7"), nullptr);
+    EXPECT_NE(Find(all, "text:x8"), nullptr);
+    ASSERT_EQ(Named(all, "text:Cap").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "text:Cap")[0].y, Y + 25 + 28);
+
+    // Another player's summon shop: colours 10 and 255 are drawn in the first colour.
+    gamemsgtest::Block summons;
+    summons.Code(293).U16(3).U16(kSellerId);
+    for (BYTE colour : {(BYTE)SUMMON_NAME_COLOURS, (BYTE)3, (BYTE)255})
+        summons.U16(60).U8(1).U8(0).U8(0).U8(1).U8(0).U8(colour).U32(100).Field("Imp", 16);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyPersonalSummonSell].m_bOpen);
+    d3d8::ClearRecording();
+    DrawWndBuyPersonalSummonSell(0);
+    const std::vector<Drawn> names = Named(Quads(), "text:Imp");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].textColour, 0xFAFAFAu);
+    EXPECT_EQ(names[1].textColour, g_acrSummonName[3]);
+    EXPECT_EQ(names[2].textColour, 0xFAFAFAu);
+}
+
 TEST_F(ShopWindowsTest, TheBanksFillLineShowsTheCountAndTheCapacityWhenKnown) {
     struct Case {
         int window;
@@ -914,7 +963,7 @@ TEST_F(ShopWindowsTest, TheBankShowsSixUsedSlotsFromItsFirstRowAndSkipsEntriesNa
     const Drawn* upgraded = Find(all, "text:Cap+2");
     ASSERT_NE(upgraded, nullptr);
     EXPECT_FLOAT_EQ(upgraded->y, Y + 25 + 140);
-    EXPECT_EQ(upgraded->textColour, ItemNameColour(kItem));
+    EXPECT_EQ(upgraded->textColour, LookUpItem(kItem).m_crName);
     EXPECT_EQ(Find(all, "text:x44"), nullptr);
 
     // Used entries naming no slot of the table, and a count past it, show nothing and drag
