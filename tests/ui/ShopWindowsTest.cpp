@@ -292,6 +292,21 @@ protected:
     static void PressPicture(int id, int k) { Press(id, X + 20, RowTop(k) + 10); }
     static void PressText(int id, int k) { Press(id, X + 80, RowTop(k) + 5); }
 
+    // A bank list of two rows arrives and the Bank window is drawn: row 0 with the given item,
+    // icon and upgrade and a count of 7, row 1 a plain item (kItem) of count 8.
+    std::vector<Drawn> BankOfTwoDrawn(WORD firstItem, WORD firstIcon, BYTE firstUpgrade) {
+        gamemsgtest::Block bank;
+        bank.Code(272).U16(2).U16(20);
+        bank.U16(0).U16(0).U16(firstItem).U16(firstIcon).U8(1).U8(firstUpgrade).U16(7);
+        bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
+        EXPECT_EQ(bank.Apply(), bank.size());
+        EXPECT_EQ(g_wBankUsedCount, 2);
+        OpenWindow(CnltBank);
+        d3d8::ClearRecording();
+        DrawWndBank(0);
+        return Quads();
+    }
+
     std::vector<Drawn> Quads() {
         return screenquads::Recorded([this](float, float height, UINT texture) -> std::string {
             if (texture == m_textureId[kItemSlot] || texture == m_textureId[kItem2Slot]) return "icon";
@@ -809,16 +824,7 @@ TEST_F(ShopWindowsTest, RowsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon)
     EXPECT_EQ(Named(all, "plus").size(), 3u);
 
     // A bank list whose first item sits on the second sheet past its cells.
-    gamemsgtest::Block bank;
-    bank.Code(272).U16(2).U16(20);
-    bank.U16(0).U16(0).U16(kItem).U16(3221).U8(1).U8(0).U16(7);
-    bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
-    ASSERT_EQ(bank.Apply(), bank.size());
-    EXPECT_EQ(g_wBankUsedCount, 2);
-    OpenWindow(CnltBank);
-    d3d8::ClearRecording();
-    DrawWndBank(0);
-    all = Quads();
+    all = BankOfTwoDrawn(kItem, 3221, 0);
     ASSERT_EQ(Named(all, "icon").size(), 1u);
     EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 24 + 28);
     EXPECT_NE(Find(all, "text:x7"), nullptr);
@@ -856,16 +862,7 @@ TEST_F(ShopWindowsTest, RowsOfUnknownItemsOrSummonColoursArriveAndShowAllButThei
     EXPECT_EQ(Named(all, "plus").size(), 3u);
 
     // A bank list whose first item the tables do not know.
-    gamemsgtest::Block bank;
-    bank.Code(272).U16(2).U16(20);
-    bank.U16(0).U16(0).U16(ITEM_ROWS).U16(kIcon).U8(1).U8(4).U16(7);
-    bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
-    ASSERT_EQ(bank.Apply(), bank.size());
-    EXPECT_EQ(g_wBankUsedCount, 2);
-    OpenWindow(CnltBank);
-    d3d8::ClearRecording();
-    DrawWndBank(0);
-    all = Quads();
+    all = BankOfTwoDrawn(ITEM_ROWS, kIcon, 4);
     EXPECT_EQ(Named(all, "icon").size(), 2u);
     EXPECT_NE(Find(all, "text:x7"), nullptr);
     EXPECT_NE(Find(all, "text:x8"), nullptr);
