@@ -81,8 +81,8 @@ int CompositeReport(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
     if (summon && result != kNoSummonDescription && number < SUMMON_ROWS) {
         desc = g_aszSummonDesc[number];
         descBytes = SUMMON_DESC_BYTES;
-    } else if (!summon && number < ITEM_ROWS) {
-        desc = g_aszItemDesc[number];
+    } else if (!summon) {
+        desc = LookUpItem(number).m_pDesc;
         descBytes = ITEM_DESC_BYTES;
     }
     size_t at = 0;

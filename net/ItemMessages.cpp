@@ -67,15 +67,10 @@ InvSlot ReadSlot(const BYTE* p) {
     return s;
 }
 
-// A filled slot names a row of the item tables and a cell of the icon table (its name colour,
-// item number / 2500, follows from the row).
-bool SlotIndexesTables(const InvSlot& item) {
-    return item.m_wItemId < ITEM_ROWS && item.m_wIcon % ITEM_ICON_SHEET_SPAN < ITEM_ICON_CELLS;
-}
-
 // One list message read where the walk stands: its whole size, its count and flag, and its
-// entries checked against a table of `slots` records before anything is applied. An entry that
-// holds something (a count) must name a row of the item tables and an icon cell.
+// entries' slots checked against a table of `slots` records before anything is applied. The items
+// themselves are kept as they came: a number past the item tables shows no name, an icon past
+// the icon table no picture.
 struct ItemList {
     const BYTE* m_pEntries;
     DWORD m_nEntries;
@@ -93,8 +88,6 @@ bool ReadItemList(const BYTE* data, DWORD len, DWORD pos, DWORD maxEntries, DWOR
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kListHeaderBytes + i * kListEntryBytes;
         if (U16(e + kEntrySlotOffset) >= slots) return false;
-        const InvSlot item = ReadSlot(e + kEntryItemOffset);
-        if (item.m_wCount != 0 && !SlotIndexesTables(item)) return false;
     }
     list->m_pEntries = p + kListHeaderBytes;
     list->m_nEntries = n;
@@ -182,14 +175,12 @@ const int kDescSeparatorLine = 583;
 const int kDescKindSummon = 4;
 
 
-// A row as it came, its name always ending inside its field. A present row must index the
-// monster kinds, the summon icons and the name colours; an empty one may carry stale values.
-bool ReadSummonRow(const BYTE* p, SummonRow* row) {
+// A row as it came, its name always ending inside its field. Its monster kind, icon and name
+// colour are kept as they came too: a kind past the monster table has no sprite set or portrait,
+// an icon past the summon icons no picture, a colour past the ten the first one.
+void ReadSummonRow(const BYTE* p, SummonRow* row) {
     memcpy(row, p, sizeof *row);
     row->m_szName[sizeof row->m_szName - 1] = '\0';
-    if (!row->m_bPresent) return true;
-    return row->m_wMonsterKind < MONSTER_KINDS && row->m_byIcon < SUMMON_ICON_CELLS &&
-           row->m_byColour < SUMMON_NAME_COLOURS;
 }
 
 // The height at which an item at (x, y) rests: 500 less the distance down to the floor; 0 with no
@@ -220,13 +211,13 @@ int GroundItemAppear(const BYTE* data, DWORD len, DWORD* pPos, bool second) {
         if (second) {
             const int cell = icon & 0xFF;
             ItemListener* listener = GetItemListener();
-            if (cell < SUMMON_ICON_CELLS && listener)
+            if (SummonIconHasPicture(cell) && listener)
                 listener->SetSummonIconTexCoords(cell, g_pGroundItems2[slot].m_Quad);
         } else {
             const int cell = icon % ITEM_ICON_SHEET_SPAN;
             ItemIconSource* source = GetItemIconSource();
             float uv[4][2];
-            if (cell < ITEM_ICON_CELLS && source && source->GetItemIconTexCoords((WORD)cell, uv)) {
+            if (ItemIconHasPicture(icon) && source && source->GetItemIconTexCoords((WORD)cell, uv)) {
                 for (int v = 0; v < 4; ++v) {
                     g_pGroundItems[slot].m_Quad[v].u = uv[v][0];
                     g_pGroundItems[slot].m_Quad[v].v = uv[v][1];
@@ -279,8 +270,8 @@ int DescriptionText(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
     if (summon && number < SUMMON_ROWS) {
         desc = g_aszSummonDesc[number];
         descBytes = SUMMON_DESC_BYTES;
-    } else if (!summon && number < ITEM_ROWS) {
-        desc = g_aszItemDesc[number];
+    } else if (!summon) {
+        desc = LookUpItem(number).m_pDesc;
         descBytes = ITEM_DESC_BYTES;
     }
     size_t at = 0;
@@ -315,9 +306,7 @@ int DescriptionText(const BYTE* data, DWORD len, DWORD* pPos, bool summon) {
 
 int GameMsgOwnSummon(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, sizeof(SummonRow))) return 0;
-    SummonRow row;
-    if (!ReadSummonRow(data + *pPos, &row)) return 0;
-    g_OwnSummon = row;
+    ReadSummonRow(data + *pPos, &g_OwnSummon);
     if (g_OwnSummon.m_bPresent) LoadMonsterSpriteSet(g_OwnSummon.m_wMonsterKind);
     *pPos += sizeof(SummonRow);
     return 1;
@@ -332,7 +321,8 @@ int GameMsgSummonList(const BYTE* data, DWORD len, DWORD* pPos) {
     SummonRow rows[CARRIED_SUMMON_ROWS];
     for (DWORD i = 0; i < n; ++i) {
         const BYTE* e = p + kListHeaderBytes + i * kSummonEntryBytes;
-        if (U16(e) >= CARRIED_SUMMON_ROWS || !ReadSummonRow(e + kSummonRowOffset, &rows[i])) return 0;
+        if (U16(e) >= CARRIED_SUMMON_ROWS) return 0;
+        ReadSummonRow(e + kSummonRowOffset, &rows[i]);
     }
     for (DWORD i = 0; i < n; ++i) g_aSummonSlots[U16(p + kListHeaderBytes + i * kSummonEntryBytes)] = rows[i];
     *pPos += (DWORD)bytes;

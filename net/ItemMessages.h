@@ -49,6 +49,11 @@ extern SummonRow g_OwnSummon;
 #define ITEM_ICON_CELLS 1221
 #define ITEM_ICON_SHEET_SPAN 2000
 #define SUMMON_ICON_CELLS 5
+// Whether an icon number has a picture: an item icon's cell inside the item icon table, a summon
+// icon inside the summon icons. The tables keep every number as it came; one without a picture
+// is simply not drawn, wherever the number is shown.
+inline bool ItemIconHasPicture(WORD icon) { return icon % ITEM_ICON_SHEET_SPAN < ITEM_ICON_CELLS; }
+inline bool SummonIconHasPicture(int icon) { return icon >= 0 && icon < SUMMON_ICON_CELLS; }
 // The summon name colours a row's m_byColour picks.
 #define SUMMON_NAME_COLOURS 10
 extern const COLORREF g_acrSummonName[SUMMON_NAME_COLOURS];

@@ -94,11 +94,6 @@ void Notice(int catalogueLine) {
     if (s_pShopListener != nullptr) s_pShopListener->AddChatLine(CatalogueLine(catalogueLine), kChatKindNotice);
 }
 
-// An item the windows will show names a row of the item tables and a cell of the icon table.
-bool IndexesItemTables(WORD itemId, WORD icon) {
-    return itemId < ITEM_ROWS && icon % ITEM_ICON_SHEET_SPAN < ITEM_ICON_CELLS;
-}
-
 // An item record is copied whole, as the wire lays it out.
 InvSlot ReadSlot(const BYTE* p) {
     InvSlot s;
@@ -114,8 +109,8 @@ void CopyName(char* out, const BYTE* wire) {
     memset(out + n, 0, TRADE_NAME_BYTES - n);
 }
 
-// One bank list onto its 50 rows: entries naming a slot past the table, or a filled item the
-// tables do not know, are skipped; then the used list is rebuilt from all rows.
+// One bank list onto its 50 rows: entries naming a slot past the table are skipped, the others'
+// items kept as they came; then the used list is rebuilt from all rows.
 int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* used, WORD* usedCount,
                   WORD* capacity) {
     if (!Fits(len, *pPos, kListHeaderBytes)) return 0;
@@ -128,9 +123,7 @@ int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* 
         const BYTE* e = p + kListHeaderBytes + i * kBankEntryBytes;
         const WORD slot = U16(e);
         if (slot >= BANK_SLOTS) continue;
-        const InvSlot item = ReadSlot(e + kBankEntryItemOffset);
-        if (item.m_wCount != 0 && !IndexesItemTables(item.m_wItemId, item.m_wIcon)) continue;
-        rows[slot] = item;
+        rows[slot] = ReadSlot(e + kBankEntryItemOffset);
     }
     WORD count = 0;
     for (int r = 0; r < BANK_SLOTS; ++r) {
@@ -142,8 +135,8 @@ int ApplyBankList(const BYTE* data, DWORD len, DWORD* pPos, InvSlot* rows, int* 
 }
 
 // An item shop list (buy, sell or personal): u16 count (at most 32), u16 (the seller in a
-// personal shop), the 20-byte rows. Every row must name a known item and icon; nothing is
-// written unless the whole list is sound. Returns the rows' count, or -1 refused.
+// personal shop), the 20-byte rows, kept as they came. Nothing is written unless the whole list
+// fits. Returns the rows' count, or -1 refused.
 int ReadShopList(const BYTE* data, DWORD len, DWORD* pPos, WORD* second) {
     if (!Fits(len, *pPos, kListHeaderBytes)) return -1;
     const BYTE* p = data + *pPos;
@@ -151,12 +144,7 @@ int ReadShopList(const BYTE* data, DWORD len, DWORD* pPos, WORD* second) {
     if (n > SHOP_LIST_ROWS) return -1;
     const DWORD bytes = kListHeaderBytes + n * (DWORD)sizeof(ShopListEntry);
     if (!Fits(len, *pPos, bytes)) return -1;
-    ShopListEntry rows[SHOP_LIST_ROWS];
-    for (DWORD i = 0; i < n; ++i) {
-        memcpy(&rows[i], p + kListHeaderBytes + i * sizeof(ShopListEntry), sizeof(ShopListEntry));
-        if (!IndexesItemTables(rows[i].m_wItemId, rows[i].m_wIcon)) return -1;
-    }
-    memcpy(g_aShopList, rows, n * sizeof(ShopListEntry));
+    memcpy(g_aShopList, p + kListHeaderBytes, n * sizeof(ShopListEntry));
     g_iShopListCount = (int)n;
     *second = U16(p + 2);
     *pPos += bytes;
@@ -275,12 +263,12 @@ int GameMsgPersonalSummonShop(const BYTE* data, DWORD len, DWORD* pPos) {
     if (n > SUMMON_SHOP_ROWS) return 0;
     const DWORD bytes = kListHeaderBytes + n * (DWORD)sizeof(SummonShopEntry);
     if (!Fits(len, *pPos, bytes)) return 0;
-    // An offered row is drawn with its icon and name colour: both must lie inside their tables.
+    // Rows are kept as they came: an icon past the summon icons has no picture, a name colour
+    // past the ten is drawn in the first.
     SummonShopEntry rows[SUMMON_SHOP_ROWS];
     for (DWORD i = 0; i < n; ++i) {
         SummonShopEntry& r = rows[i];
         memcpy(&r, p + kListHeaderBytes + i * sizeof(SummonShopEntry), sizeof r);
-        if (r.m_bOffered && (r.m_byIcon >= SUMMON_ICON_CELLS || r.m_byColour >= SUMMON_NAME_COLOURS)) return 0;
         r.m_szName[sizeof r.m_szName - 1] = '\0';
         // What the player chooses to buy is the player's own: nothing is chosen when the list comes.
         r.m_bChosen = 0;
@@ -363,10 +351,7 @@ int GameMsgTradeOffer(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay() || !Fits(len, *pPos, kTradeOfferBytes)) return 0;
     const BYTE* p = data + *pPos;
     InvSlot rows[TRADE_OFFER_ROWS];
-    for (int i = 0; i < TRADE_OFFER_ROWS; ++i) {
-        rows[i] = ReadSlot(p + 4 + i * sizeof(InvSlot));
-        if (rows[i].m_wCount != 0 && !IndexesItemTables(rows[i].m_wItemId, rows[i].m_wIcon)) return 0;
-    }
+    for (int i = 0; i < TRADE_OFFER_ROWS; ++i) rows[i] = ReadSlot(p + 4 + i * sizeof(InvSlot));
     g_iTradePartnerMoney = (int)U32(p);
     memcpy(g_aTradePartnerOffer, rows, sizeof rows);
     g_iTradePartnerStep = 2;

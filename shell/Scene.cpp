@@ -554,14 +554,16 @@ void DrawGroundItems() {
     const int n = ListedCount(g_nVisibleGroundItems, MAX_GROUND_ITEMS);
     for (int i = 0; i < n; ++i) {
         const GroundItem* pItem = ListedItem(g_pGroundItems, MAX_GROUND_ITEMS, g_VisibleGroundItems[i].m_dwSlot);
-        if (pItem == nullptr) continue;
-        Bind(ItemIcon(pItem) > 2000 ? g_iItem2Tex : g_iItemTex);
+        // An icon past the icon table has no picture: the item lies there unseen.
+        if (pItem == nullptr || !ItemIconHasPicture(ItemIcon(pItem))) continue;
+        Bind(ItemIconTexture(ItemIcon(pItem)));
         DrawQuad(pItem->m_Quad);
     }
     const int n2 = ListedCount(g_nVisibleGroundItems2, MAX_GROUND_ITEMS2);
     for (int i = 0; i < n2; ++i) {
         const GroundItem* pItem = ListedItem(g_pGroundItems2, MAX_GROUND_ITEMS2, g_VisibleGroundItems2[i].m_dwSlot);
-        if (pItem == nullptr) continue;
+        // A summon's icon is the low byte of the block's icon number.
+        if (pItem == nullptr || !SummonIconHasPicture(ItemIcon(pItem) & 0xFF)) continue;
         Bind(g_iItemTex);
         DrawQuad(pItem->m_Quad);
     }
@@ -677,10 +679,11 @@ void DrawCentredLabel(int iX, int iY, COLORREF crText, const char* szText, size_
 // "name x count" of a ground item of the main list.
 void DrawItemLabel(const GroundItem* pItem, int iX, int iY) {
     const WORD wNumber = ItemNumber(pItem);
-    if (wNumber >= ITEM_ROWS || g_pTextRenderer == nullptr) return;
+    if (g_pTextRenderer == nullptr) return;
+    const ItemTableRow item = LookUpItem(wNumber);
     char szLabel[ITEM_NAME_BYTES + 16];
-    snprintf(szLabel, sizeof szLabel, "%.*sx%d", ITEM_NAME_BYTES - 1, g_aszItemName[wNumber], ItemCount(pItem));
-    DrawCentredLabel(iX, iY, g_acrItemClassText[wNumber / 2500], szLabel, sizeof szLabel);
+    snprintf(szLabel, sizeof szLabel, "%.*sx%d", ITEM_NAME_BYTES - 1, item.m_pName, ItemCount(pItem));
+    DrawCentredLabel(iX, iY, item.m_crName, szLabel, sizeof szLabel);
 }
 
 // The name of an item of the second list, in the colour of its grade.

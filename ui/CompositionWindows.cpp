@@ -58,7 +58,7 @@ const InvSlot* FilledSlot(int slot) {
 void DrawItemWithName(const InvSlot& slot, int iconX, int iconY, int nameX, int nameY) {
     DrawItemIcon(slot.m_wIcon, (float)iconX, (float)iconY, 255);
     char name[ITEM_NAME_BYTES + 16];
-    if (FormatItemName(slot, name, sizeof name)) DrawPlain(nameX, nameY, ItemNameColour(slot.m_wItemId), name);
+    if (FormatItemName(slot, name, sizeof name)) DrawPlain(nameX, nameY, LookUpItem(slot.m_wItemId).m_crName, name);
 }
 
 // The frame, the two buttons, the title and the target item, shared by both compositions.

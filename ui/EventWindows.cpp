@@ -205,12 +205,8 @@ bool RowOnPage(int r, int X, int Y, int* x0, int* y0) {
 // An item's name read no further than its field; empty for a number past the item table.
 void ShopItemName(int item, char* out, size_t size) {
     out[0] = '\0';
-    if (item < 0 || item >= ITEM_ROWS) return;
-    snprintf(out, size, "%.*s", (int)strnlen(g_aszItemName[item], ITEM_NAME_BYTES), g_aszItemName[item]);
-}
-
-COLORREF ShopItemColour(int item) {
-    return item >= 0 && item < ITEM_ROWS ? ItemNameColour((WORD)item) : g_crTextLightGrey;
+    const char* name = LookUpItem(item).m_pName;
+    snprintf(out, size, "%.*s", (int)strnlen(name, ITEM_NAME_BYTES), name);
 }
 
 void SetSay(int say) {
@@ -227,7 +223,7 @@ void DrawShopCell(const OnlineShopItem& row, int x0, int y0) {
               kShopItemPicture.m_fSrcY + 64.0f * (float)(cell / 16), x0 + 6, y0 + 12);
     char name[ITEM_NAME_BYTES + 1];
     ShopItemName(row.m_iItemId, name, sizeof name);
-    DrawPlain(x0 + 82, y0 + 3, ShopItemColour(row.m_iItemId), g_crTextDarkGrey, name);
+    DrawPlain(x0 + 82, y0 + 3, LookUpItem(row.m_iItemId).m_crName, g_crTextDarkGrey, name);
     if (g_pTextRenderer == nullptr) return;
     g_pTextRenderer->DrawText(1, x0 + 160, y0 + 3, 255, g_crTextLightGrey, g_crTextDarkGrey, "[%s] %2d",
                               CatalogueLine(kLineAmount), row.m_iAmount);
@@ -546,7 +542,7 @@ void DrawWndAskBuyShop(int) {
     char name[ITEM_NAME_BYTES + 1];
     ShopItemName(row->m_iItemId, name, sizeof name);
     if (g_pTextRenderer != nullptr)
-        g_pTextRenderer->DrawText(1, X + 11, Y + 31, 255, ShopItemColour(row->m_iItemId), g_crTextOlive,
+        g_pTextRenderer->DrawText(1, X + 11, Y + 31, 255, LookUpItem(row->m_iItemId).m_crName, g_crTextOlive,
                                   "%s   %d Point", name, row->m_iPrice);
     DrawAt(g_pImageWndPartAccept, X + 91, Y + 109);
     DrawAt(g_pImageWndPartRefuse, X + 138, Y + 109);

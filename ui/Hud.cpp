@@ -404,6 +404,8 @@ void DrawSkillIcon(int skill, int x, int y) {
 void DrawTableName(int x, int y, COLORREF colour, const char* field, size_t bytes, int upgrade) {
     if (g_pTextRenderer == nullptr) return;
     const int n = (int)strnlen(field, bytes - 1);
+    // Nothing to name (an item number past the item tables has no code): no bare upgrade either.
+    if (n == 0) return;
     if (upgrade != 0) {
         g_pTextRenderer->DrawText(1, x, y, 255, colour, g_crTextOlive, "%.*s+%d", n, field, upgrade);
     } else {
@@ -417,9 +419,9 @@ void DrawShortcutHover() {
     if (shortcut == nullptr) return;
     const int x = ShortcutBoxX(slot) + 2, y = ShortcutBoxY() + 2;
     const InvSlot* item = ShortcutItem(*shortcut);
-    if (item != nullptr && item->m_wItemId < ITEM_ROWS) {
-        DrawTableName(x, y, ItemNameColour(item->m_wItemId), g_aszItemCode[item->m_wItemId], ITEM_CODE_BYTES,
-                      item->m_byUpgrade);
+    if (item != nullptr) {
+        const ItemTableRow row = LookUpItem(item->m_wItemId);
+        DrawTableName(x, y, row.m_crName, row.m_pCode, ITEM_CODE_BYTES, item->m_byUpgrade);
     } else if (const SkillEntry* skill = ShortcutSkill(*shortcut, false)) {
         DrawTableName(x, y, g_crTextWhite, g_aszSkillName[skill->m_bySkill], SKILL_NAME_BYTES, 0);
     }

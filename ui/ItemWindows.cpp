@@ -152,7 +152,7 @@ void DrawScrollBar(const WindowState& w, int thumbX, int thumbTop, int arrowX, i
 void DrawSlotName(const InvSlot& slot, int x, int y) {
     char name[ITEM_NAME_BYTES + 16];
     if (FormatItemName(slot, name, sizeof name))
-        DrawPlain(1, x, y, ItemNameColour(slot.m_wItemId), g_crTextDarkGrey, name);
+        DrawPlain(1, x, y, LookUpItem(slot.m_wItemId).m_crName, g_crTextDarkGrey, name);
 }
 
 void DrawCount(const InvSlot& slot, int x, int y) {
@@ -178,7 +178,7 @@ void DrawHoveredName(const WindowState& w) {
     if (hover >= kColumns * kShownRows) return;
     const int slot = ListedSlot(g_iInvTab, w.m_iFirstRow + hover / kColumns, hover % kColumns);
     if (slot < 0 || !FormatItemName(g_aInventory[slot], name, sizeof name)) return;
-    DrawNameLeftOf(w.m_iX, w.m_iY + 24 + 28 * (hover / kColumns), ItemNameColour(g_aInventory[slot].m_wItemId), name);
+    DrawNameLeftOf(w.m_iX, w.m_iY + 24 + 28 * (hover / kColumns), LookUpItem(g_aInventory[slot].m_wItemId).m_crName, name);
 }
 
 // The personal-shop button: a set-up of the own shop starts with five empty rows.
@@ -290,13 +290,13 @@ void SortInventorySlots() {
 
 CImage* ItemIconImage(WORD icon) {
     const int cell = icon % ITEM_ICON_SHEET_SPAN;
-    return cell < ITEM_ICON_CELLS && cell < ITEM_ICON_IMAGES ? g_apItemIconImage[cell] : nullptr;
+    return ItemIconHasPicture(icon) && cell < ITEM_ICON_IMAGES ? g_apItemIconImage[cell] : nullptr;
 }
 
 int ItemIconTexture(WORD icon) { return icon > ITEM_ICON_SHEET_SPAN ? g_iItem2Tex : g_iItemTex; }
 
 CImage* SummonIconImage(int icon) {
-    if (icon < 0 || icon >= SUMMON_ICON_CELLS) return nullptr;
+    if (!SummonIconHasPicture(icon)) return nullptr;
     return g_apItemIconImage[SUMMON_ICON_FIRST_CELL + icon];
 }
 
@@ -320,9 +320,10 @@ int DrawSummonIcon(int icon, float x, float y, DWORD alpha) {
 int FormatItemName(const InvSlot& slot, char* out, size_t size) {
     if (size == 0) return 0;
     out[0] = '\0';
-    if (slot.m_wItemId >= ITEM_ROWS) return 0;
-    const char* name = g_aszItemName[slot.m_wItemId];
+    const char* name = LookUpItem(slot.m_wItemId).m_pName;
     const int n = (int)strnlen(name, ITEM_NAME_BYTES);
+    // An item without a name (its number past the item tables) shows no bare upgrade either.
+    if (n == 0) return 0;
     if (slot.m_byUpgrade != 0) {
         snprintf(out, size, "%.*s+%d", n, name, (int)slot.m_byUpgrade);
     } else {
@@ -331,14 +332,8 @@ int FormatItemName(const InvSlot& slot, char* out, size_t size) {
     return out[0] != '\0';
 }
 
-COLORREF ItemNameColour(WORD itemId) {
-    const int row = itemId / 2500;
-    return row < (int)(sizeof g_acrItemClassText / sizeof g_acrItemClassText[0]) ? g_acrItemClassText[row]
-                                                                                  : g_crTextLightGrey;
-}
-
 COLORREF SummonNameColour(BYTE colour) {
-    return colour < SUMMON_NAME_COLOURS ? g_acrSummonName[colour] : g_crTextLightGrey;
+    return colour < SUMMON_NAME_COLOURS ? g_acrSummonName[colour] : g_acrSummonName[0];
 }
 
 void DrawWndItem(int) {

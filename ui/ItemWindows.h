@@ -43,11 +43,10 @@ CImage* SummonIconImage(int icon);
 int DrawItemIcon(WORD icon, float x, float y, DWORD alpha);
 int DrawSummonIcon(int icon, float x, float y, DWORD alpha);
 // An item's name as the windows show it ("%s", or "%s+%d" with an upgrade) into out; 0 and an
-// empty text for a number past the item tables.
+// empty text for an item without a name (a number past the item tables shows none). Its colour
+// is LookUpItem's.
 int FormatItemName(const InvSlot& slot, char* out, size_t size);
-// The name colours: the item class colour (number / 2500) and the summon colour of a row; a
-// number or colour past its table gets the plain text colour.
-COLORREF ItemNameColour(WORD itemId);
+// The summon name colour of a row; a colour past the ten is shown in the first.
 COLORREF SummonNameColour(BYTE colour);
 
 // The painters; the argument is 1 when the window is not the topmost one.

@@ -89,7 +89,7 @@ void DrawNumber(const char* format, int x, int y, COLORREF text, COLORREF second
 void DrawItemName(WORD itemId, BYTE upgrade, int x, int y) {
     const InvSlot slot = {itemId, 0, 0, upgrade, 1};
     char name[ITEM_NAME_BYTES + 16];
-    if (FormatItemName(slot, name, sizeof name)) DrawPlain(x, y, ItemNameColour(itemId), g_crTextDarkGrey, name);
+    if (FormatItemName(slot, name, sizeof name)) DrawPlain(x, y, LookUpItem(itemId).m_crName, g_crTextDarkGrey, name);
 }
 
 // A summon's name, read no further than its field, with its level when it has one.

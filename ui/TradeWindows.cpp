@@ -102,12 +102,12 @@ void DrawOffer(const InvSlot* rows, int windowX, int Y, int cellX, int pictureX,
             DrawItemIcon(slot.m_wIcon, (float)(pictureX + 32 * c), (float)y, 255);
             DrawNumber(countX + 32 * c, Y + 40 + 28 * r, "%3d", (int)slot.m_wCount);
             if (!In(g_iMouseX, cellX + 32 * c, cellX + 32 + 32 * c) || !In(g_iMouseY, y, y + 28)) continue;
-            if (slot.m_wItemId >= ITEM_ROWS) continue;
+            const ItemTableRow item = LookUpItem(slot.m_wItemId);
             char name[ITEM_NAME_BYTES + 1];
-            const size_t n = strnlen(g_aszItemName[slot.m_wItemId], ITEM_NAME_BYTES);
-            memcpy(name, g_aszItemName[slot.m_wItemId], n);
+            const size_t n = strnlen(item.m_pName, ITEM_NAME_BYTES);
+            memcpy(name, item.m_pName, n);
             name[n] = '\0';
-            DrawNameLeftOf(windowX, y, ItemNameColour(slot.m_wItemId), name);
+            DrawNameLeftOf(windowX, y, item.m_crName, name);
         }
     }
 }
@@ -252,7 +252,7 @@ void DrawWndTradeRight(int) {
     const int slot = ListedSlot(g_iInvTab, w.m_iFirstRow + hover / kColumns, hover % kColumns);
     char name[ITEM_NAME_BYTES + 16];
     if (slot >= 0 && FormatItemName(g_aInventory[slot], name, sizeof name))
-        DrawNameLeftOf(X, Y + 24 + 28 * (hover / kColumns), ItemNameColour(g_aInventory[slot].m_wItemId), name);
+        DrawNameLeftOf(X, Y + 24 + 28 * (hover / kColumns), LookUpItem(g_aInventory[slot].m_wItemId).m_crName, name);
 }
 
 void DrawWndInviteTrade(int) {

@@ -13,12 +13,22 @@
 
 #include "common/ErrorLog.h"
 #include "common/Settings.h"
+#include "engine/graphics/TextRenderer.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
 
 char g_aszItemCode[ITEM_ROWS][ITEM_CODE_BYTES];
 char g_aszItemName[ITEM_ROWS][ITEM_NAME_BYTES];
 char g_aszItemDesc[ITEM_ROWS][ITEM_DESC_BYTES];
+
+ItemTableRow LookUpItem(int itemId) {
+    if (itemId < 0 || itemId >= ITEM_ROWS) return ItemTableRow{"", "", "", g_acrItemClassText[0]};
+    static_assert((ITEM_ROWS - 1) / 2500 < sizeof g_acrItemClassText / sizeof g_acrItemClassText[0],
+                  "every row of the item tables has a class colour");
+    return ItemTableRow{g_aszItemCode[itemId], g_aszItemName[itemId], g_aszItemDesc[itemId],
+                        g_acrItemClassText[itemId / 2500]};
+}
+
 char g_aszSkillName[SKILL_COUNT][SKILL_NAME_BYTES];
 char g_aszSkillDesc[SKILL_COUNT][SKILL_DESC_BYTES];
 char g_aszSummonDesc[SUMMON_ROWS][SUMMON_DESC_BYTES];

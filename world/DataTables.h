@@ -53,6 +53,17 @@ extern char g_aszItemCode[ITEM_ROWS][ITEM_CODE_BYTES];
 extern char g_aszItemName[ITEM_ROWS][ITEM_NAME_BYTES];
 // Also written by the game messages that carry item texts.
 extern char g_aszItemDesc[ITEM_ROWS][ITEM_DESC_BYTES];
+// What the item tables hold for an item number: its code, name and description fields (each read
+// no further than its size: ITEM_CODE_BYTES, ITEM_NAME_BYTES, ITEM_DESC_BYTES) and its name
+// colour, class text colour number / 2500. Items keep their numbers as the server sends them; a
+// number past the tables reads as a row whose texts are empty, in the first class colour.
+struct ItemTableRow {
+    const char* m_pCode;
+    const char* m_pName;
+    const char* m_pDesc;
+    COLORREF m_crName;
+};
+ItemTableRow LookUpItem(int itemId);
 extern char g_aszSkillName[SKILL_COUNT][SKILL_NAME_BYTES];
 extern char g_aszSkillDesc[SKILL_COUNT][SKILL_DESC_BYTES];
 extern char g_aszSummonDesc[SUMMON_ROWS][SUMMON_DESC_BYTES];

@@ -139,6 +139,7 @@ protected:
         g_iSummonValue = 0;
         g_szItemDescText[0] = '\0';
         g_iItemDescLines = g_iItemDescId = g_iItemDescKind = g_iItemDescLength = -1;
+        for (int& part : g_aiWorldEntryPart) part = 0;
         saved[0] = g_pGroundItems;
         saved[1] = g_pGroundItems2;
         savedMap[0] = g_pGroundItemSlotById;
@@ -163,6 +164,7 @@ protected:
         SetItemIconSource(&items);
     }
     void TearDown() override {
+        for (int& part : g_aiWorldEntryPart) part = 0;
         SetOwnListListener(nullptr);
         SetItemListener(nullptr);
         SetItemIconSource(savedIcons);
@@ -227,11 +229,6 @@ TEST_F(ItemMessagesTest, ListBoundsRefuseTheMessage) {
         {"entry cut short", 266, {{1, sword}}, -1, 1, false},
         {"count beyond the entries", 266, {{1, sword}}, 2, 0, false},
         {"header cut short", 266, {}, -1, 1, false},
-        {"item number 10000", 266, {{1, Item(10000, 5, 1, 1)}}, -1, 0, false},
-        {"item number 10000 equipped", 265, {{1, Item(10000, 5, 1, 1)}}, -1, 0, false},
-        {"icon cell beyond the table", 266, {{1, Item(5, ITEM_ICON_CELLS, 1, 1)}}, -1, 0, false},
-        {"icon cell beyond the table, second sheet", 265, {{1, Item(5, 2000 + ITEM_ICON_CELLS, 1, 1)}}, -1, 0, false},
-        {"icon 2000 is cell 0", 266, {{1, Item(5, 2000, 1, 1)}}, -1, 0, true},
         {"an emptied entry's stale numbers are not looked at", 266, {{1, Item(60000, 65535, 1, 0)}}, -1, 0, true},
     };
     for (const Case& c : cases) {
@@ -251,6 +248,78 @@ TEST_F(ItemMessagesTest, ListBoundsRefuseTheMessage) {
             for (const InvSlot& s : g_aEquipSlots) EXPECT_TRUE(Same(s, empty));
         }
     }
+}
+
+TEST_F(ItemMessagesTest, IconsPastTheIconTableAreStoredAsTheyCameAndTheBlockGoesOn) {
+    // Cells 1221 and on have no picture (on either sheet); the windows simply do not draw them.
+    for (WORD icon : {(WORD)ITEM_ICON_CELLS, (WORD)1999, (WORD)(2000 + ITEM_ICON_CELLS), (WORD)65535, (WORD)2000}) {
+        for (DWORD code : {265u, 266u}) {
+            SCOPED_TRACE(testing::Message() << code << " icon " << icon);
+            memset(g_aInventory, 0, sizeof g_aInventory);
+            memset(g_aEquipSlots, 0, sizeof g_aEquipSlots);
+            g_iSummonValue = 0;
+            const InvSlot odd = Item(5, icon, 1, 3, 2);
+            const InvSlot plain = Item(6, 7, 1, 1);
+            Block b;
+            ItemList(b, code, {{1, odd}, {2, plain}});
+            b.Code(288).U32(77);
+            ASSERT_EQ(b.Apply(), b.size());
+            const InvSlot* table = code == 265 ? g_aEquipSlots : g_aInventory;
+            EXPECT_TRUE(Same(table[1], odd));
+            EXPECT_TRUE(Same(table[2], plain));
+            EXPECT_EQ(g_iSummonValue, 77u);
+        }
+    }
+}
+
+TEST_F(ItemMessagesTest, ItemNumbersPastTheItemTablesAreStoredAsTheyCameAndTheBlockGoesOn) {
+    // Numbers 10000 and on have no name, description or class colour of their own; the windows
+    // show them without a name. The list is taken whole and what follows it is read.
+    for (WORD id : {(WORD)ITEM_ROWS, (WORD)12345, (WORD)65535}) {
+        for (DWORD code : {265u, 266u}) {
+            SCOPED_TRACE(testing::Message() << code << " item " << id);
+            memset(g_aInventory, 0, sizeof g_aInventory);
+            memset(g_aEquipSlots, 0, sizeof g_aEquipSlots);
+            g_iSummonValue = 0;
+            const InvSlot odd = Item(id, 5, 1, 2, 4);
+            const InvSlot plain = Item(ITEM_ROWS - 1, 7, 1, 1);
+            Block b;
+            ItemList(b, code, {{1, plain}, {3, odd}, {4, plain}});
+            b.Code(288).U32(78);
+            ASSERT_EQ(b.Apply(), b.size());
+            const InvSlot* table = code == 265 ? g_aEquipSlots : g_aInventory;
+            EXPECT_TRUE(Same(table[1], plain));
+            EXPECT_TRUE(Same(table[3], odd));
+            EXPECT_TRUE(Same(table[4], plain));
+            EXPECT_EQ(g_iSummonValue, 78u);
+        }
+    }
+}
+
+TEST_F(ItemMessagesTest, AWorldEntryWhoseItemsAreUnknownOrHaveIconsPastTheTableCompletes) {
+    // Parts 3 and 4 answered in one block, each list holding items without a picture or a name.
+    g_iGameState = STATE_WORLD_ENTRY;
+    g_aiWorldEntryPart[0] = g_aiWorldEntryPart[1] = 3;
+    g_aiWorldEntryPart[2] = 2;
+    g_aiWorldEntryPart[3] = 0;
+    g_iWorldEntryFrames = 40;
+    Block b;
+    ItemList(b, 265, {{0, Item(100, 2000 + ITEM_ICON_CELLS, 3, 1)}, {4, Item(101, 8, 3, 1)}, {5, Item(ITEM_ROWS, 8, 3, 1)}});
+    ItemList(b, 266, {{0, Item(200, ITEM_ICON_CELLS, 1, 5)}, {1, Item(201, 65535, 6, 1)}, {2, Item(202, 9, 1, 1)},
+                      {3, Item(65535, 9, 1, 1)}});
+    b.Code(288).U32(12);
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(std::vector<int>(g_aiWorldEntryPart, g_aiWorldEntryPart + 4), (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(g_fLoadProgress, 99.0f);
+    EXPECT_EQ(g_iWorldEntryFrames, 0);
+    EXPECT_EQ(g_aEquipSlots[0].m_wIcon, 2000 + ITEM_ICON_CELLS);
+    EXPECT_EQ(g_aInventory[0].m_wIcon, ITEM_ICON_CELLS);
+    EXPECT_EQ(g_aInventory[1].m_wIcon, 65535);
+    EXPECT_EQ(g_aEquipSlots[5].m_wItemId, ITEM_ROWS);
+    EXPECT_EQ(g_aInventory[3].m_wItemId, 65535);
+    EXPECT_EQ(lists.sorts, 1);
+    EXPECT_EQ(lists.refreshed, std::vector<int>{8});
+    EXPECT_EQ(g_iSummonValue, 12u);
 }
 
 TEST_F(ItemMessagesTest, EquipmentListCopiesEntriesAndEndsWorldEntryPartThree) {
@@ -368,32 +437,38 @@ TEST_F(ItemMessagesTest, OwnSummonIsCopiedWholeWithItsNameBounded) {
     EXPECT_EQ(g_acrSummonName[5], 0xC832C8u);
 }
 
-TEST_F(ItemMessagesTest, SummonRowsIndexingPastTheirTablesAreRefused) {
-    struct Case {
+TEST_F(ItemMessagesTest, SummonRowsAreKeptAsTheyCameWhateverTheirKindIconAndColour) {
+    // A monster kind past the monster table has no sprite set or portrait, an icon past the five
+    // no picture, a colour past the ten the first colour: none of them costs the message or the
+    // rest of the block.
+    const struct {
         const char* what;
         SummonRow row;
-        bool accepted;
+    } cases[] = {
+        {"last of every table", Summon("a", 499, 4, 9)},
+        {"monster kind 500", Summon("a", 500, 0, 0)},
+        {"monster kind 65535", Summon("a", 65535, 0, 0)},
+        {"summon icon 5", Summon("a", 1, 5, 0)},
+        {"summon icon 255", Summon("a", 1, 255, 9)},
+        {"name colour 10", Summon("a", 1, 0, 10)},
+        {"name colour 255", Summon("a", 1, 0, 255)},
+        {"all at once", Summon("a", 60000, 200, 200)},
+        {"an empty row's stale values", Summon("a", 60000, 200, 200, 0)},
     };
-    const Case cases[] = {
-        {"last of every table", Summon("a", 499, 4, 9), true},
-        {"monster kind 500", Summon("a", 500, 0, 0), false},
-        {"summon icon 5", Summon("a", 1, 5, 0), false},
-        {"name colour 10", Summon("a", 1, 0, 10), false},
-        {"an empty row's stale values", Summon("a", 60000, 200, 200, 0), true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         memset(&g_OwnSummon, 0, sizeof g_OwnSummon);
         memset(g_aSummonSlots, 0, sizeof g_aSummonSlots);
-        Block own;
-        own.Code(267).Bytes(&c.row, sizeof c.row);
-        EXPECT_EQ(own.Apply() == own.size(), c.accepted);
-        EXPECT_EQ(g_OwnSummon.m_wMonsterKind, c.accepted ? c.row.m_wMonsterKind : 0);
-        // In a list, the bad row refuses the message before the good row before it is stored.
-        Block list;
-        SummonList(list, {{0, Summon("good", 3, 1, 1)}, {1, c.row}});
-        EXPECT_EQ(list.Apply() == list.size(), c.accepted);
-        EXPECT_EQ(g_aSummonSlots[0].m_bPresent, c.accepted ? 1 : 0);
+        g_iSummonValue = 0;
+        Block b;
+        b.Code(267).Bytes(&c.row, sizeof c.row);
+        SummonList(b, {{0, Summon("good", 3, 1, 1)}, {1, c.row}});
+        b.Code(288).U32(79);
+        ASSERT_EQ(b.Apply(), b.size());
+        EXPECT_EQ(memcmp(&g_OwnSummon, &c.row, sizeof c.row), 0);
+        EXPECT_EQ(g_aSummonSlots[0].m_bPresent, 1);
+        EXPECT_EQ(memcmp(&g_aSummonSlots[1], &c.row, sizeof c.row), 0);
+        EXPECT_EQ(g_iSummonValue, 79u);
     }
 }
 

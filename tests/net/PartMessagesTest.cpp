@@ -315,12 +315,10 @@ TEST_F(PartMessagesTest, ItemListsPastTheirTablesAreRefusedWithNothingApplied) {
     } cases[] = {
         {"equipment, 8 entries", 265, std::vector<ItemEntry>(8, ItemEntry{1, 5, 5, 1, 0, 1}), 0},
         {"equipment slot 8", 265, {{0, 5, 5, 1, 0, 1}, {8, 5, 5, 1, 0, 1}}, 0},
-        {"equipment item 10000", 265, {{0, 5, 5, 1, 0, 1}, {1, 10000, 5, 1, 0, 1}}, 0},
         {"equipment cut short", 265, {{0, 5, 5, 1, 0, 1}}, 1},
         {"inventory, 31 entries", 266, std::vector<ItemEntry>(31, ItemEntry{1, 5, 5, 1, 0, 1}), 0},
         {"inventory slot 30 after a good one", 266, {{0, 5, 5, 1, 0, 1}, {30, 5, 5, 1, 0, 1}}, 0},
         {"inventory slot 65535", 266, {{65535, 5, 5, 1, 0, 1}}, 0},
-        {"inventory item 10000", 266, {{0, 5, 5, 1, 0, 1}, {2, 10000, 5, 1, 0, 1}}, 0},
         {"inventory cut short", 266, {{0, 5, 5, 1, 0, 1}}, 1},
         {"inventory header cut short", 266, {}, 1},
     };
@@ -341,18 +339,24 @@ TEST_F(PartMessagesTest, ItemListsPastTheirTablesAreRefusedWithNothingApplied) {
         ExpectEntry(3, 3, 3, 2, 60.0f, 70.0f, 40);
     }
     // The bounds themselves are taken: seven equipment entries up to slot 7, thirty inventory
-    // entries up to slot 29, item 9999, and an emptied slot whose stale item number is past the table.
+    // entries up to slot 29, item 9999, items past the item tables (kept as they came, shown
+    // without a name), and an emptied slot whose stale item number is past the table.
     g_iGameState = STATE_PLAY;
     Block b;
     std::vector<ItemEntry> equipment, inventory;
     for (WORD i = 0; i < 7; ++i) equipment.push_back({(WORD)(i + 1), 9999, 1, 1, 0, 1});
     for (WORD i = 0; i < 30; ++i) inventory.push_back({i, (WORD)(i + 1), 1, 1, 0, (WORD)(i == 0 ? 0 : 1)});
     inventory[0].itemId = 60000;
+    inventory[5].itemId = 10000;
+    equipment[2].itemId = 65535;
     Items(b, 265, 0, equipment);
     Items(b, 266, 0, inventory);
     ASSERT_EQ(b.Apply(), b.size());
     EXPECT_EQ(g_aEquipSlots[7].m_wItemId, 9999);
     EXPECT_EQ(g_aInventory[29].m_wItemId, 30);
+    EXPECT_EQ(g_aEquipSlots[3].m_wItemId, 65535);
+    EXPECT_EQ(g_aInventory[5].m_wItemId, 10000);
+    EXPECT_EQ(g_aInventory[5].m_wCount, 1);
     EXPECT_EQ(g_aInventory[0].m_wItemId, 0);  // an emptied slot takes only the count
 }
 

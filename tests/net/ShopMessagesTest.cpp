@@ -132,8 +132,10 @@ TEST_F(ShopMessagesTest, BankListReplacesNamedRowsAndRebuildsTheUsedList) {
               {9, Item(41, 41, 0)},             // count 0 empties the row
               {50, Item(60, 60, 9)},            // past the table: skipped
               {0xFFFF, Item(61, 61, 9)},        // far past it
-              {5, Item(ITEM_ROWS, 1, 1)},       // an item the tables do not know: skipped
-              {6, Item(62, ITEM_ICON_CELLS, 1)},  // nor its icon
+              {5, Item(ITEM_ROWS, 1, 1)},       // an item the tables do not know: kept as it came
+              {8, Item(65535, 1, 3)},
+              {6, Item(62, ITEM_ICON_CELLS, 1)},  // an icon without a picture: kept as it came
+              {7, Item(63, 65535, 2)},
               {0, Item(9999, 1, 1)}});
     BankList(b, 272, 31, {{30, Item(70, 70, 7)}});
     ASSERT_EQ(b.Apply(), b.size());
@@ -142,10 +144,12 @@ TEST_F(ShopMessagesTest, BankListReplacesNamedRowsAndRebuildsTheUsedList) {
     EXPECT_TRUE(SameSlot(g_aBankSlots[9], Item(41, 41, 0)));
     EXPECT_TRUE(SameSlot(g_aBankSlots[2], Item(40, 40, 1)));
     EXPECT_TRUE(SameSlot(g_aBankSlots[30], Item(70, 70, 7)));
-    EXPECT_EQ(g_aBankSlots[5].m_wCount, 0);
-    EXPECT_EQ(g_aBankSlots[6].m_wCount, 0);
-    EXPECT_EQ(g_wBankUsedCount, 4);
-    EXPECT_EQ(std::vector<int>(g_aiBankUsedSlots, g_aiBankUsedSlots + 4), (std::vector<int>{0, 2, 12, 30}));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[5], Item(ITEM_ROWS, 1, 1)));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[8], Item(65535, 1, 3)));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[6], Item(62, ITEM_ICON_CELLS, 1)));
+    EXPECT_TRUE(SameSlot(g_aBankSlots[7], Item(63, 65535, 2)));
+    EXPECT_EQ(g_wBankUsedCount, 8);
+    EXPECT_EQ(std::vector<int>(g_aiBankUsedSlots, g_aiBankUsedSlots + 8), (std::vector<int>{0, 2, 5, 6, 7, 8, 12, 30}));
     EXPECT_TRUE(shop.calls.empty());
     // The guild bank's tables are not touched.
     EXPECT_EQ(g_wGuildBankUsedCount, 0);
@@ -274,10 +278,6 @@ TEST_F(ShopMessagesTest, ShopListsRefusedBeforeAnythingIsWritten) {
         int count;
         size_t cut;
     };
-    std::vector<ShopListEntry> unknownItem = ShopRows(3);
-    unknownItem[2].m_wItemId = ITEM_ROWS;
-    std::vector<ShopListEntry> unknownIcon = ShopRows(3);
-    unknownIcon[1].m_wIcon = ITEM_ICON_CELLS;
     const Case cases[] = {
         {"buy list of 33", 290, STATE_PLAY, ShopRows(33), -1, 0},
         {"sell list of 33", 291, STATE_PLAY, ShopRows(33), -1, 0},
@@ -286,8 +286,6 @@ TEST_F(ShopMessagesTest, ShopListsRefusedBeforeAnythingIsWritten) {
         {"last row cut short", 291, STATE_PLAY, ShopRows(2), -1, 1},
         {"header cut short", 290, STATE_PLAY, {}, -1, 1},
         {"personal row cut short", 292, STATE_PLAY, ShopRows(2), -1, 1},
-        {"an unknown item", 290, STATE_PLAY, unknownItem, -1, 0},
-        {"an unknown icon", 292, STATE_PLAY, unknownIcon, -1, 0},
         {"buy list out of play", 290, STATE_WORLD_ENTRY, ShopRows(2), -1, 0},
         {"sell list while leaving", 291, 61, ShopRows(2), -1, 0},
         {"personal list out of play", 292, 63, ShopRows(2), -1, 0},
@@ -409,6 +407,49 @@ TEST_F(ShopMessagesTest, PersonalSummonShopTakesItsRowsWithNothingChosen) {
     EXPECT_EQ(shop.calls, (Calls{"top 41", "close 17", "close 18", "close 40", "open 41"}));
 }
 
+TEST_F(ShopMessagesTest, ShopRowsOfUnknownItemsOrWithoutPicturesAreTakenAsTheyCame) {
+    // An icon cell past the icon table (either sheet), or a summon icon past the five, is only
+    // not drawn; an item number past the item tables shows no name, a summon colour past the ten
+    // the first colour: the list is taken, its window opens and the block goes on.
+    for (DWORD code : {290u, 291u, 292u}) {
+        SCOPED_TRACE(code);
+        shopmsgtest::ClearShopTables();
+        g_iSummonValue = 0;
+        std::vector<ShopListEntry> rows = ShopRows(4);
+        rows[0].m_wIcon = ITEM_ICON_CELLS;
+        rows[1].m_wIcon = 2000 + ITEM_ICON_CELLS;
+        rows[2].m_wIcon = 65535;
+        rows[2].m_wItemId = ITEM_ROWS;
+        rows[3].m_wItemId = 65535;
+        Block b;
+        ShopList(b, code, rows, 9);
+        b.Code(288).U32(5);
+        ASSERT_EQ(b.Apply(), b.size());
+        EXPECT_EQ(g_iShopListCount, 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(memcmp(&g_aShopList[i], &rows[i], sizeof rows[i]), 0) << i;
+        EXPECT_EQ(shop.calls.back(), code == 292 ? "close 41" : "open " + std::to_string(code - 273));
+        EXPECT_EQ(g_iSummonValue, 5u);
+    }
+    shop.calls.clear();
+    Block summons;
+    SummonShop(summons,
+               {{11, 1, 0, SUMMON_ICON_CELLS, 0, 1, 10, "Imp"},
+                {12, 1, 0, 255, 0, 2, 20, "Bat"},
+                {13, 1, 0, 1, 0, SUMMON_NAME_COLOURS, 30, "Elf"},
+                {14, 1, 0, 2, 0, 255, 40, "Orc"}},
+               6);
+    summons.Code(288).U32(7);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    EXPECT_EQ(g_iSummonShopCount, 4);
+    EXPECT_EQ(g_aSummonShopList[0].m_byIcon, SUMMON_ICON_CELLS);
+    EXPECT_EQ(g_aSummonShopList[1].m_byIcon, 255);
+    EXPECT_EQ(g_aSummonShopList[2].m_byColour, SUMMON_NAME_COLOURS);
+    EXPECT_EQ(g_aSummonShopList[3].m_byColour, 255);
+    EXPECT_EQ(g_aSummonShopList[3].m_wSummonId, 14);
+    EXPECT_EQ(g_iSummonValue, 7u);
+    EXPECT_EQ(shop.calls.back(), "open 41");
+}
+
 TEST_F(ShopMessagesTest, PersonalSummonShopRefusedLeavesTheWindowsAsTheyWere) {
     struct Case {
         const char* what;
@@ -416,17 +457,13 @@ TEST_F(ShopMessagesTest, PersonalSummonShopRefusedLeavesTheWindowsAsTheyWere) {
         int rows;
         int count;
         size_t cut;
-        BYTE icon;
-        BYTE colour;
     };
     const Case cases[] = {
-        {"nine rows", STATE_PLAY, 9, -1, 0, 0, 0},
-        {"count past the rows", STATE_PLAY, 2, 3, 0, 0, 0},
-        {"last row cut short", STATE_PLAY, 2, -1, 1, 0, 0},
-        {"header cut short", STATE_PLAY, 0, -1, 1, 0, 0},
-        {"an icon past the table", STATE_PLAY, 2, -1, 0, SUMMON_ICON_CELLS, 0},
-        {"a colour past the table", STATE_PLAY, 2, -1, 0, 0, SUMMON_NAME_COLOURS},
-        {"out of play", STATE_WORLD_ENTRY, 2, -1, 0, 0, 0},
+        {"nine rows", STATE_PLAY, 9, -1, 0},
+        {"count past the rows", STATE_PLAY, 2, 3, 0},
+        {"last row cut short", STATE_PLAY, 2, -1, 1},
+        {"header cut short", STATE_PLAY, 0, -1, 1},
+        {"out of play", STATE_WORLD_ENTRY, 2, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +474,7 @@ TEST_F(ShopMessagesTest, PersonalSummonShopRefusedLeavesTheWindowsAsTheyWere) {
         g_iPersonalShopSeller = 3;
         memset(g_aSummonShopList, 0, sizeof g_aSummonShopList);
         std::vector<SummonOffer> rows;
-        for (int i = 0; i < c.rows; ++i) rows.push_back({(WORD)(i + 1), 1, 0, c.icon, 0, c.colour, 10, "S"});
+        for (int i = 0; i < c.rows; ++i) rows.push_back({(WORD)(i + 1), 1, 0, 0, 0, 0, 10, "S"});
         Block b;
         SummonShop(b, rows, 77, c.count).Cut(c.cut);
         EXPECT_EQ(b.Apply(), 0u);

@@ -131,6 +131,28 @@ TEST_F(TradeMessagesTest, PartnersOfferReplacesTheLastOne) {
     EXPECT_TRUE(shop.calls.empty());
 }
 
+TEST_F(TradeMessagesTest, AnOfferOfUnknownItemsOrItemsWithoutPicturesIsTakenAsItCame) {
+    // Icon cells past the icon table, on either sheet, are only not drawn; item numbers past the
+    // item tables show no name.
+    g_iTradePartnerStep = 1;
+    const std::vector<InvSlot> rows = {Item(1, ITEM_ICON_CELLS, 2), Item(2, 2000 + ITEM_ICON_CELLS, 1),
+                                       Item(3, 65535, 4),          Item(4, 4, 1),
+                                       Item(ITEM_ROWS, 5, 1),      Item(65535, 6, 2)};
+    Block b;
+    Offer(b, 90, rows);
+    b.Code(324);
+    g_iTradeStep = 2;
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(g_iTradePartnerMoney, 90);
+    // The offer was taken whole before the trade end behind it in the block emptied it.
+    EXPECT_EQ(g_iTradeStep, 0);
+    Block again;
+    Offer(again, 91, rows);
+    ASSERT_EQ(again.Apply(), again.size());
+    EXPECT_EQ(g_iTradePartnerStep, 2);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(SameSlot(g_aTradePartnerOffer[i], rows[i])) << i;
+}
+
 TEST_F(TradeMessagesTest, TradeEndEmptiesTheWholeTradeCopy) {
     for (int r = 0; r < TRADE_COPY_ROWS; ++r) {
         g_aTradeInvCopy[r] = Item(1, 1, 1);
@@ -197,19 +219,17 @@ TEST_F(TradeMessagesTest, TradeMessagesRefusedBeforeAnythingIsWritten) {
         int state;
         DWORD code;
         size_t cut;
-        WORD badItem;
     };
     const Case cases[] = {
-        {"invitation out of play", STATE_WORLD_ENTRY, 321, 0, 0},
-        {"invitation cut short", STATE_PLAY, 321, 1, 0},
-        {"refusal while leaving", 61, 322, 0, 0},
-        {"start out of play", 63, 323, 0, 0},
-        {"start cut short", STATE_PLAY, 323, 1, 0},
-        {"end out of play", STATE_WORLD_ENTRY, 324, 0, 0},
-        {"offer out of play", STATE_WORLD_ENTRY, 325, 0, 0},
-        {"offer cut short", STATE_PLAY, 325, 1, 0},
-        {"offer without its rows", STATE_PLAY, 325, TRADE_OFFER_ROWS * sizeof(InvSlot), 0},
-        {"offer of an unknown item", STATE_PLAY, 325, 0, ITEM_ROWS},
+        {"invitation out of play", STATE_WORLD_ENTRY, 321, 0},
+        {"invitation cut short", STATE_PLAY, 321, 1},
+        {"refusal while leaving", 61, 322, 0},
+        {"start out of play", 63, 323, 0},
+        {"start cut short", STATE_PLAY, 323, 1},
+        {"end out of play", STATE_WORLD_ENTRY, 324, 0},
+        {"offer out of play", STATE_WORLD_ENTRY, 325, 0},
+        {"offer cut short", STATE_PLAY, 325, 1},
+        {"offer without its rows", STATE_PLAY, 325, TRADE_OFFER_ROWS * sizeof(InvSlot)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,7 +246,7 @@ TEST_F(TradeMessagesTest, TradeMessagesRefusedBeforeAnythingIsWritten) {
         g_iTradePartnerMoney = 9;
         Block b;
         if (c.code == 325) {
-            Offer(b, 100, {Item(4, 4, 4), Item(c.badItem ? c.badItem : 5, 5, 5)});
+            Offer(b, 100, {Item(4, 4, 4), Item(5, 5, 5)});
         } else if (c.code == 321 || c.code == 323) {
             b.Code(c.code).Field("After", 16);
         } else {

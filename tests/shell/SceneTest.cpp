@@ -223,6 +223,41 @@ TEST_F(SceneTest, TheWorldPassesDrawBackToFrontInTheirOrder) {
     EXPECT_EQ(RecordedSpriteDraws().tags, (std::vector<float>{1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST_F(SceneTest, GroundItemsWhoseIconHasNoPictureLieThereUnseen) {
+    // First list: the item icon cell (number modulo 2000) must lie inside the 1,221 cells;
+    // second list: the low byte is the summon icon, 0 to 4.
+    const struct {
+        bool second;
+        WORD icon;
+        bool drawn;
+    } cases[] = {
+        {false, 0, true},      {false, 1220, true},  {false, 1221, false}, {false, 1999, false},
+        {false, 2000, true},   {false, 3220, true},  {false, 3221, false}, {false, 65535, false},
+        {true, 0x0004, true},  {true, 0x7F00, true}, {true, 0x0005, false}, {true, 0x00FF, false},
+    };
+    std::vector<float> expected[2];
+    int used[2] = {0, 0};
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const int list = cases[k].second ? 1 : 0;
+        const int slot = ++used[list];
+        GroundItem& item = list ? m_items2[slot] : m_items[slot];
+        item.m_bUsed = 1;
+        item.m_abyItemData[2] = (BYTE)cases[k].icon;
+        item.m_abyItemData[3] = (BYTE)(cases[k].icon >> 8);
+        TagQuad(item.m_Quad, 10.0f + (float)k);
+        if (list) {
+            g_VisibleGroundItems2[g_nVisibleGroundItems2++] = DrawListEntry{(DWORD)slot, 0.0f};
+        } else {
+            g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{(DWORD)slot, 0.0f};
+        }
+        if (cases[k].drawn) expected[list].push_back(10.0f + (float)k);
+    }
+    DrawScene();
+    std::vector<float> all = expected[0];
+    all.insert(all.end(), expected[1].begin(), expected[1].end());
+    EXPECT_EQ(RecordedSpriteDraws().tags, all);
+}
+
 TEST_F(SceneTest, TheMissilesWhoseFlightHasBegunAreDrawnAfterTheGroundItems) {
     InitMissiles();
     m_items[3].m_bUsed = 1;
@@ -522,6 +557,15 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
     axe.m_abyItemData[1] = 7600 >> 8;
     axe.m_abyItemData[6] = 2;
     g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{4, 0.0f};
+    // An item number past the item tables: no name, its count in the first class colour.
+    GroundItem& unknown = m_items[6];
+    unknown.m_bUsed = 1;
+    unknown.m_abyItemData[0] = 10000 & 0xFF;
+    unknown.m_abyItemData[1] = 10000 >> 8;
+    unknown.m_abyItemData[6] = 3;
+    unknown.m_vPos[0] = 0.25f;
+    unknown.m_vPos[1] = -0.25f;
+    g_VisibleGroundItems[g_nVisibleGroundItems++] = DrawListEntry{6, 0.0f};
     auto summon = [&](int slot, BYTE grade, const char* name, float x, float y) {
         GroundItem& s = m_items2[slot];
         s.m_bUsed = 1;
@@ -559,6 +603,7 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
          CURSOR_TARGET_NONE,
          0xFFFF,
          {{"Axex2", axe.m_vPos, 24, g_acrItemClassText[3]},
+          {"x3", unknown.m_vPos, 24, g_acrItemClassText[0]},
           {"Wolfy", wolfy->m_vPos, 24, 0x6464FA},
           {"Sixteen-Letters!", sixteen->m_vPos, 24, g_acrGradeText[0]},
           {"Bat", bat->m_vPos, 24, 0xFAFAFA}}},
@@ -580,7 +625,7 @@ TEST_F(SceneTest, TheSecondListsSummonsAreNamedInTheirGradesColourInNameModeTwoA
         DrawScene();
         const std::vector<screenquads::Drawn> all =
             screenquads::Recorded([](float, float, UINT) { return std::string("quad"); });
-        for (const char* text : {"Axex2", "Wolfy", "Sixteen-Letters!", "Bat"}) {
+        for (const char* text : {"Axex2", "x3", "Wolfy", "Sixteen-Letters!", "Bat"}) {
             SCOPED_TRACE(text);
             const Label* want = nullptr;
             for (const Label& l : c.shown)

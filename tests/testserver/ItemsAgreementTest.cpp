@@ -246,7 +246,11 @@ TEST_F(ItemsAgreement, TheBadItemTrafficIsTakenOrRefusedWithoutHarmAndTheTrueLis
     ApplyAll(w.EntryPart(1, true));
     g_iGameState = STATE_PLAY;
     bool mended = false;
-    for (const auto& b : w.EntryDone(0)) {
+    // The bad traffic comes with the entry's end; the true lists a while after it.
+    OutList traffic = w.EntryDone(0);
+    const OutList truth = w.Advance(World::kTruthDelayMs);
+    traffic.insert(traffic.end(), truth.begin(), truth.end());
+    for (const auto& b : traffic) {
         SCOPED_TRACE(b.note);
         if (b.bytes.size() < 4 || worldtest::U32(b.bytes, 0) != 51) continue;
         const DWORD taken = GameMessageIn(b.bytes.data() + 4, static_cast<DWORD>(b.bytes.size() - 4));

@@ -297,7 +297,7 @@ TEST_F(CompositionWindowsTest, TheSummonCompositionShowsPresentSummonsWithTheirL
     EXPECT_FLOAT_EQ(wolf->y, kY + 25.0f);
     EXPECT_EQ(wolf->textColour, g_acrSummonName[4]);
     ASSERT_NE(Find(all, "text:Imp"), nullptr);
-    EXPECT_EQ(Find(all, "text:Imp")->textColour, g_crTextLightGrey);
+    EXPECT_EQ(Find(all, "text:Imp")->textColour, g_acrSummonName[0]);  // a colour past the ten
     EXPECT_FLOAT_EQ(Find(all, "text:Imp")->y, kY + 25.0f + 56.0f);
     EXPECT_NE(Find(all, "text:" + std::string(16, 'S')), nullptr);
     EXPECT_EQ(Texts(all).size(), 4u);  // the target and three summons, no amounts

@@ -28,6 +28,9 @@
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
 #include "shell/Scene.h"
+#include "world/DataTables.h"
+#include "world/SpriteSets.h"
+#include "tests/net/GameMessageFixture.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/ScreenQuads.h"
@@ -449,6 +452,122 @@ TEST_F(ItemWindowsTest, TheIconNumberChoosesTheSheetAndTheCellAndCellsPastTheTab
     }
 }
 
+// An inventory or equipment entry as the lists carry it: slot, a word not read, the item.
+gamemsgtest::Block& SlotEntry(gamemsgtest::Block& b, WORD slot, const InvSlot& s) {
+    return b.U16(slot).U16(0).U16(s.m_wItemId).U16(s.m_wIcon).U8(s.m_byKind).U8(s.m_byUpgrade).U16(s.m_wCount);
+}
+
+TEST_F(ItemWindowsTest, ItemsAndSummonsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon) {
+    snprintf(g_aszItemName[300], ITEM_NAME_BYTES, "Sword");
+    snprintf(g_aszItemName[40], ITEM_NAME_BYTES, "Cake");
+    SummonRow imp, wolf;
+    Summon(imp, "Imp", SUMMON_ICON_CELLS, 1);
+    Summon(wolf, "Wolf", 2, 1);
+    // The inventory, the equipment, the own summon and the carried summons, in one block.
+    gamemsgtest::Block b;
+    SlotEntry(SlotEntry(b.Code(266).U16(2).U16(0), 0, InvSlot{40, 1221, 1, 0, 12}), 1, InvSlot{40, 7, 1, 0, 3});
+    SlotEntry(SlotEntry(b.Code(265).U16(2).U16(0), 0, InvSlot{300, 3221, 10, 0, 1}), 2, InvSlot{300, 9, 10, 0, 1});
+    b.Code(267).Bytes(&imp, sizeof imp);
+    b.Code(268).U16(2).U16(0).U16(0).U16(0).Bytes(&imp, sizeof imp).U16(1).U16(0).Bytes(&wolf, sizeof wolf);
+    ASSERT_EQ(b.Apply(), b.size());
+    SortInventorySlots();
+
+    // Page 0: both stacks count; only the second has a picture.
+    g_aWindowState[CnltItem].m_byHoverSlot = 0;
+    DrawWndItem(0);
+    std::vector<Drawn> all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, 7, kItemX + 26.0f + 32.0f, kItemY + 24.0f);
+    EXPECT_NE(Find(all, "text:12"), nullptr);
+    EXPECT_NE(Find(all, "text: 3"), nullptr);
+    EXPECT_NE(Find(all, "text:Cake"), nullptr);
+    EXPECT_NE(Find(all, "text:2/15"), nullptr);
+
+    // Page 3: the carried imp is named when hovered, the wolf has its picture.
+    g_iInvTab = 3;
+    d3d8::ClearRecording();
+    DrawWndItem(0);
+    all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, SUMMON_ICON_FIRST_CELL + 2, kItemX + 26.0f + 32.0f, kItemY + 24.0f);
+    EXPECT_NE(Find(all, "text:Imp"), nullptr);
+
+    // The EQ window: both swords named, one picture; the own imp named without one.
+    d3d8::ClearRecording();
+    DrawWndEQ(0);
+    all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, 9, kEqX + 4.0f, kEqY + 51.0f);
+    EXPECT_EQ(Texts(all).size(), 3u);
+    EXPECT_NE(Find(all, "text:Imp"), nullptr);
+
+    // Dragged, such an item shows no icon under the cursor either.
+    g_bCursorShown = 1;
+    g_iLButtonHeldFrames = 2;
+    g_iCursorTargetKind = CURSOR_TARGET_NONE;
+    g_iRaidaMapMode = 0;
+    for (int window : {(int)CnltItem, (int)CnltEQ}) {
+        SCOPED_TRACE(window);
+        g_bDragIcon = 1;
+        g_iDragSrcWindow = window;
+        g_iDragSrcSlot = 0;
+        d3d8::ClearRecording();
+        DrawInterface();
+        EXPECT_TRUE(Named(Quads(), "icon").empty());
+    }
+    g_bCursorShown = 0;
+}
+
+TEST_F(ItemWindowsTest, UnknownItemsAndSummonsOfOddKindOrColourArriveAndShowAllButWhatTheyLack) {
+    snprintf(g_aszItemName[40], ITEM_NAME_BYTES, "Cake");
+    SummonRow ghost;
+    Summon(ghost, "Ghost", 2, SUMMON_NAME_COLOURS);
+    ghost.m_wMonsterKind = MONSTER_KINDS;
+    SummonRow wisp;
+    Summon(wisp, "Wisp", 1, 255);
+    wisp.m_wMonsterKind = 65535;
+    // The inventory and equipment with item numbers past the tables, the own summon and the
+    // carried summons past the monster table and the ten colours, in one block.
+    gamemsgtest::Block b;
+    SlotEntry(SlotEntry(b.Code(266).U16(2).U16(0), 0, InvSlot{ITEM_ROWS, 7, 1, 2, 12}), 1, InvSlot{40, 8, 1, 0, 3});
+    SlotEntry(b.Code(265).U16(1).U16(0), 0, InvSlot{65535, 9, 10, 3, 1});
+    b.Code(267).Bytes(&ghost, sizeof ghost);
+    b.Code(268).U16(1).U16(0).U16(0).U16(0).Bytes(&wisp, sizeof wisp);
+    ASSERT_EQ(b.Apply(), b.size());
+    SortInventorySlots();
+
+    // Page 0: both stacks with their pictures and counts; the unknown one, hovered, is not named.
+    g_aWindowState[CnltItem].m_byHoverSlot = 0;
+    DrawWndItem(0);
+    std::vector<Drawn> all = Quads();
+    EXPECT_EQ(Named(all, "icon").size(), 2u);
+    EXPECT_NE(Find(all, "text:12"), nullptr);
+    EXPECT_NE(Find(all, "text: 3"), nullptr);
+    for (const Drawn& d : Texts(all)) EXPECT_GE(d.x, (float)kItemX) << d.what;
+    g_aWindowState[CnltItem].m_byHoverSlot = 1;
+    d3d8::ClearRecording();
+    DrawWndItem(0);
+    EXPECT_NE(Find(Quads(), "text:Cake"), nullptr);
+
+    // Page 3: the carried wisp has its picture and is named in the first colour.
+    g_iInvTab = 3;
+    g_aWindowState[CnltItem].m_byHoverSlot = 0;
+    d3d8::ClearRecording();
+    DrawWndItem(0);
+    all = Quads();
+    ExpectOneIcon(Named(all, "icon"), kItemSlot, SUMMON_ICON_FIRST_CELL + 1, kItemX + 26.0f, kItemY + 24.0f);
+    const Drawn* wispName = Find(all, "text:Wisp");
+    ASSERT_NE(wispName, nullptr);
+    EXPECT_EQ(wispName->textColour, 0xFAFAFAu);
+
+    // The EQ window: the unknown item's picture without a name, the ghost named in the first colour.
+    d3d8::ClearRecording();
+    DrawWndEQ(0);
+    all = Quads();
+    EXPECT_EQ(Named(all, "icon").size(), 2u);
+    const std::vector<Drawn> texts = Texts(all);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].what, "text:Ghost");
+    EXPECT_EQ(texts[0].textColour, 0xFAFAFAu);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The Item window's painter
 
@@ -544,18 +663,33 @@ TEST_F(ItemWindowsTest, TheHoveredSlotsNameEndsJustLeftOfTheWindowInItsClassColo
     EXPECT_EQ(Find(Quads(), "text:Cap"), nullptr);
 }
 
-TEST_F(ItemWindowsTest, ItemNumbersPastTheTablesHaveNoNameAndThePlainColour) {
-    // Numbers from 10,000 on lie past the name table and past the four class colours.
-    for (WORD id : {(WORD)10000, (WORD)12500, (WORD)65535}) {
+TEST_F(ItemWindowsTest, ItemNumbersPastTheTablesHaveNoTextsAndTheFirstClassColour) {
+    // Numbers from 10,000 on lie past the name, code and description tables and past the four
+    // class colours: they read as a row of empty texts in the first class colour.
+    COLORREF saved[4];
+    memcpy(saved, g_acrItemClassText, sizeof saved);
+    g_acrItemClassText[0] = 0x101010;
+    g_acrItemClassText[1] = 0x202020;
+    g_acrItemClassText[3] = 0x404040;
+    for (int id : {10000, 12500, 65535, -1}) {
         SCOPED_TRACE(id);
+        const ItemTableRow row = LookUpItem(id);
+        EXPECT_STREQ(row.m_pName, "");
+        EXPECT_STREQ(row.m_pCode, "");
+        EXPECT_STREQ(row.m_pDesc, "");
+        EXPECT_EQ(row.m_crName, 0x101010u);
+        if (id < 0) continue;
         char name[64] = "x";
-        EXPECT_EQ(FormatItemName(InvSlot{id, 1, 1, 2, 1}, name, sizeof name), 0);
+        EXPECT_EQ(FormatItemName(InvSlot{(WORD)id, 1, 1, 2, 1}, name, sizeof name), 0);
         EXPECT_STREQ(name, "");
-        EXPECT_EQ(ItemNameColour(id), g_crTextLightGrey);
     }
-    EXPECT_EQ(ItemNameColour(9999), g_acrItemClassText[3]);
-    EXPECT_EQ(ItemNameColour(2499), g_acrItemClassText[0]);
-    EXPECT_EQ(ItemNameColour(2500), g_acrItemClassText[1]);
+    EXPECT_EQ(LookUpItem(9999).m_crName, 0x404040u);
+    EXPECT_EQ(LookUpItem(2499).m_crName, 0x101010u);
+    EXPECT_EQ(LookUpItem(2500).m_crName, 0x202020u);
+    EXPECT_EQ(LookUpItem(9999).m_pName, g_aszItemName[9999]);
+    EXPECT_EQ(LookUpItem(9999).m_pCode, g_aszItemCode[9999]);
+    EXPECT_EQ(LookUpItem(0).m_pDesc, g_aszItemDesc[0]);
+    memcpy(g_acrItemClassText, saved, sizeof saved);
     // A name that fills its field without a terminator is read no further than the field.
     memset(g_aszItemName[9999], 'N', ITEM_NAME_BYTES);
     char name[64];
@@ -590,7 +724,7 @@ TEST_F(ItemWindowsTest, TheSummonPageShowsPresentRowsAndNamesTheHoveredOneInItsC
     EXPECT_FLOAT_EQ(icons[1].x, kItemX + 26.0f + 128.0f);
     const Drawn* imp = Find(all, "text:Imp");
     ASSERT_NE(imp, nullptr);
-    EXPECT_EQ(imp->textColour, g_crTextLightGrey);
+    EXPECT_EQ(imp->textColour, g_acrSummonName[0]);  // colour 40: the first colour
     EXPECT_FLOAT_EQ(imp->x, kItemX - 18.0f - 2.0f);
     g_aWindowState[CnltItem].m_byHoverSlot = 4;
     d3d8::ClearRecording();
@@ -640,7 +774,7 @@ TEST_F(ItemWindowsTest, TheEquipmentShowsEachFilledSlotAndTheOwnSummonAtTheirPla
     EXPECT_EQ(Texts(all).size(), 3u);
 }
 
-TEST_F(ItemWindowsTest, AnOwnSummonWithIconAndColourPastTheirTablesShowsOnlyItsNameInThePlainColour) {
+TEST_F(ItemWindowsTest, AnOwnSummonWithIconAndColourPastTheirTablesShowsOnlyItsNameInTheFirstColour) {
     Summon(g_OwnSummon, "Ghost", SUMMON_ICON_CELLS, SUMMON_NAME_COLOURS);
     // A name that fills its field without a terminator.
     memset(g_OwnSummon.m_szName, 'G', sizeof g_OwnSummon.m_szName);
@@ -650,7 +784,7 @@ TEST_F(ItemWindowsTest, AnOwnSummonWithIconAndColourPastTheirTablesShowsOnlyItsN
     const std::vector<Drawn> texts = Texts(all);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].what, "text:" + std::string(16, 'G'));
-    EXPECT_EQ(texts[0].textColour, g_crTextLightGrey);
+    EXPECT_EQ(texts[0].textColour, 0xFAFAFAu);
 }
 
 // ---------------------------------------------------------------------------------------------

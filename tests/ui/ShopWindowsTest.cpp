@@ -29,6 +29,7 @@
 #include "net/ShopMessages.h"
 #include "platform/d3d8/Recorder.h"
 #include "platform/win32/Win32.h"
+#include "tests/net/GameMessageFixture.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/SampleCatalogue.h"
 #include "tests/support/ScreenQuads.h"
@@ -290,6 +291,21 @@ protected:
     static void PressMinus(int id, int k) { Press(id, X + 130, RowTop(k) + 18); }
     static void PressPicture(int id, int k) { Press(id, X + 20, RowTop(k) + 10); }
     static void PressText(int id, int k) { Press(id, X + 80, RowTop(k) + 5); }
+
+    // A bank list of two rows arrives and the Bank window is drawn: row 0 with the given item,
+    // icon and upgrade and a count of 7, row 1 a plain item (kItem) of count 8.
+    std::vector<Drawn> BankOfTwoDrawn(WORD firstItem, WORD firstIcon, BYTE firstUpgrade) {
+        gamemsgtest::Block bank;
+        bank.Code(272).U16(2).U16(20);
+        bank.U16(0).U16(0).U16(firstItem).U16(firstIcon).U8(1).U8(firstUpgrade).U16(7);
+        bank.U16(1).U16(0).U16(kItem).U16(kIcon).U8(1).U8(0).U16(8);
+        EXPECT_EQ(bank.Apply(), bank.size());
+        EXPECT_EQ(g_wBankUsedCount, 2);
+        OpenWindow(CnltBank);
+        d3d8::ClearRecording();
+        DrawWndBank(0);
+        return Quads();
+    }
 
     std::vector<Drawn> Quads() {
         return screenquads::Recorded([this](float, float height, UINT texture) -> std::string {
@@ -791,6 +807,84 @@ TEST_F(ShopWindowsTest, TheSummonShopShowsItsFirstFiveOfferedRowsWithBoundedName
     EXPECT_EQ(g_iSummonShopTotal, 300);
 }
 
+TEST_F(ShopWindowsTest, RowsWhoseIconsHaveNoPictureArriveAndShowAllButTheirIcon) {
+    g_iGameState = STATE_PLAY;
+    // A buy list of three rows: icon cells 1221 and 65535 % 2000 lie past the icon table.
+    gamemsgtest::Block buy;
+    buy.Code(290).U16(3).U16(0);
+    for (WORD icon : {(WORD)1221, kIcon, (WORD)65535})
+        buy.U16(kItem).U16(0).U16(0).U16(icon).U16(1).U8(0).U8(0).U32(10).U32(5);
+    ASSERT_EQ(buy.Apply(), buy.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyMenu].m_bOpen);
+    DrawWndBuyMenu(0);
+    std::vector<Drawn> all = Quads();
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "text:Cap").size(), 3u);
+    EXPECT_EQ(Named(all, "plus").size(), 3u);
+
+    // A bank list whose first item sits on the second sheet past its cells.
+    all = BankOfTwoDrawn(kItem, 3221, 0);
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 24 + 28);
+    EXPECT_NE(Find(all, "text:x7"), nullptr);
+    EXPECT_NE(Find(all, "text:x8"), nullptr);
+
+    // Another player's summon shop: summon icons 5 and 255 have no picture either.
+    gamemsgtest::Block summons;
+    summons.Code(293).U16(3).U16(kSellerId);
+    for (BYTE icon : {(BYTE)SUMMON_ICON_CELLS, (BYTE)2, (BYTE)255})
+        summons.U16(60).U8(1).U8(0).U8(0).U8(icon).U8(0).U8(3).U32(100).Field("Imp", 16);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyPersonalSummonSell].m_bOpen);
+    d3d8::ClearRecording();
+    DrawWndBuyPersonalSummonSell(0);
+    all = Quads();
+    ASSERT_EQ(Named(all, "icon").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "icon")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "text:Imp").size(), 3u);
+}
+
+TEST_F(ShopWindowsTest, RowsOfUnknownItemsOrSummonColoursArriveAndShowAllButTheirName) {
+    g_iGameState = STATE_PLAY;
+    // A buy list: item numbers 10000 and 65535 lie past the item tables.
+    gamemsgtest::Block buy;
+    buy.Code(290).U16(3).U16(0);
+    for (WORD item : {(WORD)ITEM_ROWS, kItem, (WORD)65535})
+        buy.U16(item).U16(0).U16(0).U16(kIcon).U16(1).U8(2).U8(0).U32(10).U32(5);
+    ASSERT_EQ(buy.Apply(), buy.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyMenu].m_bOpen);
+    DrawWndBuyMenu(0);
+    std::vector<Drawn> all = Quads();
+    EXPECT_EQ(Named(all, "icon").size(), 3u);
+    ASSERT_EQ(Named(all, "text:Cap").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "text:Cap")[0].y, Y + 25 + 28);
+    EXPECT_EQ(Named(all, "plus").size(), 3u);
+
+    // A bank list whose first item the tables do not know.
+    all = BankOfTwoDrawn(ITEM_ROWS, kIcon, 4);
+    EXPECT_EQ(Named(all, "icon").size(), 2u);
+    EXPECT_NE(Find(all, "text:x7"), nullptr);
+    EXPECT_NE(Find(all, "text:x8"), nullptr);
+    ASSERT_EQ(Named(all, "text:Cap").size(), 1u);
+    EXPECT_FLOAT_EQ(Named(all, "text:Cap")[0].y, Y + 25 + 28);
+
+    // Another player's summon shop: colours 10 and 255 are drawn in the first colour.
+    gamemsgtest::Block summons;
+    summons.Code(293).U16(3).U16(kSellerId);
+    for (BYTE colour : {(BYTE)SUMMON_NAME_COLOURS, (BYTE)3, (BYTE)255})
+        summons.U16(60).U8(1).U8(0).U8(0).U8(1).U8(0).U8(colour).U32(100).Field("Imp", 16);
+    ASSERT_EQ(summons.Apply(), summons.size());
+    ASSERT_TRUE(g_aWindowState[CnltBuyPersonalSummonSell].m_bOpen);
+    d3d8::ClearRecording();
+    DrawWndBuyPersonalSummonSell(0);
+    const std::vector<Drawn> names = Named(Quads(), "text:Imp");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].textColour, 0xFAFAFAu);
+    EXPECT_EQ(names[1].textColour, g_acrSummonName[3]);
+    EXPECT_EQ(names[2].textColour, 0xFAFAFAu);
+}
+
 TEST_F(ShopWindowsTest, TheBanksFillLineShowsTheCountAndTheCapacityWhenKnown) {
     struct Case {
         int window;
@@ -866,7 +960,7 @@ TEST_F(ShopWindowsTest, TheBankShowsSixUsedSlotsFromItsFirstRowAndSkipsEntriesNa
     const Drawn* upgraded = Find(all, "text:Cap+2");
     ASSERT_NE(upgraded, nullptr);
     EXPECT_FLOAT_EQ(upgraded->y, Y + 25 + 140);
-    EXPECT_EQ(upgraded->textColour, ItemNameColour(kItem));
+    EXPECT_EQ(upgraded->textColour, LookUpItem(kItem).m_crName);
     EXPECT_EQ(Find(all, "text:x44"), nullptr);
 
     // Used entries naming no slot of the table, and a count past it, show nothing and drag

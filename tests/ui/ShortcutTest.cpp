@@ -490,6 +490,9 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
     Skill(6, 10, 5, 0x02);
     Shortcut(0, 5) = {SHORTCUT_SKILL, 6, 0, 0, 0};
     Shortcut(0, 6) = {SHORTCUT_ITEM, 8, kPotion, 0, 1};
+    // An item whose number lies past the item tables has no code to show, nor a bare upgrade.
+    Item(9, ITEM_ROWS, 10, 1, 2).m_byUpgrade = 4;
+    Shortcut(0, 7) = {SHORTCUT_ITEM, 9, ITEM_ROWS, 0, 1};
     struct Case {
         BYTE hover;
         const char* text;  // null: no name
@@ -499,6 +502,7 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
         {2, "SWD-1+3", g_acrItemClassText[kSword / 2500]},
         {5, "Fireball", g_crTextWhite},
         {6, nullptr, 0},
+        {7, nullptr, 0},
         {1, nullptr, 0},
         {WINDOW_NO_HOVER, nullptr, 0},
     };

@@ -558,6 +558,29 @@ TEST_F(TradeWindowsTest, TheOwnOfferShowsItsCellsAndTheNameOfTheCellUnderTheMous
     EXPECT_TRUE(DrawnAt(drawn, "text:Potion", kX - 6 * 6 - 2, kY + 26 + 28));
 }
 
+TEST_F(TradeWindowsTest, APartnersOfferOfItemsWithoutAPictureShowsTheirCountsButNoIcon) {
+    StartTrade();
+    // Cells 1221 (first sheet) and 3221 % 2000 (second sheet) lie past the icon table.
+    BYTE offer[4 + TRADE_OFFER_ROWS * sizeof(InvSlot)] = {};
+    const InvSlot rows[3] = {{kPotion, 1221, 2, 0, 4}, {kPotion, 7, 2, 0, 2}, {kPotion, 3221, 2, 0, 9}};
+    memcpy(offer + 4, rows, sizeof rows);
+    m_pos = 0;
+    ASSERT_EQ(GameMsgTradeOffer(offer, sizeof offer, &m_pos), 1);
+    EXPECT_EQ(g_iTradePartnerStep, 2);
+    g_iMouseX = kX + 243 + 10;
+    g_iMouseY = kY + 26 + 10;
+    const std::vector<Drawn> drawn = Paint();
+    const std::vector<Drawn> icons = Named(drawn, "icon");
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_FLOAT_EQ(icons[0].x, kX + 243 + 32);
+    for (int c = 0; c < 3; ++c) {
+        const std::string count = c == 0 ? "text:  4" : c == 1 ? "text:  2" : "text:  9";
+        EXPECT_TRUE(DrawnAt(drawn, count, kX + 243 + 32 * c, kY + 40)) << c;
+    }
+    // The first row has no picture but is named under the mouse all the same.
+    EXPECT_TRUE(DrawnAt(drawn, "text:Potion", kX - 6 * 6 - 2, kY + 26));
+}
+
 TEST_F(TradeWindowsTest, TheMoneyFieldTakesTheInputSelectsAllOnADoubleClickAndPlacesTheCaret) {
     StartTrade();
     TypeMoney("1234567");

@@ -872,11 +872,12 @@ OutList World::EntryDone(int64_t now) {
     OutList bad = BadInPlay();
     // The own values and the ground items come after everything the client already expects.
     OutList own = OwnStart();
-    if (Has("together")) {
-        // The truth of playing together and the own values go out later, in a read of their own.
+    if (Has("together") || Has("items")) {
+        // The true lists after the bad ones and the own values go out later, in a read of their
+        // own.
         m_truth.clear();
         for (auto it = bad.begin(); it != bad.end();) {
-            if (it->note.rfind("world together again", 0) == 0) {
+            if (it->note.rfind("world together again", 0) == 0 || it->note.rfind("world items again", 0) == 0) {
                 m_truth.push_back(*it);
                 it = bad.erase(it);
             } else {

@@ -207,7 +207,7 @@ int SkillUpCost(int baseLevel);
 
 class World {
 public:
-    // With bad traffic of playing together, the truth after it (the true lists, the own values)
+    // With bad traffic of items or of playing together, the truth after it (the true lists, the own values)
     // goes out this long after the bad messages, so that it never shares the client's read with
     // a message the client refuses (which takes the rest of that read with it).
     static constexpr int64_t kTruthDelayMs = 1500;
