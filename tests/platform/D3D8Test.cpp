@@ -1202,7 +1202,8 @@ TEST(D3D8TextureTest, TexturesMadeAfterOthersWentStartEmptyAndUploadTheirOwnPixe
 
 // The buffers textures and uploads let go are there for the next textures for kIdlePresents
 // frames, and after that go back: a burst let go, then frames that take none, leaves nothing
-// kept; a texture made before that takes one, and the one it gives back is kept its own time.
+// kept; a texture made before that takes one, and the one it gives back is kept its own time
+// unless it has been idle half as long when the others go.
 TEST(D3D8TextureTest, KeptBuffersGoBackAfterFramesThatTakeNone) {
     RecordDevice rd;
     ASSERT_EQ(rd.created, D3D_OK);
@@ -1238,16 +1239,25 @@ TEST(D3D8TextureTest, KeptBuffersGoBackAfterFramesThatTakeNone) {
     const size_t kept = d3d8::staging::KeptBytes();
     EXPECT_GE(kept, 8 * picture);  // the pictures and their upload copies
 
-    present(d3d8::staging::kIdlePresents - 1);
+    // Two textures made and let go later take one of the burst's each and give it back: the
+    // one given half the idle time before the burst's go goes with them, the later one stays.
+    const uint64_t idle = d3d8::staging::kIdlePresents;
+    auto takeAndGive = [&]() {
+        IDirect3DTexture8* t = make();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(d3d8::staging::KeptBytes(), kept - picture);
+        t->Release();
+        EXPECT_EQ(d3d8::staging::KeptBytes(), kept);
+    };
+    present(idle / 2);
+    takeAndGive();
+    present(1);
+    takeAndGive();
+    present(idle - idle / 2 - 2);
     EXPECT_EQ(d3d8::staging::KeptBytes(), kept);
-    IDirect3DTexture8* late = make();  // takes one of the burst's
-    EXPECT_EQ(d3d8::staging::KeptBytes(), kept - picture);
-    late->Release();  // and gives it back, idle from now
-    EXPECT_EQ(d3d8::staging::KeptBytes(), kept);
-
     present(1);  // the burst's have been idle kIdlePresents frames
     EXPECT_EQ(d3d8::staging::KeptBytes(), picture);
-    present(d3d8::staging::kIdlePresents - 2);
+    present(idle / 2);
     EXPECT_EQ(d3d8::staging::KeptBytes(), picture);
     present(1);
     EXPECT_EQ(d3d8::staging::KeptBytes(), 0u);
