@@ -289,6 +289,7 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
     }
     c.window = destWindowOverride;
     self->Submit(std::move(c));
+    staging::Presented();
     return D3D_OK;
 }
 

@@ -51,13 +51,23 @@ class TextureObject;
 // Large pixel buffers kept when a picture or an upload lets them go, for the next one to take:
 // a map load makes and drops textures of the same sizes as the one before, and memory already
 // written costs no page faults. Any thread may give a buffer back (the render thread drops
-// uploads); the buffers kept are bounded in bytes.
+// uploads); the buffers kept are bounded in bytes, and a buffer no picture or upload has taken
+// for kIdlePresents frames goes back to the system (Presented).
 namespace staging {
+// A load or a burst of sprite-set loads takes back what the textures before it let go within a
+// few frames; play after it takes nothing from here for minutes. About five seconds at 60 frames
+// a second: no load lasts that long between letting the old pictures go and making the new ones,
+// and the kept room leaves soon after, not minutes later.
+constexpr uint64_t kIdlePresents = 300;
 // A buffer of n bytes, its content undefined (zero when zeroed).
 std::vector<BYTE> Take(size_t n, bool zeroed);
 void Give(std::vector<BYTE>&& buffer);
 // A copy of bytes for a back end, whose buffer comes back here when the last holder drops it.
 std::shared_ptr<const std::vector<BYTE>> Copy(const std::vector<BYTE>& bytes);
+// A device presented a frame: buffers idle for kIdlePresents frames are freed.
+void Presented();
+// The bytes kept now.
+size_t KeptBytes();
 }  // namespace staging
 
 struct Picture {

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace d3d8 {
 
 bool Picture::Allocate(UINT w, UINT h, D3DFORMAT f) {
@@ -32,15 +36,30 @@ const size_t kSmallest = 64 * 1024;
 // At most this much is kept: a map's textures and minimap pictures.
 const size_t kMaxKept = 48u << 20;
 
+struct Kept {
+    std::vector<BYTE> buffer;
+    uint64_t given = 0;  // the presents counted when it came back
+};
+
 struct Pool {
     std::mutex lock;
-    std::vector<std::vector<BYTE>> kept;
+    std::vector<Kept> kept;
     size_t bytes = 0;
+    uint64_t presents = 0;
 };
 
 Pool& ThePool() {
     static Pool* pool = new Pool;  // outlives every device, also at exit
     return *pool;
+}
+
+// Freed buffers of this size were mapped on their own, but the allocator raises its threshold
+// for that after freeing one, so the later ones came from its heap and stay in the process as
+// free room until it is asked to give back what it holds free. Asked once a sweep, not a frame.
+void GiveFreeRoomBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -54,12 +73,12 @@ std::vector<BYTE> Take(size_t n, bool zeroed) {
         // not hold on to a large buffer.
         size_t best = pool.kept.size();
         for (size_t i = 0; i < pool.kept.size(); ++i) {
-            const size_t room = pool.kept[i].capacity();
-            if (room >= n && room / 2 <= n && (best == pool.kept.size() || room < pool.kept[best].capacity()))
+            const size_t room = pool.kept[i].buffer.capacity();
+            if (room >= n && room / 2 <= n && (best == pool.kept.size() || room < pool.kept[best].buffer.capacity()))
                 best = i;
         }
         if (best < pool.kept.size()) {
-            out = std::move(pool.kept[best]);
+            out = std::move(pool.kept[best].buffer);
             pool.bytes -= out.capacity();
             pool.kept[best] = std::move(pool.kept.back());
             pool.kept.pop_back();
@@ -83,7 +102,43 @@ void Give(std::vector<BYTE>&& buffer) {
         return;  // freed as old goes
     old.clear();
     pool.bytes += room;
-    pool.kept.push_back(std::move(old));
+    pool.kept.push_back({std::move(old), pool.presents});
+}
+
+// The sweep waits until the oldest buffer has been idle kIdlePresents frames and then frees
+// every buffer idle half as long with it: the buffers of one burst come back over a few frames
+// and go in one sweep, and the allocator is asked to give its free room back at most once in
+// kIdlePresents / 2 frames.
+void Presented() {
+    std::vector<Kept> freed;
+    {
+        Pool& pool = ThePool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        ++pool.presents;
+        uint64_t oldest = pool.presents;
+        for (const Kept& k : pool.kept)
+            oldest = k.given < oldest ? k.given : oldest;
+        if (pool.kept.empty() || pool.presents - oldest < kIdlePresents)
+            return;
+        for (size_t i = 0; i < pool.kept.size();) {
+            if (pool.presents - pool.kept[i].given >= kIdlePresents / 2) {
+                pool.bytes -= pool.kept[i].buffer.capacity();
+                freed.push_back(std::move(pool.kept[i]));
+                pool.kept[i] = std::move(pool.kept.back());
+                pool.kept.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    freed.clear();  // outside the lock: a render thread giving an upload back does not wait
+    GiveFreeRoomBack();
+}
+
+size_t KeptBytes() {
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.bytes;
 }
 
 std::shared_ptr<const std::vector<BYTE>> Copy(const std::vector<BYTE>& bytes) {

@@ -6,6 +6,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/Formats.h"
+#include "platform/d3d8/Objects.h"
 #include "platform/d3d8/Recorder.h"
 
 #include <atomic>
@@ -1197,6 +1198,69 @@ TEST(D3D8TextureTest, TexturesMadeAfterOthersWentStartEmptyAndUploadTheirOwnPixe
         EXPECT_EQ(first, fills[i]) << i;
         EXPECT_EQ(last, fills[i]) << i;
     }
+}
+
+// The buffers textures and uploads let go are there for the next textures for kIdlePresents
+// frames, and after that go back: a burst let go, then frames that take none, leaves nothing
+// kept; a texture made before that takes one, and the one it gives back is kept its own time
+// unless it has been idle half as long when the others go.
+TEST(D3D8TextureTest, KeptBuffersGoBackAfterFramesThatTakeNone) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    const size_t picture = 256u * 256u * 4u;
+    auto present = [&](uint64_t frames) {
+        for (uint64_t i = 0; i < frames; ++i) ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        d3d8::ClearRecording();
+    };
+    auto make = [&]() {
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(dev->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+        return t;
+    };
+    present(d3d8::staging::kIdlePresents);  // what earlier tests left
+    ASSERT_EQ(d3d8::staging::KeptBytes(), 0u);
+
+    // The burst: four textures uploaded and let go, their uploads with them.
+    std::vector<IDirect3DTexture8*> burst;
+    for (int i = 0; i < 4; ++i) burst.push_back(make());
+    for (IDirect3DTexture8* t : burst) {
+        ASSERT_NE(t, nullptr);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);  // written, so uploaded
+        static_cast<BYTE*>(lr.pBits)[0] = 1;
+        t->UnlockRect(0);
+        dev->SetTexture(0, t);
+        dev->SetTexture(0, nullptr);
+    }
+    for (IDirect3DTexture8* t : burst) t->Release();
+    d3d8::ClearRecording();
+    dev->SetRenderState(D3DRS_ALPHAREF, 0);  // the next record ends the cleared ones' uploads
+    const size_t kept = d3d8::staging::KeptBytes();
+    EXPECT_GE(kept, 8 * picture);  // the pictures and their upload copies
+
+    // Two textures made and let go later take one of the burst's each and give it back: the
+    // one given half the idle time before the burst's go goes with them, the later one stays.
+    const uint64_t idle = d3d8::staging::kIdlePresents;
+    auto takeAndGive = [&]() {
+        IDirect3DTexture8* t = make();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(d3d8::staging::KeptBytes(), kept - picture);
+        t->Release();
+        EXPECT_EQ(d3d8::staging::KeptBytes(), kept);
+    };
+    present(idle / 2);
+    takeAndGive();
+    present(1);
+    takeAndGive();
+    present(idle - idle / 2 - 2);
+    EXPECT_EQ(d3d8::staging::KeptBytes(), kept);
+    present(1);  // the burst's have been idle kIdlePresents frames
+    EXPECT_EQ(d3d8::staging::KeptBytes(), picture);
+    present(idle / 2);
+    EXPECT_EQ(d3d8::staging::KeptBytes(), picture);
+    present(1);
+    EXPECT_EQ(d3d8::staging::KeptBytes(), 0u);
 }
 
 // The one-bit alphas, over every code: each of the 65536 A1R5G5B5 texels reads as its channels
