@@ -891,7 +891,9 @@ OutList World::EntryDone(int64_t now) {
     }
     out.insert(out.end(), bad.begin(), bad.end());
     out.insert(out.end(), own.begin(), own.end());
-    if (Has("past-tables")) {
+    if (Has("past-tables") && !m_pastTablesSent) {
+        // Once: the entry after the map change it asks for plays on.
+        m_pastTablesSent = true;
         OutList past = PastTables();
         out.insert(out.end(), past.begin(), past.end());
     }

@@ -395,6 +395,7 @@ private:
     int64_t m_showAt = INT64_MAX;
     int64_t m_truthAt = INT64_MAX;
     OutList m_truth;
+    bool m_pastTablesSent = false;
     std::array<ItemSlot, ItemNumbers::kInventorySlots> m_inventory{};
     std::array<ItemSlot, ItemNumbers::kEquipSlots> m_equipment{};
     std::vector<GroundItem> m_ground;  // of every map
