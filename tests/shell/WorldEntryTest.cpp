@@ -246,6 +246,22 @@ protected:
         ASSERT_EQ(g_iGameState, loadState + 1);
     }
 
+    // Loaded in loadState, every part answered and the own character (server id, actor slot)
+    // placed: play has started.
+    void PlayAs(int loadState, WORD id, WORD slot) {
+        LoadAndWait(loadState);
+        for (int& part : g_aiWorldEntryPart) part = 3;
+        Actor& own = m_actors[slot];
+        own.m_bUsed = own.m_bActive = 1;
+        own.m_byKind = ACTOR_KIND_PLAYER;
+        own.m_wServerId = id;
+        own.m_fX = own.m_fY = 5.0f;
+        g_wMyServerId = id;
+        g_wMyActor = slot;
+        Frames(1);
+        ASSERT_EQ(g_iGameState, 60);
+    }
+
     std::vector<BYTE> m_queue, m_drain;
     std::vector<Actor> m_actors;
     std::vector<WORD> m_slotById;
@@ -486,19 +502,6 @@ TEST_F(WorldEntryTest, AnOwnCharacterWithAMapBytePastTheTableIsAskedForAgain) {
 // go when play starts again), another character entering starts with none, nor with the member
 // counts the windows' lists were set for.
 TEST_F(WorldEntryTest, ASecondCharacterSeesNoPartyOrGuildOfTheFirst) {
-    auto play = [&](int loadState, WORD id, WORD slot) {
-        LoadAndWait(loadState);
-        for (int& part : g_aiWorldEntryPart) part = 3;
-        Actor& own = m_actors[slot];
-        own.m_bUsed = own.m_bActive = 1;
-        own.m_byKind = ACTOR_KIND_PLAYER;
-        own.m_wServerId = id;
-        own.m_fX = own.m_fY = 5.0f;
-        g_wMyServerId = id;
-        g_wMyActor = slot;
-        Frames(1);
-        ASSERT_EQ(g_iGameState, 60);
-    };
     auto joinPartyAndGuild = [] {
         g_bInParty = 1;
         g_byPartyMode = 1;
@@ -518,10 +521,10 @@ TEST_F(WorldEntryTest, ASecondCharacterSeesNoPartyOrGuildOfTheFirst) {
     const GuildInfo noGuild = {};
     const PartyMember noMember = {};
 
-    play(50, kOwnId, kOwnSlot);
+    PlayAs(50, kOwnId, kOwnSlot);
     joinPartyAndGuild();
     g_bWorldEntered = 1;
-    play(52, kOwnId, kOwnSlot);
+    PlayAs(52, kOwnId, kOwnSlot);
     EXPECT_EQ(g_bInParty, 1);
     EXPECT_EQ(g_iPartyCount, 2);
     EXPECT_EQ(g_GuildInfo.m_wMemberCount, 3);
@@ -530,7 +533,7 @@ TEST_F(WorldEntryTest, ASecondCharacterSeesNoPartyOrGuildOfTheFirst) {
     EXPECT_EQ(g_iGuildSel, -1);
 
     joinPartyAndGuild();
-    play(50, kOwnId + 1, kOwnSlot + 1);
+    PlayAs(50, kOwnId + 1, kOwnSlot + 1);
     EXPECT_EQ(memcmp(&g_GuildInfo, &noGuild, sizeof noGuild), 0);
     EXPECT_EQ(g_wGuildListedCount, 0);
     EXPECT_EQ(g_iGuildSel, -1);
@@ -555,20 +558,6 @@ TEST_F(WorldEntryTest, ASecondCharacterSeesNoPartyOrGuildOfTheFirst) {
 // with another character forgets all three, so its windows offer nothing of the first one's and
 // no drag or raise sends a request about it.
 TEST_F(WorldEntryTest, ASecondCharacterEntersWithNothingOfTheFirstOnesWornItemsSummonOrHints) {
-    // Play as the first character, who wears a helmet, has a summon out and points to raise with.
-    auto play = [&](int loadState, WORD id, WORD slot) {
-        LoadAndWait(loadState);
-        for (int& part : g_aiWorldEntryPart) part = 3;
-        Actor& own = m_actors[slot];
-        own.m_bUsed = own.m_bActive = 1;
-        own.m_byKind = ACTOR_KIND_PLAYER;
-        own.m_wServerId = id;
-        own.m_fX = own.m_fY = 5.0f;
-        g_wMyServerId = id;
-        g_wMyActor = slot;
-        Frames(1);
-        ASSERT_EQ(g_iGameState, 60);
-    };
     // What the player's hand does with what the windows show: the helmet dropped on the ground,
     // the own summon put away, the first attribute raised; the number of requests it queued.
     auto reach = [&]() {
@@ -601,7 +590,8 @@ TEST_F(WorldEntryTest, ASecondCharacterEntersWithNothingOfTheFirstOnesWornItemsS
     BYTE* const savedRequestBuffer = g_pRequestBuf;
     g_pRequestBuf = requestBuffer.data();
 
-    play(50, kOwnId, kOwnSlot);
+    // Play as the first character, who wears a helmet, has a summon out and points to raise with.
+    PlayAs(50, kOwnId, kOwnSlot);
     g_aEquipSlots[2] = InvSlot{3000, 9, 5, 0, 1};
     g_OwnSummon.m_bPresent = 1;
     g_OwnSummon.m_byIcon = 1;
@@ -612,7 +602,7 @@ TEST_F(WorldEntryTest, ASecondCharacterEntersWithNothingOfTheFirstOnesWornItemsS
     EXPECT_EQ(reach(), 3);
 
     g_bWorldEntered = 1;
-    play(52, kOwnId, kOwnSlot);
+    PlayAs(52, kOwnId, kOwnSlot);
     EXPECT_EQ(g_bStatUpHint, 0);
     EXPECT_EQ(g_awStatUpCost[0], 0);
     EXPECT_EQ(g_aEquipSlots[2].m_wItemId, 3000);
@@ -622,7 +612,7 @@ TEST_F(WorldEntryTest, ASecondCharacterEntersWithNothingOfTheFirstOnesWornItemsS
     // no summon, and its points have not come yet.
     g_bSkillUpHint = 1;
     g_awSkillUpCost[3] = 4;
-    play(50, kOwnId + 1, kOwnSlot + 1);
+    PlayAs(50, kOwnId + 1, kOwnSlot + 1);
     for (const InvSlot& worn : g_aEquipSlots) EXPECT_EQ(worn.m_wCount, 0);
     EXPECT_EQ(g_aEquipSlots[2].m_wItemId, 0);
     EXPECT_EQ(g_OwnSummon.m_bPresent, 0);
