@@ -379,6 +379,7 @@ private:
                 item.read->figures->draws = t_glTally.draws;
                 item.read->figures->stateChanges = t_glTally.stateChanges;
                 item.read->figures->bufferStorages = t_glTally.bufferStorages;
+                item.read->figures->bufferRewinds = t_glTally.bufferRewinds;
                 item.read->figures->wakes = m_wakes;
                 renderer.ReadRoom(&item.read->figures->vertexBufferBytes, &item.read->figures->indexBufferBytes,
                                   &item.read->figures->batchBytes);

@@ -19,6 +19,8 @@ struct GlFigures {
     uint64_t stateChanges = 0;
     double cpuMs = 0.0;
     uint64_t bufferStorages = 0;
+    // Times a shared buffer started a new lap over the storage it had.
+    uint64_t bufferRewinds = 0;
     // Times the render thread, having found no work, was woken for more.
     uint64_t wakes = 0;
     // Bytes of the shared vertex and index buffers' storages now (0 without them).

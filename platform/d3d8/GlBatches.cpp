@@ -544,16 +544,26 @@ void GlRenderer::EndStreamFrame(Stream& s, bool windowEnds) {
 }
 
 void GlRenderer::Restart(Stream& s, size_t size) {
-    // The storage goes; a loss reported as it does still costs the frame, whose earlier draws
-    // read it.
+    // What the storage holds goes; a loss reported as it does still costs the frame, whose
+    // earlier draws read it.
     if (!Unmap(s))
         LoseFrame();
+    s.cursor = 0;
+    if (size == s.size) {
+        // The same room again, as at the end of nearly every lap: the next mapping lets go of
+        // the contents, and the GL keeps them for the draws given them or waits for those. A
+        // new storage each lap would have the driver allocate and free megabytes several times
+        // a second, whose holes its other allocations fill, so that its heap keeps growing.
+        s.discard = true;
+        ++t_glTally.bufferRewinds;
+        return;
+    }
     // New storage: the GL keeps the old one until the draws given it have read it.
     m_cache.BindBuffer(s.target, s.name);
     m_gl.BufferData(s.target, (GLsizeiptr)size, nullptr, GL_STREAM_DRAW);
     ++t_glTally.bufferStorages;
     s.size = size;
-    s.cursor = 0;
+    s.discard = false;
 }
 
 bool GlRenderer::MapStreams(size_t vertexBytes, size_t indexBytes) {
@@ -562,12 +572,17 @@ bool GlRenderer::MapStreams(size_t vertexBytes, size_t indexBytes) {
             return false;
         if (s.map)
             return true;
-        // Nothing given to the GL reads past the cursor, so the mapping need not wait for it.
+        // Nothing given to the GL in this lap reads past the cursor, so the mapping need not
+        // wait for it; the lap's first mapping lets go of the last lap's contents.
         m_cache.BindBuffer(s.target, s.name);
-        s.map = static_cast<BYTE*>(m_gl.MapBufferRange(
-            s.target, (GLintptr)s.cursor, (GLsizeiptr)(s.size - s.cursor),
-            GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+        const GLbitfield access = s.discard ? GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT
+                                            : GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                                  GL_MAP_INVALIDATE_RANGE_BIT;
+        s.map = static_cast<BYTE*>(m_gl.MapBufferRange(s.target, (GLintptr)s.cursor,
+                                                       (GLsizeiptr)(s.size - s.cursor), access));
         s.mapOffset = s.cursor;
+        if (s.map)
+            s.discard = false;
         return s.map != nullptr;
     };
     return map(m_vertexStream, vertexBytes) && (indexBytes == 0 || map(m_indexStream, indexBytes));

@@ -710,16 +710,18 @@ bool GlRenderer::Read(bool front, const RECT& rect, std::vector<DWORD>* pixels) 
         return false;
     const GLsizei rw = rect.right - rect.left, rh = rect.bottom - rect.top;
     const size_t count = (size_t)rw * rh;
-    if (m_readRows.size() < count) m_readRows.resize(count);
+    // Straight into the caller's pixels, turned over in place: a read of the whole screen is
+    // rare in play (a screenshot), and a buffer of its own kept for it would hold a screenful.
+    pixels->resize(count);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, front ? m_frontFbo : m_backFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(rect.left, h - rect.bottom, rw, rh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_readRows.data());
+    glReadPixels(rect.left, h - rect.bottom, rw, rh, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_backFbo);
     // OpenGL gives the bottom row first.
-    pixels->resize(count);
-    for (GLsizei y = 0; y < rh; ++y)
-        memcpy(pixels->data() + (size_t)y * rw, m_readRows.data() + (size_t)(rh - 1 - y) * rw, (size_t)rw * sizeof(DWORD));
+    for (GLsizei top = 0, bottom = rh - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels->begin() + (ptrdiff_t)top * rw, pixels->begin() + (ptrdiff_t)(top + 1) * rw,
+                         pixels->begin() + (ptrdiff_t)bottom * rw);
     return true;
 }
 

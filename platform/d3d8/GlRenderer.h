@@ -155,6 +155,8 @@ private:
         GLuint name = 0;
         size_t size = 0;    // bytes of the current storage
         size_t cursor = 0;  // bytes written into it
+        // The contents are let go of at the next mapping: a new lap over the same storage.
+        bool discard = false;
         BYTE* map = nullptr;
         size_t mapOffset = 0;  // where the mapped range begins
         size_t frameBytes = 0;  // written since the last present
@@ -164,8 +166,10 @@ private:
     };
     // The widest vertex of the wide layout, in floats.
     static constexpr size_t kMaxWide = 10 + 2 * BM_D3D_STAGE_COUNT;
-    static constexpr size_t kFirstVertexStreamBytes = 4u << 20;
-    static constexpr size_t kFirstIndexStreamBytes = 1u << 20;
+    // The buffers' first sizes, which they never go below: two play frames' worth of vertices
+    // (a few hundred kilobytes each) and their indices. A frame that needs more grows them.
+    static constexpr size_t kFirstVertexStreamBytes = 1u << 20;
+    static constexpr size_t kFirstIndexStreamBytes = 256u << 10;
     // Beyond this a buffer does not grow: firsts and indices into it stay well within an int.
     static constexpr size_t kMaxStreamBytes = 1u << 30;
     // A buffer grown for frames that no longer come (a map change's, a crowd's that left) is
@@ -211,7 +215,8 @@ private:
     // Makes the shared buffers able to take this many more bytes, drawing what waits first when
     // one must start over; false when one cannot.
     bool ReserveStreams(size_t vertexBytes, size_t indexBytes);
-    // Replaces a buffer's storage with one of this size (no batch may wait on it).
+    // Starts a buffer over with room of this size (no batch may wait on it): the same storage,
+    // its contents let go of, where it has that size already, else a new one.
     void Restart(Stream& stream, size_t size);
     // At a present, when nothing waits: a buffer that would not hold another frame like this
     // one starts over, grown to hold two; one far larger than the frames of a while have
@@ -250,10 +255,6 @@ private:
     void ApplySampler(Texture* texture, DWORD stage);
 
     BackendSetup m_setup;
-    // The rows a read takes from the GL, bottom first: kept from read to read, as reads of the
-    // whole screen (captures, the map change's picture) would otherwise allocate and clear
-    // megabytes each.
-    std::vector<DWORD> m_readRows;
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     GlFunctions m_gl;

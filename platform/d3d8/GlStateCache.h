@@ -12,11 +12,12 @@
 namespace d3d8 {
 
 // The GL calls a render thread has made: draws, and calls that set a state; and the storages its
-// shared vertex and index buffers were given.
+// shared vertex and index buffers were given and the laps they started over their storages.
 struct GlTally {
     uint64_t draws = 0;
     uint64_t stateChanges = 0;
     uint64_t bufferStorages = 0;
+    uint64_t bufferRewinds = 0;
 };
 extern thread_local GlTally t_glTally;
 

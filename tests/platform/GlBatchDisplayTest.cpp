@@ -685,6 +685,86 @@ TEST(GlBatchDisplayTest, FramesLargerThanTheSharedBuffersKeepEveryVertex) {
     EXPECT_EQ(onWithoutBuffers.bufferStorages, 0u);
 }
 
+// Frames of a play frame's size (a few hundred kilobytes of vertices) lap the shared buffers
+// every few presents: each lap goes over the storage the buffer has, with no new one, and every
+// frame is whole, its cells drawn partly from lists and partly from indices.
+TEST(GlBatchDisplayTest, FramesOfAPlayFramesSizeLapTheSharedBuffersOverTheirOwnStorage) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    device->SetVertexShader(kTlFvf);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTexture(0, nullptr);
+    constexpr int kCells = 32, kCell = (int)kSize / kCells, kFrames = 120;
+    auto colourOf = [](int frame, int cell) {
+        return 0xFF000000u | (DWORD)((cell * 7 + frame * 13) & 0xFF) << 16 | (DWORD)((cell >> 3) & 0xFF) << 8 |
+               (DWORD)((frame * 29 + cell) & 0xFF);
+    };
+    d3d8::GlFigures before, after;
+    int wrongFrames = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        std::vector<TlVertex> list, shared;
+        std::vector<WORD> index;
+        for (int cell = 0; cell < kCells * kCells; ++cell) {
+            const float left = (float)(cell % kCells * kCell) - 0.5f, top = (float)(cell / kCells * kCell) - 0.5f;
+            const DWORD c = colourOf(frame, cell);
+            const TlVertex corner[4] = {{left, top, 0.5f, 1.0f, c, 0, 0},
+                                        {left + kCell, top, 0.5f, 1.0f, c, 0, 0},
+                                        {left, top + kCell, 0.5f, 1.0f, c, 0, 0},
+                                        {left + kCell, top + kCell, 0.5f, 1.0f, c, 0, 0}};
+            if ((cell + frame) % 2 == 0) {
+                for (int k : {0, 1, 2, 1, 3, 2})
+                    list.push_back(corner[k]);
+            } else {
+                const WORD base = (WORD)shared.size();
+                shared.insert(shared.end(), corner, corner + 4);
+                for (WORD k : {0, 1, 2, 1, 3, 2})
+                    index.push_back((WORD)(base + k));
+            }
+            // Many draws of a few quads each, as sprites and text come.
+            if (cell % 16 == 15) {
+                if (!list.empty())
+                    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)list.size() / 3, list.data(), sizeof(TlVertex));
+                if (!index.empty())
+                    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)shared.size(), (UINT)index.size() / 3,
+                                                   index.data(), D3DFMT_INDEX16, shared.data(), sizeof(TlVertex));
+                list.clear();
+                shared.clear();
+                index.clear();
+            }
+        }
+        device->EndScene();
+        const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+        ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+        int wrong = 0;
+        for (UINT y = 0; y < kSize; ++y)
+            for (UINT x = 0; x < kSize; ++x)
+                wrong += (picture[(size_t)y * kSize + x] | 0xFF000000u) != colourOf(frame, (int)(y / kCell * kCells + x / kCell));
+        wrongFrames += wrong != 0;
+        EXPECT_EQ(wrong, 0) << "frame " << frame;
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        // The first frame may find the buffers' first sizes too small; the rest are alike.
+        if (frame == 0)
+            ASSERT_TRUE(d3d8::ReadGlFigures(&before));
+    }
+    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+    EXPECT_EQ(wrongFrames, 0);
+    std::printf("[ laps ] %llu laps over the storages, %llu new storages, buffers of %llu and %llu bytes\n",
+                (unsigned long long)(after.bufferRewinds - before.bufferRewinds),
+                (unsigned long long)(after.bufferStorages - before.bufferStorages),
+                (unsigned long long)after.vertexBufferBytes, (unsigned long long)after.indexBufferBytes);
+    EXPECT_EQ(after.bufferStorages, before.bufferStorages);
+    // Both buffers went round several times: the vertices every few frames, the indices at
+    // least once.
+    EXPECT_GE(after.bufferRewinds - before.bufferRewinds, 6u);
+}
+
 // The game makes commands one by one, and the render thread runs one far faster than the game
 // makes the next: woken for each, both would pay a system call a command. It is woken when
 // enough wait, or by a read or a present, and what it ran is all there at the read.
@@ -855,7 +935,7 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
 
 // Room grown for frames that no longer come is given back once frames of a while (two windows
 // of 300 presents, as the device states) need far less: the shared buffers start over at their
-// first sizes (4 MB of vertices, 1 MB of indices), the batches' own memory (without them) keeps
+// first sizes (1 MB of vertices, 256 KB of indices), the batches' own memory (without them) keeps
 // a few quads' worth, the queue keeps a few thousand places and a few megabytes of copy room at
 // most, and the small frames after still draw right. Each way of drawing, as each keeps its
 // vertices elsewhere.
@@ -922,8 +1002,8 @@ TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess
         }
         d3d8::GlFigures after;
         ASSERT_TRUE(d3d8::ReadGlFigures(&after));
-        EXPECT_EQ(after.vertexBufferBytes, gathering == Gathering::On ? 4u << 20 : 0u);
-        EXPECT_EQ(after.indexBufferBytes, gathering == Gathering::On ? 1u << 20 : 0u);
+        EXPECT_EQ(after.vertexBufferBytes, gathering == Gathering::On ? 1u << 20 : 0u);
+        EXPECT_EQ(after.indexBufferBytes, gathering == Gathering::On ? 256u << 10 : 0u);
         EXPECT_LE(after.batchBytes, 1u << 20);
         EXPECT_LE(after.queuePlaces, 2u * 1024u);
         EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
