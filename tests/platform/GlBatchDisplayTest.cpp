@@ -564,6 +564,18 @@ TEST(GlBatchDisplayTest, DrawsMoveOnlyPastDrawsTheyCannotTouch) {
 // The upper half's rows and the lower half's are drawn in turn under two keys (no alpha test, or
 // one that passes everything), so that each half's rows join one batch while the other half's
 // come between them in the buffers; a state outside the keys between passes draws all that waits.
+// Screen-space vertices drawn in their own colour: no light, depth, blending, alpha test,
+// culling or texture.
+void DrawScreenColours(IDirect3DDevice8* d) {
+    d->SetVertexShader(kTlFvf);
+    d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d->SetTexture(0, nullptr);
+}
+
 void DrawCells(IDirect3DDevice8* d, uint32_t seed) {
     Lcg r{seed};
     auto color = [&r]() { return 0xFF000000u | (r.Next() & 0x1F1F1Fu); };
@@ -693,12 +705,7 @@ TEST(GlBatchDisplayTest, FramesOfAPlayFramesSizeLapTheSharedBuffersOverTheirOwnS
     IDirect3DDevice8* device = opened.device;
     if (!device)
         return;
-    device->SetVertexShader(kTlFvf);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTexture(0, nullptr);
+    DrawScreenColours(device);
     constexpr int kCells = 32, kCell = (int)kSize / kCells, kFrames = 120;
     auto colourOf = [](int frame, int cell) {
         return 0xFF000000u | (DWORD)((cell * 7 + frame * 13) & 0xFF) << 16 | (DWORD)((cell >> 3) & 0xFF) << 8 |
@@ -810,11 +817,7 @@ TEST(GlBatchDisplayTest, CommandsFilledAgainInTheQueueDrawOnlyWhatTheyHoldNow) {
         IDirect3DDevice8* device = opened.device;
         if (!device)
             return;
-        device->SetVertexShader(kTlFvf);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetTexture(0, nullptr);
+        DrawScreenColours(device);
         const DWORD red = 0xFFFF0000, green = 0xFF00FF00, black = 0xFF000000;
         // The mesh: 16 x 16 quads over the left half, red.
         const int kCells = 16;
@@ -971,13 +974,7 @@ TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess
         else
             EXPECT_GT(grown.batchBytes, 1u << 20);
 
-        device->SetVertexShader(kTlFvf);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetTexture(0, nullptr);
+        DrawScreenColours(device);
         for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
             const DWORD colour = 0xFF000000u | (DWORD)(frame * 37 & 0xFF) << 8 | 0x80u;
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
