@@ -184,6 +184,15 @@ int MaxFirstRow(int rows, int shown) { return rows > shown ? rows - shown : 0; }
 
 }  // namespace
 
+void ForgetParty() {
+    g_bInParty = 0;
+    g_bPartyOption1 = g_bPartyOption2 = 0;
+    g_byPartyMode = 0;
+    g_iPartyCount = 0;
+    memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
+    memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+}
+
 int GameMsgPartyList(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, kPartyListBytes)) return 0;
     const BYTE* p = data + *pPos;
@@ -191,12 +200,7 @@ int GameMsgPartyList(const BYTE* data, DWORD len, DWORD* pPos) {
     if (count > PARTY_MEMBERS) return 0;
     if (g_bInParty) ClearMemberGauges();
     if (count == 0) {
-        g_bInParty = 0;
-        g_bPartyOption1 = g_bPartyOption2 = 0;
-        g_byPartyMode = 0;
-        g_iPartyCount = 0;
-        memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
-        memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+        ForgetParty();
     } else {
         g_bInParty = 1;
         g_bPartyOption1 = p[1];

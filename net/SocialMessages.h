@@ -38,6 +38,8 @@ extern BYTE g_byPartyMode;
 extern int g_iPartyCount;
 extern PartyMember g_aPartyMembers[PARTY_MEMBERS];
 extern PartyDot g_aPartyDots[PARTY_MEMBERS];
+// No party: its flags, options, mode, members and their dots cleared.
+void ForgetParty();
 // The member count the Party window's list was last set for.
 extern WORD g_wPartyListedCount;
 // The row chosen in the party list, -1 none.

@@ -248,13 +248,7 @@ static void ResetInterfaceForEntry() {
 // The party and the guild of the previous character, with the member counts their windows' lists
 // were set for: the next character's lists start from none.
 static void ClearPartyAndGuild() {
-    g_bInParty = 0;
-    g_bPartyOption1 = 0;
-    g_bPartyOption2 = 0;
-    g_byPartyMode = 0;
-    g_iPartyCount = 0;
-    memset(g_aPartyMembers, 0, sizeof g_aPartyMembers);
-    memset(g_aPartyDots, 0, sizeof g_aPartyDots);
+    ForgetParty();
     g_wPartyListedCount = 0;
     memset(&g_GuildInfo, 0, sizeof g_GuildInfo);
     g_wGuildListedCount = 0;

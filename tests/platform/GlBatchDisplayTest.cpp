@@ -265,6 +265,12 @@ public:
 // each batch's vertices in memory of its own as where the GL has no buffers to map.
 enum class Gathering { Off, On, OnWithoutBuffers };
 
+const char* NameOf(Gathering gathering) {
+    return gathering == Gathering::Off ? "gathering off"
+           : gathering == Gathering::On ? "gathering on"
+                                        : "gathering without buffers";
+}
+
 // A GL device of its own, opened to draw that way, and let go with its window whichever way the
 // drawing ends.
 struct BatchDevice {
@@ -812,7 +818,7 @@ TEST(GlBatchDisplayTest, TheRenderThreadIsWokenForManyCommandsAtOnce) {
 // every other round: the kind changes every two rounds so that each list sees both.
 TEST(GlBatchDisplayTest, CommandsFilledAgainInTheQueueDrawOnlyWhatTheyHoldNow) {
     for (Gathering gathering : {Gathering::Off, Gathering::On}) {
-        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off" : "gathering on");
+        SCOPED_TRACE(NameOf(gathering));
         BatchDevice opened(gathering);
         IDirect3DDevice8* device = opened.device;
         if (!device)
@@ -870,7 +876,7 @@ const uint64_t kBytesInFlightBound = 16u << 20;
 
 TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArrives) {
     for (Gathering gathering : {Gathering::Off, Gathering::On}) {
-        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off" : "gathering on");
+        SCOPED_TRACE(NameOf(gathering));
         BatchDevice opened(gathering);
         IDirect3DDevice8* device = opened.device;
         if (!device)
@@ -944,9 +950,7 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
 // vertices elsewhere.
 TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess) {
     for (Gathering gathering : {Gathering::On, Gathering::OnWithoutBuffers, Gathering::Off}) {
-        SCOPED_TRACE(gathering == Gathering::Off ? "gathering off"
-                     : gathering == Gathering::On ? "gathering on"
-                                                  : "gathering without buffers");
+        SCOPED_TRACE(NameOf(gathering));
         BatchDevice opened(gathering);
         IDirect3DDevice8* device = opened.device;
         if (!device)
