@@ -164,10 +164,11 @@ void AskPartOneAgain() {
     g_aiWorldEntryPart[3] = 0;
 }
 
-// An enter message for another character than the one chosen: the id stays written and part 1
-// is asked again.
+// An enter message for another character than the one chosen: the id stays written, the world
+// counts as not entered and part 1 is asked again.
 int RefuseOtherCharacter() {
     AskPartOneAgain();
+    g_bWorldEntered = 0;
     return 0;
 }
 

@@ -458,7 +458,7 @@ TEST_F(ActorMessagesTest, EnterWorldTakesThePhasesLightAtOnceReenterBlends) {
     EXPECT_EQ(g_dwFogColor, 0u);
 }
 
-TEST_F(ActorMessagesTest, EnterWorldWithAnotherCharactersNameKeepsTheIdAndAsksPartOneAgain) {
+TEST_F(ActorMessagesTest, EnterWorldWithAnotherCharactersNameKeepsTheIdLeavesTheWorldAndAsksPartOneAgain) {
     const struct {
         const char* name;
         int state;
@@ -479,9 +479,11 @@ TEST_F(ActorMessagesTest, EnterWorldWithAnotherCharactersNameKeepsTheIdAndAsksPa
         g_aiWorldEntryPart[1] = 3;
         g_aiWorldEntryPart[2] = 2;
         g_aiWorldEntryPart[3] = 1;
+        g_bWorldEntered = 1;
         Bytes b = EnterWorld();
         if (c.selected == 1) PutText(b, 8, "Hollyberrz", 16);
         EXPECT_EQ(Run(GameMsgEnterWorld, b), 0);
+        EXPECT_EQ(g_bWorldEntered, 0) << "a failed entry is not in the world";
         EXPECT_EQ(g_wMyServerId, kOwnId);
         EXPECT_EQ(g_wMyActor, NO_ACTOR);
         EXPECT_EQ(UsedSlots(), 0);
