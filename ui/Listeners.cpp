@@ -87,14 +87,15 @@ public:
     void AddChatLine(const char* text, int kind) override { ::AddChatLine(text, kind); }
     void RequestMoveTo() override { ::RequestMoveTo(); }
 
-    void KeepLinkAlive(int iPlayFrames) override {
+    void KeepLinkAlive() override {
         if (g_wMyServerId != 0xFFFF) {
             UpdateKeepAlive();
             return;
         }
-        // The own character is not known yet: ask for it again now and then.
+        // The own character is not known yet: ask for it again on every 15th frame of silence,
+        // counted like the keep-alive (any message from the server starts the count again).
         ++g_iNetIdleFrames;
-        if (iPlayFrames % 15 != 0 || g_pRequestBuf == NULL) return;
+        if (g_iNetIdleFrames % 15 != 0 || g_pRequestBuf == NULL) return;
         const DWORD code = 42;
         memset(g_pRequestBuf, 0, 5);
         memcpy(g_pRequestBuf, &code, sizeof code);

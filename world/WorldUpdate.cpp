@@ -537,7 +537,7 @@ void UpdateWorld() {
 
     CalcMiniMapLayout();
     CountPlayFrames();
-    if (s_pListener != NULL) s_pListener->KeepLinkAlive(g_iPlayFrames);
+    if (s_pListener != NULL) s_pListener->KeepLinkAlive();
     CheckPlayerInfo();
     StepDayNightTransition();
     StepDimming();

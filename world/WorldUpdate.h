@@ -40,9 +40,9 @@ public:
     // g_bGroundCursor; send the move request (and start the local move where the player may act).
     virtual void RequestMoveTo() = 0;
     // The link upkeep of one play frame: the idle count rises; while the own server id is still
-    // unknown the own character is asked for ({42, 0}) on every 15th play frame, otherwise the
-    // keep-alive pings, and closes the link after 3,600 silent frames.
-    virtual void KeepLinkAlive(int iPlayFrames) = 0;
+    // unknown the own character is asked for ({42, 0}) whenever the idle count is a multiple of
+    // 15, otherwise the keep-alive pings, and closes the link after 3,600 silent frames.
+    virtual void KeepLinkAlive() = 0;
     // 1 while the player information window is open, with the slot of the actor it shows.
     virtual int GetPlayerInfoActor(WORD* pSlot) = 0;
     virtual void ClosePlayerInfo() = 0;

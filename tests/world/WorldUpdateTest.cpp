@@ -88,13 +88,13 @@ class RecordingListener : public WorldUpdateListener {
 public:
     std::vector<std::pair<std::string, int>> chat;
     int moves = 0;
-    std::vector<int> upkeep;
+    int upkeep = 0;
     int infoOpen = 0;
     WORD infoSlot = 0;
     int closes = 0;
     void AddChatLine(const char* text, int kind) override { chat.emplace_back(text ? text : "(null)", kind); }
     void RequestMoveTo() override { ++moves; }
-    void KeepLinkAlive(int frames) override { upkeep.push_back(frames); }
+    void KeepLinkAlive() override { ++upkeep; }
     int GetPlayerInfoActor(WORD* slot) override {
         *slot = infoSlot;
         return infoOpen;
@@ -713,8 +713,7 @@ TEST_F(WorldUpdateTest, PlayTimeNoticesComeAfterOneThreeAndFiveHours) {
             EXPECT_EQ(m_listener.chat[0].second, 5);
         }
     }
-    EXPECT_EQ(m_listener.upkeep.size(), std::size(cases)) << "the link is looked after every frame";
-    EXPECT_EQ(m_listener.upkeep.back(), 2);
+    EXPECT_EQ(m_listener.upkeep, (int)std::size(cases)) << "the link is looked after every frame";
 }
 
 TEST_F(WorldUpdateTest, AutoFollowEveryFifthFrameAndTheCountStaysCapped) {
@@ -860,8 +859,9 @@ TEST_F(WorldUpdateTest, WalkIsInterpolatedFrameByFrameOnTheGround) {
     EXPECT_EQ(a.m_iDir4, 0);
 }
 
-// The interface's answer to the link upkeep: the own character asked for on every 15th play
-// frame while its id is unknown, the keep-alive once it is known.
+// The interface's answer to the link upkeep: the own character asked for whenever the idle count
+// reaches a multiple of 15 while its id is unknown (the play frames' count has no say), the
+// keep-alive once it is known.
 TEST_F(WorldUpdateTest, InterfaceLinkUpkeepAsksForTheOwnCharacterThenPings) {
     std::vector<BYTE> queue(SEND_QUEUE_BYTES, 0xEE), request(REQUEST_BUF_BYTES, 0xEE);
     BYTE* savedQueue = g_pSendQueue;
@@ -877,11 +877,40 @@ TEST_F(WorldUpdateTest, InterfaceLinkUpkeepAsksForTheOwnCharacterThenPings) {
     g_iGameState = STATE_PLAY;
     g_wMyServerId = 0xFFFF;
     InstallInterfaceListeners();
-    for (int i = 0; i < 15; ++i) Frame();
-    EXPECT_EQ(g_iNetIdleFrames, 15);
-    ASSERT_EQ(g_iSendQueueLen, 5) << "once in 15 frames";
     const BYTE ask[5] = {42, 0, 0, 0, 0};
-    EXPECT_EQ(0, memcmp(queue.data(), ask, 5));
+    // The idle count before the frames, the play frames' count, the frames run, and the frames
+    // (1 = the first) that ask.
+    struct Case {
+        const char* name;
+        int idle;
+        int playFrames;
+        int frames;
+        std::vector<int> asks;
+    } cases[] = {
+        {"both counts from 0", 0, 0, 30, {15, 30}},
+        {"play frames off by 7", 0, 7, 30, {15, 30}},
+        {"play frames at a multiple of 15, idle not", 3, 14, 15, {12}},
+        {"idle just below a multiple", 44, 100, 2, {1}},
+        {"idle past 300 and no ping", 299, 0, 3, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_iNetIdleFrames = c.idle;
+        g_iPlayFrames = c.playFrames;
+        g_bPingPending = 0;
+        std::vector<int> asked;
+        for (int f = 1; f <= c.frames; ++f) {
+            g_iSendQueueLen = 0;
+            Frame();
+            if (g_iSendQueueLen == 0) continue;
+            ASSERT_EQ(g_iSendQueueLen, 5) << "frame " << f;
+            EXPECT_EQ(0, memcmp(queue.data(), ask, 5)) << "frame " << f;
+            asked.push_back(f);
+        }
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(g_iNetIdleFrames, c.idle + c.frames);
+        EXPECT_EQ(g_bPingPending, 0) << "no ping while the own id is unknown";
+    }
 
     g_iSendQueueLen = 0;
     g_wMyServerId = 7;
