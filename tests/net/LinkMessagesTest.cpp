@@ -197,7 +197,8 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
         float step;
     } cases[] = {
         {1, 1, 1, 0.0f}, {5, 5, 5, 0.0f}, {6, 6, 6, 1.0f / 53.0f}, {20, 20, 20, 15.0f / 53.0f},
-        {21, 21, 20, 16.0f / 53.0f}, {0, 0, 0, 0.0f}, {-3, 0, 0, 0.0f},
+        {21, 21, 20, 16.0f / 53.0f}, {21, 20, 20, 16.0f / 53.0f}, {127, 20, 20, 122.0f / 53.0f},
+        {0, 0, 0, 0.0f}, {-3, 0, 0, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -220,15 +221,16 @@ TEST_F(LinkMessagesTest, ServerListCountsAndScroll) {
             EXPECT_EQ(g_aGameServers[i].m_wPort, i < c.rowsStored ? 40000 + i : 0) << i;
         }
     }
-    // A list shorter than its count (or without a count) runs past the decoded bytes: nothing of
-    // it is copied, the pass ends and the login link stays up, so the wait runs out as the
-    // frame code says.
+    // A list shorter than the rows it must carry (its count, at most 20), or without a count,
+    // runs past the decoded bytes: nothing of it is copied, the pass ends and the login link
+    // stays up, so the wait runs out as the frame code says.
     struct Broken {
         int n;
         int rowsSent;
         bool noCount;
         size_t cut;  // bytes missing from the end of the last row
-    } broken[] = {{3, 2, false, 0}, {21, 2, false, 0}, {1, 0, false, 0}, {0, 0, true, 0}, {2, 2, false, 1}};
+    } broken[] = {{3, 2, false, 0},  {21, 2, false, 0},  {21, 19, false, 0}, {21, 20, false, 1},
+                  {1, 0, false, 0},  {0, 0, true, 0},    {2, 2, false, 1}};
     for (const Broken& b : broken) {
         SCOPED_TRACE(b.n);
         memset(g_aGameServers, 0, sizeof g_aGameServers);

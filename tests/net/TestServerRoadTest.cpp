@@ -286,6 +286,8 @@ TEST_F(TestServerRoadTest, RefusalsAndErrorsReachTheMessageBox) {
         {"login-refuse=23", false, 75, 0, false}, {"login-refuse=26", false, 150, 0, false},
         {"login-refuse=2", false, 76, 0, false},  {"servers=0", false, 66, 0, false},
         {"servers=21", false, 66, 0, false},      {"servers=-1", false, 66, 0, false},
+        // A count above 20 needs only the 20 rows the client keeps: taken, then refused.
+        {"servers=21;server-rows=20", false, 66, 0, false},
         {"login-greeting=@game", false, 76, 0, false},
         {"login-tag=BMtx", false, 76, 0, false},
         {"game-refuse=15", true, 69, 0, false},   {"game-refuse=17", true, 70, 0, false},

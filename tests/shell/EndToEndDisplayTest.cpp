@@ -448,9 +448,8 @@ TEST_F(EndToEndDisplayTest, AWrongPasswordShowsTheRefusalInTheMessageBox) {
     CheckCapturesDistinct();
 }
 
-// A list shorter than its own count can never be completed: the client closes the login link
-// at once and tells the player that the link was lost, instead of waiting out its time-out
-// (whose message says the server did not answer).
+// A list shorter than the rows it must carry (its count, at most 20) is cut: the client takes
+// nothing of it and waits on, until its time-out says that the server did not answer.
 TEST_F(ShortServerListEndToEndDisplayTest, AListShorterThanItsCountIsNotTakenAndTheWaitRunsOut) {
     Shot dialog, typed, runOut, dialogAgain;
     ASSERT_TRUE(ReachLoginDialog(dialog));
