@@ -490,8 +490,14 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
     Skill(6, 10, 5, 0x02);
     Shortcut(0, 5) = {SHORTCUT_SKILL, 6, 0, 0, 0};
     Shortcut(0, 6) = {SHORTCUT_ITEM, 8, kPotion, 0, 1};
-    // An item whose number lies past the item tables has no code to show, nor a bare upgrade.
+    // An item whose number lies past the item tables has no code: its upgrade shows alone, in
+    // the first class colour; without an upgrade it shows nothing.
     Item(9, ITEM_ROWS, 10, 1, 2).m_byUpgrade = 4;
+    Item(10, 65535, 10, 1, 2);
+    Shortcut(0, 4) = {SHORTCUT_ITEM, 10, 65535, 0, 1};
+    // A row of the tables without a code shows its upgrade alone too, in its own class colour.
+    Item(11, kSword + 1, 10, 1, 5).m_byUpgrade = 7;
+    Shortcut(0, 3) = {SHORTCUT_ITEM, 11, kSword + 1, 0, 1};
     Shortcut(0, 7) = {SHORTCUT_ITEM, 9, ITEM_ROWS, 0, 1};
     struct Case {
         BYTE hover;
@@ -502,7 +508,9 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
         {2, "SWD-1+3", g_acrItemClassText[kSword / 2500]},
         {5, "Fireball", g_crTextWhite},
         {6, nullptr, 0},
-        {7, nullptr, 0},
+        {7, "+4", g_acrItemClassText[0]},
+        {3, "+7", g_acrItemClassText[(kSword + 1) / 2500]},
+        {4, nullptr, 0},
         {1, nullptr, 0},
         {WINDOW_NO_HOVER, nullptr, 0},
     };
