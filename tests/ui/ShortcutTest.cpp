@@ -638,6 +638,9 @@ TEST_F(ShortcutSettingsTest, SlotsAndLevelsComeBackAsSaved) {
     Shortcut(0, 7) = {SHORTCUT_SKILL, 49, 0, 15, 0};
     Shortcut(1, 3) = {SHORTCUT_SKILL, 0, 0, 0, 0};
     Shortcut(1, 4) = {SHORTCUT_ITEM, 0, 0, 0, 2};
+    // Items numbered past the item tables are kept like any other.
+    Shortcut(0, 1) = {SHORTCUT_ITEM, 2, 65535, 0, 1};
+    Shortcut(1, 6) = {SHORTCUT_ITEM, 12, ITEM_ROWS, 0, 3};
     for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = n % 15 + 1;
     SaveCharacterSettings();
     const std::vector<ShortcutSlot> saved(g_aShortcut, g_aShortcut + SHORTCUT_SLOTS);
@@ -654,6 +657,12 @@ TEST_F(ShortcutSettingsTest, SlotsAndLevelsComeBackAsSaved) {
         EXPECT_EQ(g_aShortcut[i].m_iCount, 0);
     }
     for (int n = 0; n < SKILL_LEVELS; ++n) EXPECT_EQ(g_aiSkillLevel[n], n % 15 + 1);
+    // Once the inventory comes, the slot of such an item counts and stands for its stack again.
+    Item(12, ITEM_ROWS, 10, 4);
+    g_iShortcutPage = 1;
+    RefreshShortcutBar(SHORTCUT_ITEM);
+    EXPECT_EQ(Shortcut(1, 6).m_iCount, 4);
+    EXPECT_EQ(ShortcutItem(Shortcut(1, 6)), &g_aInventory[12]);
 }
 
 TEST_F(ShortcutSettingsTest, StoredValuesThatNameNothingBecomeEmptySlotsAndLevelOne) {
@@ -671,8 +680,10 @@ TEST_F(ShortcutSettingsTest, StoredValuesThatNameNothingBecomeEmptySlotsAndLevel
         {"item slot 30", 8, 30, 700, 0, {}},
         {"item slot 31", 8, 31, 700, 0, {}},
         {"item slot -1", 8, kMinus1, 700, 0, {}},
-        {"item id 10000", 8, 3, 10000, 0, {}},
-        {"item id 60000", 8, 3, 60000, 0, {}},
+        {"item id 9999", 8, 3, 9999, 0, {8, 3, 9999, 0, 0}},
+        {"item id 10000, past the item tables", 8, 3, 10000, 0, {8, 3, 10000, 0, 0}},
+        {"item id 65535, the largest", 8, 3, 65535, 0, {8, 3, 65535, 0, 0}},
+        {"item id 65536, which no item has", 8, 3, 65536, 0, {}},
         {"item id -5", 8, 3, kMinus5, 0, {}},
         {"an item's level is not kept", 8, 3, 700, 4, {8, 3, 700, 0, 0}},
         {"skill row 50", 10, 50, 0, 1, {}},
