@@ -353,7 +353,8 @@ protected:
             CImage** slot;
         } images[] = {{"bar", &g_pImageShortcutBar}, {"bar2", &g_pImageShortcutBar2}, {"lamp1", &g_pImagePageLamp1},
                       {"lamp2", &g_pImagePageLamp2}, {"up", &g_pImagePageUp},          {"down", &g_pImagePageDown},
-                      {"skill", &g_pSkillIconImage}, {"icon5", &g_apItemIconImage[5]}, {"icon1", &g_apItemIconImage[1]}};
+                      {"skill", &g_pSkillIconImage}, {"icon5", &g_apItemIconImage[5]}, {"icon1", &g_apItemIconImage[1]},
+                      {"icon1220", &g_apItemIconImage[ITEM_ICON_CELLS - 1]}};
         int k = 0;
         for (const auto& image : images) {
             *image.slot = new CImage(device());
@@ -480,6 +481,38 @@ TEST_F(ShortcutBarTest, ItemAndSkillSlotsShowTheirIconsCountsAndLevelsWhileUsabl
     EXPECT_EQ(Named(all, "text: 0").size(), 0u) << "no level for a skill at its own level";
     // The atlas is bound again at the end.
     EXPECT_EQ(m_sheetById[devicefixture::BoundTextures(0).back()], 0);
+}
+
+TEST_F(ShortcutBarTest, AnItemWhoseIconHasNoPictureShowsItsCountAndNameButNoIcon) {
+    // Cells 1221 on either sheet and 65535 % 2000 lie past the icon table; 1220 is its last cell.
+    snprintf(g_aszItemCode[kSword], ITEM_CODE_BYTES, "%s", "SWD-1");
+    const WORD icons[] = {1221, 3221, 65535, 1220, 3220};
+    for (int k = 0; k < 5; ++k) {
+        Item(k, (WORD)(kSword + k), 10, (WORD)(k + 2), icons[k]);
+        Shortcut(0, k) = {SHORTCUT_ITEM, k, kSword + k, 0, k + 2};
+    }
+    g_aWindowState[CnltShortCut].m_byHoverSlot = 0;
+    DrawShortCutBar();
+    const std::vector<Drawn> all = Draws();
+    const std::vector<Drawn> last = Named(all, "icon1220");
+    ASSERT_EQ(last.size(), 2u) << "only the slots with a picture show one";
+    EXPECT_FLOAT_EQ(last[0].x, 506.0f + 35.0f * 3);
+    EXPECT_EQ(Sheet(last[0]), 1);
+    EXPECT_FLOAT_EQ(last[1].x, 506.0f + 35.0f * 4);
+    EXPECT_EQ(Sheet(last[1]), 2);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        char count[16];
+        snprintf(count, sizeof count, "text:%4d", k + 2);
+        const std::vector<Drawn> shown = Named(all, count);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_FLOAT_EQ(shown[0].x, 506.0f + 35.0f * k + 3.0f);
+    }
+    // The hovered slot without a picture is named all the same.
+    const std::vector<Drawn> name = Named(all, "text:SWD-1");
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_FLOAT_EQ(name[0].x, 506.0f + 2.0f);
+    g_aszItemCode[kSword][0] = '\0';
 }
 
 TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
