@@ -86,7 +86,8 @@ bool IsShortcutEntryValid(const ShortcutSlot& shortcut) {
     switch (shortcut.m_iClass) {
     case SHORTCUT_EMPTY: return true;
     case SHORTCUT_ITEM:
-        return IsInventorySlot(shortcut.m_iNumber) && shortcut.m_iItemNum >= 0 && shortcut.m_iItemNum <= kLargestItemNumber;
+        return IsInventorySlot(shortcut.m_iNumber) && shortcut.m_iItemNum >= 0 &&
+               shortcut.m_iItemNum <= kLargestItemNumber;
     case SHORTCUT_SKILL:
         return IsSkillRow(shortcut.m_iNumber) && shortcut.m_iLevel >= 0 && shortcut.m_iLevel <= SKILL_LEVEL_LIMIT;
     default: return false;
