@@ -404,8 +404,8 @@ void DrawSkillIcon(int skill, int x, int y) {
 void DrawTableName(int x, int y, COLORREF colour, const char* field, size_t bytes, int upgrade) {
     if (g_pTextRenderer == nullptr) return;
     const int n = (int)strnlen(field, bytes - 1);
-    // Nothing to name (an item number past the item tables has no code): no bare upgrade either.
-    if (n == 0) return;
+    // An item without a code (its number past the item tables has none) still shows its upgrade.
+    if (n == 0 && upgrade == 0) return;
     if (upgrade != 0) {
         g_pTextRenderer->DrawText(1, x, y, 255, colour, g_crTextOlive, "%.*s+%d", n, field, upgrade);
     } else {

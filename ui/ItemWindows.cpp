@@ -321,9 +321,9 @@ int FormatItemName(const InvSlot& slot, char* out, size_t size) {
     if (size == 0) return 0;
     out[0] = '\0';
     const char* name = LookUpItem(slot.m_wItemId).m_pName;
+    // An item without a name (its row empty, or its number past the item tables) still shows
+    // its upgrade, as "+N".
     const int n = (int)strnlen(name, ITEM_NAME_BYTES);
-    // An item without a name (its number past the item tables) shows no bare upgrade either.
-    if (n == 0) return 0;
     if (slot.m_byUpgrade != 0) {
         snprintf(out, size, "%.*s+%d", n, name, (int)slot.m_byUpgrade);
     } else {

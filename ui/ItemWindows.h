@@ -42,9 +42,9 @@ CImage* SummonIconImage(int icon);
 // 1 when something was drawn.
 int DrawItemIcon(WORD icon, float x, float y, DWORD alpha);
 int DrawSummonIcon(int icon, float x, float y, DWORD alpha);
-// An item's name as the windows show it ("%s", or "%s+%d" with an upgrade) into out; 0 and an
-// empty text for an item without a name (a number past the item tables shows none). Its colour
-// is LookUpItem's.
+// An item's name as the windows show it ("%s", or "%s+%d" with an upgrade) into out, an item
+// without a name (a number past the item tables has none) as its upgrade alone ("+N"); 0 and an
+// empty text when that leaves nothing to show. Its colour is LookUpItem's.
 int FormatItemName(const InvSlot& slot, char* out, size_t size);
 // The summon name colour of a row; a colour past the ten is shown in the first.
 COLORREF SummonNameColour(BYTE colour);

@@ -496,8 +496,9 @@ static void DrawCharSelectPage() {
     for (int i = 0; i < CHAR_SLOTS; ++i) {
         const CharSlot& slot = g_aCharSlots[i];
         if (slot.m_byClass == 0) continue;
-        DrawCharacterFigure(fX + 77.0f, fY + 118.0f + 129.0f * i, slot.m_byLayerOrder, slot.m_byBody, slot.m_byHead,
-                            slot.m_byFace, slot.m_byColour, 0, 1.0f);
+        // The layer-order row is the headgear: one past the tables is worn as none, as in play.
+        DrawCharacterFigure(fX + 77.0f, fY + 118.0f + 129.0f * i, WornHeadgear(slot.m_byLayerOrder), slot.m_byBody,
+                            slot.m_byHead, slot.m_byFace, slot.m_byColour, 0, 1.0f);
     }
     Bind(g_iLoginDialogTex);
 }

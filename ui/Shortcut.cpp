@@ -24,6 +24,8 @@ const int kPassiveChatKind = 5;
 const WORD kSkillPassive = 0x01;
 
 const ShortcutSlot kEmptySlot = {SHORTCUT_EMPTY, 0, 0, 0, 0};
+// Item numbers are 16 bits wide; those past the item tables are items all the same.
+const int kLargestItemNumber = 0xFFFF;
 
 // The slot boxes relative to the bar, 35 pixels apart.
 const int kBoxLeft = 6;
@@ -84,7 +86,8 @@ bool IsShortcutEntryValid(const ShortcutSlot& shortcut) {
     switch (shortcut.m_iClass) {
     case SHORTCUT_EMPTY: return true;
     case SHORTCUT_ITEM:
-        return IsInventorySlot(shortcut.m_iNumber) && shortcut.m_iItemNum >= 0 && shortcut.m_iItemNum < ITEM_ROWS;
+        return IsInventorySlot(shortcut.m_iNumber) && shortcut.m_iItemNum >= 0 &&
+               shortcut.m_iItemNum <= kLargestItemNumber;
     case SHORTCUT_SKILL:
         return IsSkillRow(shortcut.m_iNumber) && shortcut.m_iLevel >= 0 && shortcut.m_iLevel <= SKILL_LEVEL_LIMIT;
     default: return false;

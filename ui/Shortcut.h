@@ -41,7 +41,8 @@ const InvSlot* ShortcutItem(const ShortcutSlot& shortcut);
 // level is not above the row's level; usable also wants a level above 0. Null otherwise.
 const SkillEntry* ShortcutSkill(const ShortcutSlot& shortcut, bool usable);
 // Whether a slot's stored values can name anything: class 0, an item in inventory slot 0 to 29
-// with an id below the item tables' rows, or a skill row of the skill list with a level 0 to 15.
+// with an item number an item can have (0 to 65535, past the item tables too), or a skill row of
+// the skill list with a level 0 to 15.
 bool IsShortcutEntryValid(const ShortcutSlot& shortcut);
 
 // The slot boxes on the screen, where the bar stands now: slot k's box is 30 x 26 pixels from

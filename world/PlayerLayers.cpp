@@ -98,10 +98,9 @@ static int IsRidingMotion(int iMotion) { return iMotion == MOTION_MOUNT_STAND ||
 // The riders whose figure is drawn a second time, above the character, when facing direction 0.
 static int IsDoubleRider(int iRider) { return iRider == 18 || iRider == 20 || iRider == 36; }
 
-int LookHeadgear(const BYTE* pLook) {
-    const int g = pLook[LOOK_HEADGEAR];
-    return g > MAX_HEADGEAR ? 0 : g;
-}
+int WornHeadgear(int iHeadgear) { return iHeadgear > MAX_HEADGEAR ? 0 : iHeadgear; }
+
+int LookHeadgear(const BYTE* pLook) { return WornHeadgear(pLook[LOOK_HEADGEAR]); }
 
 static int HeadgearOf(const Actor* pActor) { return LookHeadgear(pActor->m_abyLook); }
 

@@ -50,7 +50,9 @@ int InitPlayerLayerTables();
 #define WEAPON_TYPES 9
 #define MAX_HEADGEAR 200
 
-// The headgear number of a look (8 appearance bytes); a number beyond the tables is no headgear (0).
+// The headgear worn for a headgear byte: a number beyond the tables is no headgear (0).
+int WornHeadgear(int iHeadgear);
+// The headgear number of a look (8 appearance bytes), as WornHeadgear gives it.
 int LookHeadgear(const BYTE* pLook);
 
 // In the riding motions (the mounted stand and walk) every part but the rider is drawn in motion 2

@@ -150,6 +150,35 @@ TEST_F(CompositionWindowsTest, TheItemCompositionShowsItsTargetAndTheRowsWithAnA
     EXPECT_FLOAT_EQ(Find(all, "text:1234")->y, kY + 38.0f + 28 * 4);
 }
 
+TEST_F(CompositionWindowsTest, ItemsWithoutAPictureOrANameShowAllTheyHave) {
+    // Cells 1221 on either sheet lie past the icon table, 1220 is its last; item ITEM_ROWS lies
+    // past the item tables and is named by its upgrade alone.
+    Item(3, 300, 1, 1, 1221);
+    Item(5, 5100, 12, 9, 3221);
+    Item(6, ITEM_ROWS, 12, 2, 3220).m_byUpgrade = 3;
+    Item(7, ITEM_ROWS, 12, 1, 1220);
+    g_wCompTarget = 3;
+    Row(0, 5, 4);
+    Row(1, 6, 2);
+    Row(2, 7, 1);
+    Place(CnltItemComposite, kX, kY);
+    const std::vector<Drawn> all = Paint(DrawWndItemComposite);
+    const std::vector<Drawn> icons = Named(all, "icon");
+    ASSERT_EQ(icons.size(), 2u);
+    ExpectIcon(icons[0], 1220, kX + 8, kY + 25 + 28);
+    EXPECT_EQ(icons[0].texture, m_textureId[togethertest::kItem2Slot]);
+    ExpectIcon(icons[1], 1220, kX + 8, kY + 25 + 56);
+    EXPECT_EQ(icons[1].texture, m_textureId[togethertest::kItemSlot]);
+    std::vector<std::string> texts;
+    for (const Drawn& d : Texts(all)) texts.push_back(d.what);
+    EXPECT_EQ(texts, (std::vector<std::string>{"text:Sword", "text:Ring", "text:   4", "text:+3", "text:   2",
+                                               "text:   1"}));
+    const Drawn* upgrade = Find(all, "text:+3");
+    EXPECT_FLOAT_EQ(upgrade->x, kX + 46.0f);
+    EXPECT_FLOAT_EQ(upgrade->y, kY + 25.0f + 28);
+    EXPECT_EQ(upgrade->textColour, g_acrItemClassText[0]);
+}
+
 TEST_F(CompositionWindowsTest, OkSendsEveryRowPutInEvenWithoutAnAmountAndClosesTheWindow) {
     Item(3, 300, 1, 1);
     Item(5, 300, 1, 1);

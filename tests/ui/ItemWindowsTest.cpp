@@ -533,14 +533,18 @@ TEST_F(ItemWindowsTest, UnknownItemsAndSummonsOfOddKindOrColourArriveAndShowAllB
     ASSERT_EQ(b.Apply(), b.size());
     SortInventorySlots();
 
-    // Page 0: both stacks with their pictures and counts; the unknown one, hovered, is not named.
+    // Page 0: both stacks with their pictures and counts; the unknown one, hovered, shows its
+    // upgrade alone, ending left of the window as any name does.
     g_aWindowState[CnltItem].m_byHoverSlot = 0;
     DrawWndItem(0);
     std::vector<Drawn> all = Quads();
     EXPECT_EQ(Named(all, "icon").size(), 2u);
     EXPECT_NE(Find(all, "text:12"), nullptr);
     EXPECT_NE(Find(all, "text: 3"), nullptr);
-    for (const Drawn& d : Texts(all)) EXPECT_GE(d.x, (float)kItemX) << d.what;
+    const Drawn* upgrade = Find(all, "text:+2");
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_FLOAT_EQ(upgrade->x, kItemX - 6 * 2 - 2);
+    EXPECT_EQ(upgrade->textColour, g_acrItemClassText[0]);
     g_aWindowState[CnltItem].m_byHoverSlot = 1;
     d3d8::ClearRecording();
     DrawWndItem(0);
@@ -557,15 +561,18 @@ TEST_F(ItemWindowsTest, UnknownItemsAndSummonsOfOddKindOrColourArriveAndShowAllB
     ASSERT_NE(wispName, nullptr);
     EXPECT_EQ(wispName->textColour, 0xFAFAFAu);
 
-    // The EQ window: the unknown item's picture without a name, the ghost named in the first colour.
+    // The EQ window: the unknown item's picture and its upgrade alone in the first class colour,
+    // the ghost named in the first summon colour.
     d3d8::ClearRecording();
     DrawWndEQ(0);
     all = Quads();
     EXPECT_EQ(Named(all, "icon").size(), 2u);
     const std::vector<Drawn> texts = Texts(all);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].what, "text:Ghost");
-    EXPECT_EQ(texts[0].textColour, 0xFAFAFAu);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].what, "text:+3");
+    EXPECT_EQ(texts[0].textColour, g_acrItemClassText[0]);
+    EXPECT_EQ(texts[1].what, "text:Ghost");
+    EXPECT_EQ(texts[1].textColour, 0xFAFAFAu);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,7 +672,8 @@ TEST_F(ItemWindowsTest, TheHoveredSlotsNameEndsJustLeftOfTheWindowInItsClassColo
 
 TEST_F(ItemWindowsTest, ItemNumbersPastTheTablesHaveNoTextsAndTheFirstClassColour) {
     // Numbers from 10,000 on lie past the name, code and description tables and past the four
-    // class colours: they read as a row of empty texts in the first class colour.
+    // class colours: they read as a row of empty texts in the first class colour, and their name
+    // is their upgrade alone.
     COLORREF saved[4];
     memcpy(saved, g_acrItemClassText, sizeof saved);
     g_acrItemClassText[0] = 0x101010;
@@ -680,8 +688,16 @@ TEST_F(ItemWindowsTest, ItemNumbersPastTheTablesHaveNoTextsAndTheFirstClassColou
         EXPECT_EQ(row.m_crName, 0x101010u);
         if (id < 0) continue;
         char name[64] = "x";
-        EXPECT_EQ(FormatItemName(InvSlot{(WORD)id, 1, 1, 2, 1}, name, sizeof name), 0);
+        EXPECT_EQ(FormatItemName(InvSlot{(WORD)id, 1, 1, 2, 1}, name, sizeof name), 1);
+        EXPECT_STREQ(name, "+2");
+        EXPECT_EQ(FormatItemName(InvSlot{(WORD)id, 1, 1, 0, 1}, name, sizeof name), 0);
         EXPECT_STREQ(name, "");
+    }
+    // A row of the tables whose name is empty reads the same way.
+    {
+        char name[64] = "x";
+        EXPECT_EQ(FormatItemName(InvSlot{9999, 1, 1, 255, 1}, name, sizeof name), 1);
+        EXPECT_STREQ(name, "+255");
     }
     EXPECT_EQ(LookUpItem(9999).m_crName, 0x404040u);
     EXPECT_EQ(LookUpItem(2499).m_crName, 0x101010u);
@@ -696,7 +712,7 @@ TEST_F(ItemWindowsTest, ItemNumbersPastTheTablesHaveNoTextsAndTheFirstClassColou
     ASSERT_EQ(FormatItemName(InvSlot{9999, 1, 1, 0, 1}, name, sizeof name), 1);
     EXPECT_EQ(strlen(name), (size_t)ITEM_NAME_BYTES);
     memset(g_aszItemName[9999], 0, ITEM_NAME_BYTES);
-    // The window draws the icon of such an item and no name.
+    // The window draws the icon of such an item and, without an upgrade, no name.
     Item(0, 10000, 5, 1, 1);
     SortInventorySlots();
     g_aWindowState[CnltItem].m_byHoverSlot = 0;

@@ -804,7 +804,11 @@ TEST_F(PreGamePaintFigureTest, SlotsDrawTheirLayersAndOutOfRangeLookBytesIndexNo
         {"body and head", 0, 2, 0, 0, 0, 1, {"body", "head"}},
         {"tinted body", 0, 2, 0, 0, 3, 1, {"body", "tint", "head"}},
         {"colour beyond the table", 0, 2, 0, 0, 200, 1, {"body", "head"}},
-        {"layer order beyond the table", 255, 2, 0, 0, 0, 1, {}},
+        // Row 200 is the last of the table (here without parts: a headgear that hides the
+        // figure); rows past it are no headgear, as in play.
+        {"the last layer-order row", 200, 2, 0, 0, 0, 1, {}},
+        {"layer order just past the table", 201, 2, 0, 0, 0, 1, {"body", "head"}},
+        {"layer order 255", 255, 2, 0, 0, 0, 1, {"body", "head"}},
         {"body set beyond the table", 0, 250, 0, 0, 0, 1, {}},
         {"head set beyond the table", 0, 2, 250, 0, 0, 1, {"body"}},
         {"face beyond the table", 0, 2, 29, 255, 0, 1, {"body", "head"}},

@@ -353,7 +353,8 @@ protected:
             CImage** slot;
         } images[] = {{"bar", &g_pImageShortcutBar}, {"bar2", &g_pImageShortcutBar2}, {"lamp1", &g_pImagePageLamp1},
                       {"lamp2", &g_pImagePageLamp2}, {"up", &g_pImagePageUp},          {"down", &g_pImagePageDown},
-                      {"skill", &g_pSkillIconImage}, {"icon5", &g_apItemIconImage[5]}, {"icon1", &g_apItemIconImage[1]}};
+                      {"skill", &g_pSkillIconImage}, {"icon5", &g_apItemIconImage[5]}, {"icon1", &g_apItemIconImage[1]},
+                      {"icon1220", &g_apItemIconImage[ITEM_ICON_CELLS - 1]}};
         int k = 0;
         for (const auto& image : images) {
             *image.slot = new CImage(device());
@@ -482,6 +483,38 @@ TEST_F(ShortcutBarTest, ItemAndSkillSlotsShowTheirIconsCountsAndLevelsWhileUsabl
     EXPECT_EQ(m_sheetById[devicefixture::BoundTextures(0).back()], 0);
 }
 
+TEST_F(ShortcutBarTest, AnItemWhoseIconHasNoPictureShowsItsCountAndNameButNoIcon) {
+    // Cells 1221 on either sheet and 65535 % 2000 lie past the icon table; 1220 is its last cell.
+    snprintf(g_aszItemCode[kSword], ITEM_CODE_BYTES, "%s", "SWD-1");
+    const WORD icons[] = {1221, 3221, 65535, 1220, 3220};
+    for (int k = 0; k < 5; ++k) {
+        Item(k, (WORD)(kSword + k), 10, (WORD)(k + 2), icons[k]);
+        Shortcut(0, k) = {SHORTCUT_ITEM, k, kSword + k, 0, k + 2};
+    }
+    g_aWindowState[CnltShortCut].m_byHoverSlot = 0;
+    DrawShortCutBar();
+    const std::vector<Drawn> all = Draws();
+    const std::vector<Drawn> last = Named(all, "icon1220");
+    ASSERT_EQ(last.size(), 2u) << "only the slots with a picture show one";
+    EXPECT_FLOAT_EQ(last[0].x, 506.0f + 35.0f * 3);
+    EXPECT_EQ(Sheet(last[0]), 1);
+    EXPECT_FLOAT_EQ(last[1].x, 506.0f + 35.0f * 4);
+    EXPECT_EQ(Sheet(last[1]), 2);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        char count[16];
+        snprintf(count, sizeof count, "text:%4d", k + 2);
+        const std::vector<Drawn> shown = Named(all, count);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_FLOAT_EQ(shown[0].x, 506.0f + 35.0f * k + 3.0f);
+    }
+    // The hovered slot without a picture is named all the same.
+    const std::vector<Drawn> name = Named(all, "text:SWD-1");
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_FLOAT_EQ(name[0].x, 506.0f + 2.0f);
+    g_aszItemCode[kSword][0] = '\0';
+}
+
 TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
     snprintf(g_aszItemCode[kSword], ITEM_CODE_BYTES, "%s", "SWD-1");
     snprintf(g_aszSkillName[10], SKILL_NAME_BYTES, "%s", "Fireball");
@@ -490,8 +523,14 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
     Skill(6, 10, 5, 0x02);
     Shortcut(0, 5) = {SHORTCUT_SKILL, 6, 0, 0, 0};
     Shortcut(0, 6) = {SHORTCUT_ITEM, 8, kPotion, 0, 1};
-    // An item whose number lies past the item tables has no code to show, nor a bare upgrade.
+    // An item whose number lies past the item tables has no code: its upgrade shows alone, in
+    // the first class colour; without an upgrade it shows nothing.
     Item(9, ITEM_ROWS, 10, 1, 2).m_byUpgrade = 4;
+    Item(10, 65535, 10, 1, 2);
+    Shortcut(0, 4) = {SHORTCUT_ITEM, 10, 65535, 0, 1};
+    // A row of the tables without a code shows its upgrade alone too, in its own class colour.
+    Item(11, kSword + 1, 10, 1, 5).m_byUpgrade = 7;
+    Shortcut(0, 3) = {SHORTCUT_ITEM, 11, kSword + 1, 0, 1};
     Shortcut(0, 7) = {SHORTCUT_ITEM, 9, ITEM_ROWS, 0, 1};
     struct Case {
         BYTE hover;
@@ -502,7 +541,9 @@ TEST_F(ShortcutBarTest, TheHoveredSlotNamesItsItemOrSkill) {
         {2, "SWD-1+3", g_acrItemClassText[kSword / 2500]},
         {5, "Fireball", g_crTextWhite},
         {6, nullptr, 0},
-        {7, nullptr, 0},
+        {7, "+4", g_acrItemClassText[0]},
+        {3, "+7", g_acrItemClassText[(kSword + 1) / 2500]},
+        {4, nullptr, 0},
         {1, nullptr, 0},
         {WINDOW_NO_HOVER, nullptr, 0},
     };
@@ -630,6 +671,9 @@ TEST_F(ShortcutSettingsTest, SlotsAndLevelsComeBackAsSaved) {
     Shortcut(0, 7) = {SHORTCUT_SKILL, 49, 0, 15, 0};
     Shortcut(1, 3) = {SHORTCUT_SKILL, 0, 0, 0, 0};
     Shortcut(1, 4) = {SHORTCUT_ITEM, 0, 0, 0, 2};
+    // Items numbered past the item tables are kept like any other.
+    Shortcut(0, 1) = {SHORTCUT_ITEM, 2, 65535, 0, 1};
+    Shortcut(1, 6) = {SHORTCUT_ITEM, 12, ITEM_ROWS, 0, 3};
     for (int n = 0; n < SKILL_LEVELS; ++n) g_aiSkillLevel[n] = n % 15 + 1;
     SaveCharacterSettings();
     const std::vector<ShortcutSlot> saved(g_aShortcut, g_aShortcut + SHORTCUT_SLOTS);
@@ -646,6 +690,12 @@ TEST_F(ShortcutSettingsTest, SlotsAndLevelsComeBackAsSaved) {
         EXPECT_EQ(g_aShortcut[i].m_iCount, 0);
     }
     for (int n = 0; n < SKILL_LEVELS; ++n) EXPECT_EQ(g_aiSkillLevel[n], n % 15 + 1);
+    // Once the inventory comes, the slot of such an item counts and stands for its stack again.
+    Item(12, ITEM_ROWS, 10, 4);
+    g_iShortcutPage = 1;
+    RefreshShortcutBar(SHORTCUT_ITEM);
+    EXPECT_EQ(Shortcut(1, 6).m_iCount, 4);
+    EXPECT_EQ(ShortcutItem(Shortcut(1, 6)), &g_aInventory[12]);
 }
 
 TEST_F(ShortcutSettingsTest, StoredValuesThatNameNothingBecomeEmptySlotsAndLevelOne) {
@@ -663,8 +713,10 @@ TEST_F(ShortcutSettingsTest, StoredValuesThatNameNothingBecomeEmptySlotsAndLevel
         {"item slot 30", 8, 30, 700, 0, {}},
         {"item slot 31", 8, 31, 700, 0, {}},
         {"item slot -1", 8, kMinus1, 700, 0, {}},
-        {"item id 10000", 8, 3, 10000, 0, {}},
-        {"item id 60000", 8, 3, 60000, 0, {}},
+        {"item id 9999", 8, 3, 9999, 0, {8, 3, 9999, 0, 0}},
+        {"item id 10000, past the item tables", 8, 3, 10000, 0, {8, 3, 10000, 0, 0}},
+        {"item id 65535, the largest", 8, 3, 65535, 0, {8, 3, 65535, 0, 0}},
+        {"item id 65536, which no item has", 8, 3, 65536, 0, {}},
         {"item id -5", 8, 3, kMinus5, 0, {}},
         {"an item's level is not kept", 8, 3, 700, 4, {8, 3, 700, 0, 0}},
         {"skill row 50", 10, 50, 0, 1, {}},

@@ -606,11 +606,15 @@ TEST_F(SlotDescriptionTest, EachBoxOfEachWindowAnswersOnItsEdgesAndNotOnePixelOu
         {"guild bank: a row past the used rows", CnltGuildBank, 0,
          [] { FillBank(g_aGuildBankSlots, g_aiGuildBankUsedSlots, &g_wGuildBankUsedCount, 5); }, 7, 36,
          24 + 28 * 5, 49 + 28 * 5, kNothing},
-        // The window is 217 high: rows 6 and 7 reach below it.
         {"skills: the first row, level 1", CnltSkill, 0, skillRow(0, kSkill, 1), 20, 223, 26, 51,
          ShowsSkill(kSkill)},
         {"skills: row 5 from list row 2, level 15", CnltSkill, 2, skillRow(7, kOtherSkill, 15), 20, 223,
          26 + 28 * 5, 51 + 28 * 5, ShowsSkill(kOtherSkill)},
+        // The window is 217 high, both edges its own (0 to 217): row 6 (194 to 219) answers down
+        // to the window's lower edge, below it the pointer is over whatever lies beneath; row 7
+        // lies wholly below.
+        {"skills: row 6 from list row 2, down to the window's edge", CnltSkill, 2, skillRow(8, kSkill, 2), 20,
+         223, 26 + 28 * 6, 217, ShowsSkill(kSkill)},
         {"skills: a level not learned", CnltSkill, 0, skillRow(0, kSkill, 0), 20, 223, 26, 51, kNothing},
         {"skills: a level past the levels", CnltSkill, 0, skillRow(0, kSkill, 16), 20, 223, 26, 51, kNothing},
         {"skills: an empty row", CnltSkill, 0, skillRow(0, 0, 5), 20, 223, 26, 51, kNothing},
@@ -709,10 +713,17 @@ TEST_F(SlotDescriptionTest, AWaitingSkillIsCancelledAndNothingIsAsked) {
     g_aInventory[0] = Item(100, 1, 1);
     SortInventorySlots();
     Show(CnltItem);
+    // The description of an earlier click is no longer described either.
+    OpenWindow(CnltItemDesc);
+    g_iItemDescSource = CnltOnlineShop;
     g_iTargetingMode = 1;
     EXPECT_FALSE(RightClick(30, 30).sent);
     EXPECT_EQ(g_iTargetingMode, 0);
+    EXPECT_EQ(g_iItemDescSource, 0);
+    PaintFrames(1);
+    EXPECT_FALSE(g_aWindowState[CnltItemDesc].m_bOpen);
     EXPECT_TRUE(RightClick(30, 30).sent);
+    EXPECT_EQ(g_iItemDescSource, CnltItem);
 }
 
 TEST_F(SlotDescriptionTest, TheAnswerOpensTheDescriptionWhichStaysThroughTheFrames) {
