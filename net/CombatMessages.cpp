@@ -51,7 +51,6 @@ constexpr WORD kBurstGlowPuff = 0x1;
 constexpr WORD kBurstFallingSparkles = 0x2;
 constexpr WORD kBurstRisingMist = 0x4;
 constexpr WORD kBurstSidewaysSparks = 0x8;
-constexpr int kEmotions = 24;
 // The options window, which offers the revival.
 constexpr int kGameOptionWindow = 36;
 constexpr WORD kRiderStand = MOTION_MOUNT_STAND;
@@ -423,8 +422,8 @@ int GameMsgActorEmotion(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!InPlay()) return 0;
     if (!Fits(len, *pPos, 4)) return 0;
     const BYTE* p = data + *pPos;
-    // The emotion picks a row of the emotion sprites: 1 to 24, 0 none.
-    if (p[2] > kEmotions) return 0;
+    // Any emotion is taken: one the emotion sprites have no row for finds no frame, so the
+    // overlay shows nothing and ends at once.
     *pPos += 4;
     const WORD slot = FindSlot(U16(p));
     if (slot == 0) return 1;

@@ -37,14 +37,13 @@ const WORD kNoSummonDescription = 0xFFFF;
 using wire::Fits;
 using wire::U16;
 
-// Both opens: the target must be an inventory slot (the windows show that slot's item); the rows
-// of the previous composition are let go, their amounts stay.
+// Both opens: the target is taken as it comes (a window whose target is no inventory slot shows
+// nothing in the target's place); the rows of the previous composition are let go, their
+// amounts stay.
 int CompositeOpen(const BYTE* data, DWORD len, DWORD* pPos, int window) {
     if (g_iGameState != STATE_PLAY) return 0;
     if (!Fits(len, *pPos, kOpenBytes)) return 0;
-    const WORD target = U16(data + *pPos);
-    if (target >= INVENTORY_SLOTS) return 0;
-    g_wCompTarget = target;
+    g_wCompTarget = U16(data + *pPos);
     for (int& slot : g_aiCompRowSlot) slot = -1;
     CompositionListener* listener = GetCompositionListener();
     if (listener) listener->CompositionOpened(window);

@@ -196,8 +196,8 @@ void ForgetParty() {
 int GameMsgPartyList(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, kPartyListBytes)) return 0;
     const BYTE* p = data + *pPos;
+    // Any count is taken: the table's readers list, clear and apply no more than its ten rows.
     const int count = p[0];
-    if (count > PARTY_MEMBERS) return 0;
     if (g_bInParty) ClearMemberGauges();
     if (count == 0) {
         ForgetParty();
@@ -313,8 +313,9 @@ int GameMsgFriendList(const BYTE* data, DWORD len, DWORD* pPos) {
 int GameMsgGuildInfo(const BYTE* data, DWORD len, DWORD* pPos) {
     if (!Fits(len, *pPos, sizeof(GuildInfo))) return 0;
     const BYTE* p = data + *pPos;
+    // Any member count is taken: the record's readers list no more than its thirty rows, and
+    // the Guild window's scroll range follows the count.
     const int count = U16(p);
-    if (count > GUILD_MEMBERS) return 0;
     if (count == 0) {
         memset(&g_GuildInfo, 0, sizeof g_GuildInfo);
         ResetList(SOCIAL_WND_GUILD, SocialListScroll());

@@ -250,13 +250,15 @@ void DrawWndParty(int) {
     const int X = w.m_iX, Y = w.m_iY;
     const int count = PartyRows();
     if ((int)g_wPartyListedCount != g_iPartyCount) {
+        // The scroll range follows the server's count; the rows listed stop at the table's ten.
         g_wPartyListedCount = (WORD)g_iPartyCount;
         w.m_bThumbDrag = 0;
         w.m_iFirstRow = 0;
         w.m_iThumbPos = 0;
-        w.m_iMaxFirstRow = std::max(count - kPartyRowsBeforeScroll, 0);
-        w.m_fRowsPerPixel =
-            count > kPartyRowsBeforeScroll ? (float)(count - kPartyRowsBeforeScroll) / kPartyTrack : 0.0f;
+        w.m_iMaxFirstRow = std::max(g_iPartyCount - kPartyRowsBeforeScroll, 0);
+        w.m_fRowsPerPixel = g_iPartyCount > kPartyRowsBeforeScroll
+                                ? (float)(g_iPartyCount - kPartyRowsBeforeScroll) / kPartyTrack
+                                : 0.0f;
     } else if (g_iPartySel >= g_iPartyCount) {
         g_iPartySel = -1;
     }

@@ -447,22 +447,26 @@ TEST_F(CombatMessagesTest, CircleEndClearsTheCircleAndEndsOnlyTheCastMotion) {
 
 // ---- 238 emotion, 239 equipment ----------------------------------------------------------------
 
-TEST_F(CombatMessagesTest, EmotionStartsAgainAndAnEmotionPastTheTableIsRefused) {
+TEST_F(CombatMessagesTest, EmotionStartsAgainWhateverItsNumberAndTheBlockGoesOn) {
     Actor& a = Fighter(10, 110, 1, 1);
-    a.m_iEmotion = 2;
-    for (int t = 0; t < ACTOR_EMOTION_TRACKS; ++t) a.m_aiEmotionFrame[t] = a.m_aiEmotionTimer[t] = 5;
-    Block blk;
-    blk.Code(238).U16(110).U8(24).U8(0);
-    EXPECT_EQ(blk.Apply(), blk.size());
-    EXPECT_EQ(a.m_iEmotion, 24);
-    for (int t = 0; t < ACTOR_EMOTION_TRACKS; ++t) {
-        EXPECT_EQ(a.m_aiEmotionFrame[t], 0);
-        EXPECT_EQ(a.m_aiEmotionTimer[t], 0);
+    // The emotion sprites hold 24 rows; one past them, or the largest byte, is taken all the
+    // same (the overlay finds no frame for it), and the message behind it is applied.
+    for (BYTE emotion : {BYTE(24), BYTE(25), BYTE(255)}) {
+        SCOPED_TRACE(testing::Message() << "emotion " << (int)emotion);
+        a.m_iEmotion = 2;
+        for (int t = 0; t < ACTOR_EMOTION_TRACKS; ++t) a.m_aiEmotionFrame[t] = a.m_aiEmotionTimer[t] = 5;
+        chat.calls.clear();
+        Block blk;
+        blk.Code(238).U16(110).U8(emotion).U8(0);
+        Then(blk);
+        EXPECT_EQ(blk.Apply(), blk.size());
+        EXPECT_TRUE(WalkWentOn());
+        EXPECT_EQ(a.m_iEmotion, emotion);
+        for (int t = 0; t < ACTOR_EMOTION_TRACKS; ++t) {
+            EXPECT_EQ(a.m_aiEmotionFrame[t], 0);
+            EXPECT_EQ(a.m_aiEmotionTimer[t], 0);
+        }
     }
-    Block past;
-    past.Code(238).U16(110).U8(25).U8(0);
-    EXPECT_EQ(past.Apply(), 0u);
-    EXPECT_EQ(a.m_iEmotion, 24);
 }
 
 TEST_F(CombatMessagesTest, EquipmentSetsLookBadgesAndTheRiderMotions) {

@@ -86,9 +86,16 @@ TEST_F(CompositionMessagesTest, OpenSetsTheTargetAndFreesTheRowsKeepingTheAmount
         DWORD code;
         WORD target;
         int window;
-    } cases[] = {{340, 0, COMP_ITEM_WINDOW}, {341, INVENTORY_SLOTS - 1, COMP_SUMMON_WINDOW}};
+    } cases[] = {
+        {340, 0, COMP_ITEM_WINDOW},
+        {341, INVENTORY_SLOTS - 1, COMP_SUMMON_WINDOW},
+        // A target that is no inventory slot is taken too: the windows show nothing in its place.
+        {340, INVENTORY_SLOTS, COMP_ITEM_WINDOW},
+        {341, INVENTORY_SLOTS, COMP_SUMMON_WINDOW},
+        {340, 0xFFFF, COMP_ITEM_WINDOW},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(testing::Message() << c.code << " target " << c.target);
         for (int k = 0; k < COMP_ROWS; ++k) g_aiCompRowSlot[k] = k;
         windows.opened.clear();
         chat.calls.clear();
@@ -119,10 +126,6 @@ TEST_F(CompositionMessagesTest, OpenRefused) {
         {"summon composition before play", 341, 50, 3, 0},
         {"the unread half cut", 340, STATE_PLAY, 3, 1},
         {"the target cut", 341, STATE_PLAY, 3, 3},
-        // The windows show the target's inventory slot: one past the inventory is no target.
-        {"item target past the inventory", 340, STATE_PLAY, INVENTORY_SLOTS, 0},
-        {"summon target past the inventory", 341, STATE_PLAY, INVENTORY_SLOTS, 0},
-        {"target none", 340, STATE_PLAY, 0xFFFF, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -267,32 +267,62 @@ TEST_F(SocialMessagesTest, PartyListSelectionAndListedCount) {
     EXPECT_EQ(g_iPartySel, -1);
 }
 
-TEST_F(SocialMessagesTest, PartyListBounds) {
+TEST_F(SocialMessagesTest, PartyListCutIsRefused) {
     PartyOfFour();
     const PartyMember before = g_aPartyMembers[1];
     struct Case {
         const char* what;
-        int count;
         size_t cut;
     } cases[] = {
-        {"a count past the ten rows", PARTY_MEMBERS + 1, 0},
-        {"a count of 255", 255, 0},
-        {"the last byte missing", 2, 1},
-        {"only the header", 2, PARTY_MEMBERS * sizeof(PartyMember)},
+        {"the last byte missing", 1},
+        {"only the header", PARTY_MEMBERS * sizeof(PartyMember)},
     };
     for (const Case& c : cases) {
         Block b;
-        PartyList(b, c.count, {{1, 1, 77, "Other", 1, 1, 1, 1, 1, 1, 1}}).Cut(c.cut);
+        PartyList(b, 2, {{1, 1, 77, "Other", 1, 1, 1, 1, 1, 1, 1}}).Cut(c.cut);
         EXPECT_EQ(b.Apply(), 0u) << c.what;
         EXPECT_EQ(g_iPartyCount, 4) << c.what;
         EXPECT_EQ(g_aPartyMembers[0].m_wServerId, 30) << c.what;
         EXPECT_EQ(memcmp(&g_aPartyMembers[1], &before, sizeof before), 0) << c.what;
         EXPECT_EQ(g_pActors[4].m_bShowGauge, 1) << c.what;  // the gauges are not cleared either
     }
-    // A full ten is taken.
-    Block ten;
-    EXPECT_TRUE(Whole(PartyList(ten, PARTY_MEMBERS, {})));
-    EXPECT_EQ(g_iPartyCount, PARTY_MEMBERS);
+}
+
+// The count is the server's, past the ten rows too: all ten rows are taken and applied, the
+// message behind it in the block is read, and the next list clears the gauges of the ten rows
+// and of no row past them.
+TEST_F(SocialMessagesTest, PartyListPastTheTenRowsIsTakenAndBoundedAtTheTable) {
+    for (int count : {PARTY_MEMBERS, PARTY_MEMBERS + 1, 255}) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        memset(g_pActors, 0, MAX_ACTORS * sizeof(Actor));
+        memset(g_pActorSlotById, 0, MAX_ACTORS * sizeof(WORD));
+        std::vector<Member> rows;
+        for (int i = 0; i < PARTY_MEMBERS; ++i) {
+            const WORD slot = (WORD)(10 + i);
+            Place(slot, (WORD)(100 + i), 10, 10, ACTOR_KIND_PLAYER);
+            rows.push_back({1, 1, (WORD)(100 + i), "R" + std::to_string(i), 1, 4, 6, 50, 60, 20, 30});
+        }
+        // The actor just past the table's rows, whose id the rows do not carry.
+        Place(20, 110, 10, 10, ACTOR_KIND_PLAYER).m_bShowGauge = 1;
+        social.Clear();
+        Block b;
+        PartyList(b, count, rows).Code(313);
+        ASSERT_TRUE(Whole(b));
+        EXPECT_EQ(g_bInParty, 1);
+        EXPECT_EQ(g_iPartyCount, count);
+        EXPECT_STREQ(g_aPartyMembers[PARTY_MEMBERS - 1].m_szName, "R9");
+        EXPECT_EQ(g_aPartyDots[PARTY_MEMBERS - 1].m_bShown, 1u);
+        EXPECT_EQ(g_pActors[10 + PARTY_MEMBERS - 1].m_bShowGauge, 1);
+        EXPECT_EQ(g_pActors[10 + PARTY_MEMBERS - 1].m_wMaxHp, 60);
+        EXPECT_EQ(g_wPartyListedCount, count);
+        EXPECT_EQ(social.opened, std::vector<int>{SOCIAL_WND_PARTY});
+
+        Block none;
+        ASSERT_TRUE(Whole(PartyList(none, 0, {})));
+        for (int i = 0; i < PARTY_MEMBERS; ++i) EXPECT_EQ(g_pActors[10 + i].m_bShowGauge, 0) << i;
+        EXPECT_EQ(g_pActors[20].m_bShowGauge, 1);
+        EXPECT_EQ(g_iPartyCount, 0);
+    }
 }
 
 TEST_F(SocialMessagesTest, MemberNameFillingItsFieldIsCut) {
@@ -300,14 +330,6 @@ TEST_F(SocialMessagesTest, MemberNameFillingItsFieldIsCut) {
     PartyList(b, 1, {{1, 1, 5, "ABCDEFGHIJKLMNOPQRST", 1, 1, 1, 1, 1, 1, 1}});
     ASSERT_EQ(b.Apply(), b.size());
     EXPECT_STREQ(g_aPartyMembers[0].m_szName, "ABCDEFGHIJKLMNO");
-}
-
-TEST_F(SocialMessagesTest, RefusedPartyListStopsThePass) {
-    Block b;
-    PartyList(b, 11, {});
-    b.Code(313);
-    EXPECT_EQ(b.Apply(), 0u);
-    EXPECT_TRUE(social.opened.empty());
 }
 
 // --- Party update and opening ---
@@ -625,21 +647,49 @@ TEST_F(SocialMessagesTest, GuildRecordAndItsList) {
     EXPECT_EQ(social.lists.size(), 1u);
 }
 
-TEST_F(SocialMessagesTest, GuildRecordBounds) {
+// The 608 bytes replace the record whatever the member count; the Guild window's scroll range
+// comes from the count, and the message behind the record in the block is read.
+TEST_F(SocialMessagesTest, GuildRecordPastTheThirtyRowsIsTakenWhole) {
+    const struct {
+        int count;
+        int maxFirstRow;
+    } cases[] = {{GUILD_MEMBERS + 1, 23}, {65535, 65527}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count);
+        social.Clear();
+        Block start;
+        ASSERT_TRUE(Whole(GuildInfoMsg(start, 5)));
+        g_iGuildSel = 4;
+        social.Clear();
+        Block b;
+        GuildInfoMsg(b, c.count, 2, 777, GUILD_MEMBERS).Code(339).U8(3).U8(0).U8(0).U8(0).U32(5000);
+        ASSERT_TRUE(Whole(b));
+        EXPECT_EQ(g_GuildInfo.m_wMemberCount, c.count);
+        EXPECT_STREQ(g_GuildInfo.m_aMembers[GUILD_MEMBERS - 1].m_szName, "G29");
+        EXPECT_EQ(g_GuildInfo.m_aMembers[GUILD_MEMBERS - 1].m_byLevel, 10 + GUILD_MEMBERS - 1);
+        EXPECT_EQ(g_wGuildListedCount, c.count);
+        ASSERT_EQ(social.lists.size(), 1u);
+        EXPECT_EQ(social.lists[0].id, SOCIAL_WND_GUILD);
+        EXPECT_EQ(social.lists[0].scroll.m_iMaxFirstRow, c.maxFirstRow);
+        EXPECT_FLOAT_EQ(social.lists[0].scroll.m_fRowsPerPixel, c.maxFirstRow / 90.0f);
+        // 339 in a guild: its values replace the record's.
+        EXPECT_EQ(g_GuildInfo.m_byLevel, 3);
+        EXPECT_EQ(g_GuildInfo.m_dwPoints, 5000u);
+        // The same count again keeps a selection below it.
+        Block same;
+        ASSERT_TRUE(Whole(GuildInfoMsg(same, c.count)));
+        EXPECT_EQ(g_iGuildSel, 4);
+    }
+}
+
+TEST_F(SocialMessagesTest, GuildRecordCutIsRefusedAndNamesAreCut) {
     Block start;
     ASSERT_TRUE(Whole(GuildInfoMsg(start, 5)));
-    const struct {
-        const char* what;
-        int count;
-        size_t cut;
-    } cases[] = {{"a count past the table", GUILD_MEMBERS + 1, 0}, {"a count of 65535", 65535, 0}, {"cut", 5, 1}};
-    for (const auto& c : cases) {
-        Block b;
-        GuildInfoMsg(b, c.count, 2, 777).Cut(c.cut);
-        EXPECT_EQ(b.Apply(), 0u) << c.what;
-        EXPECT_EQ(g_GuildInfo.m_wMemberCount, 5) << c.what;
-        EXPECT_EQ(g_GuildInfo.m_dwPoints, 1000u) << c.what;
-    }
+    Block cut;
+    GuildInfoMsg(cut, 5, 2, 777).Cut(1);
+    EXPECT_EQ(cut.Apply(), 0u);
+    EXPECT_EQ(g_GuildInfo.m_wMemberCount, 5);
+    EXPECT_EQ(g_GuildInfo.m_dwPoints, 1000u);
     // Member names filling their fields are cut.
     Block b;
     b.Code(335).U16(1).U8(0).U8(0).U32(0);

@@ -410,4 +410,29 @@ TEST_F(ItemRoadEndToEndDisplayTest, ValuesPastTheTablesLeaveTheEntryAndTheRestOf
     ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
+// Values the client takes and bounds where it uses them cost nothing behind them. Once
+// playing, one message carries an emotion of 25 for the Elder (the emotion sprites hold 24), a
+// party list counting 11 members (the table holds 10), a guild record counting 31 (it lists 30),
+// an item composition opened on inventory slot 30 (one past the inventory), and then a map
+// change: the client answers the map change and plays on, on the second map.
+TEST_F(ItemRoadEndToEndDisplayTest, ValuesTakenPastTheirTablesLeaveTheRestOfTheMessage) {
+    const sampledata::SampleMapInfo& second = sampledata::kSecondSampleMap;
+    ASSERT_NO_FATAL_FAILURE(StartServer(std::string(kScript) + ";bad=taken-values"));
+    Picture chars;
+    ASSERT_TRUE(ReachCharacterSelect(chars, ClientEnv()));
+    ASSERT_TRUE(ClickAt(kStartX, kStartY));
+    ASSERT_TRUE(WaitForRecord("game world-entry-done"));
+    ASSERT_TRUE(WaitForRecord("game sent bad taken-values 238 emotion 25 310 count 11 335 count 31 340 slot 30 "
+                              "map-change 224 " +
+                              std::to_string(second.number)));
+    ASSERT_TRUE(WaitForRecord("game reenter"));
+    ASSERT_TRUE(WaitForRecord("game sent world reenter 211 map " + std::to_string(second.number)));
+    ASSERT_TRUE(WaitForRecord("game world-entry-done", 2));
+    Picture play;
+    ASSERT_TRUE(WaitForStanding("play on the second map", [](const Picture& p) {
+        return Share(p, kMiniMap, IsMiniMapMeadow) > 0.5;
+    }, play));
+    ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
+}
+
 }  // namespace

@@ -354,8 +354,10 @@ TEST_F(TogetherEndToEndDisplayTest, AcceptedInvitationsShowTheOtherPlayerInThePa
 // Every party, friend, guild, trade, shop, bank, dialog, point and quest message with values past
 // its tables (member counts past 10 and 30, names without an end, a friend resent, bank slots and
 // shop rows past their tables, answers past the texts, a trade of the most money there is) comes
-// right after the world appears, then the true lists. The client refuses each, plays on, trades
-// with what it truly holds and ends without a sanitizer finding.
+// right after the world appears, then the true lists. The client refuses those the messages'
+// own rules refuse and takes the others with each value bounded where it is used (a party or
+// guild count past its rows lists no row past them), plays on, trades with what it truly holds
+// and ends without a sanitizer finding.
 TEST_F(TogetherEndToEndDisplayTest, MessagesWithBadValuesLeaveTheClientPlayingAndTrading) {
     ASSERT_NO_FATAL_FAILURE(StartServer(std::string(kScript) + ";bad=together"));
     ASSERT_NO_FATAL_FAILURE(EnterTheWorld());

@@ -787,6 +787,38 @@ TEST(TestServerBadTraffic, EachScenarioSendsWhatItNamesAndTheGoodWorldSendsNone)
             const std::vector<InGame> m = worldtest::Split(one->bytes);
             ASSERT_EQ(m.size(), 3u);
             EXPECT_EQ(m[2].code, 224u);
+        } else if (name == "taken-values") {
+            // One message: the four values past their tables, each in a message of its full
+            // length, and the map change the client answers last.
+            const auto one = std::find_if(all.begin(), all.end(), [](const testserver::Outgoing& o) {
+                return o.note.rfind("bad taken-values ", 0) == 0;
+            });
+            ASSERT_NE(one, all.end());
+            const std::vector<InGame> m = worldtest::Split(one->bytes);
+            ASSERT_EQ(m.size(), 5u);
+            EXPECT_EQ(codes, (std::multiset<uint32_t>{238, 310, 335, 340, 224}));
+            EXPECT_EQ(m[0].code, 238u);
+            ASSERT_EQ(m[0].payload.size(), 4u);
+            EXPECT_EQ(m[0].payload[2], 25);
+            // The emotion's actor, an NPC, is on the client before it.
+            std::set<uint16_t> npcs;
+            for (auto o = all.begin(); o != one; ++o)
+                for (const InGame& g : worldtest::Split(o->bytes))
+                    if (g.code == 213) npcs.insert(worldtest::U16(g.payload, 0));
+            EXPECT_TRUE(npcs.count(worldtest::U16(m[0].payload, 0)));
+            EXPECT_EQ(m[1].code, 310u);
+            ASSERT_EQ(m[1].payload.size(), 364u);
+            EXPECT_EQ(m[1].payload[0], 11);
+            EXPECT_EQ(m[2].code, 335u);
+            ASSERT_EQ(m[2].payload.size(), 608u);
+            EXPECT_EQ(worldtest::U16(m[2].payload, 0), 31);
+            EXPECT_EQ(m[3].code, 340u);
+            ASSERT_EQ(m[3].payload.size(), 4u);
+            EXPECT_EQ(worldtest::U16(m[3].payload, 0), 30);
+            EXPECT_EQ(m[4].code, 224u);
+            EXPECT_EQ(worldtest::U32(m[4].payload, 0), static_cast<uint32_t>(Second.number));
+            EXPECT_EQ(one->note, "bad taken-values 238 emotion 25 310 count 11 335 count 31 340 slot 30 map-change 224 " +
+                                     std::to_string(Second.number));
         } else {
             ADD_FAILURE() << "a scenario this test does not know";
         }

@@ -52,7 +52,7 @@ inline uint64_t PayloadLength(uint32_t code, const uint8_t* p, size_t left) {
         case 230: return left < 12 ? 12 : 12 + 8 * uint64_t(p[11]);
         case 231: case 232: return 12;
         case 234: return 0;
-        case 240: return 4;
+        case 238: case 240: return 4;
         case 284: return left < 4 ? 16 : 16 + 8 * uint64_t(p[2] | p[3] << 8);
         case 244: return count32(8);
         case 253: return count32(8);

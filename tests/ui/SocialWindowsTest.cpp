@@ -360,6 +360,18 @@ TEST_F(SocialWindowsTest, ThePartyPainterResetsTheListForANewCountAndDropsASelec
     EXPECT_EQ(w.m_bThumbDrag, 0);
     EXPECT_EQ(w.m_iMaxFirstRow, 2);
     EXPECT_FLOAT_EQ(w.m_fRowsPerPixel, 2.0f / 22.0f);
+    // A count past the ten rows sets the range from the count; scrolled to its end, the list
+    // still stops at the table's last row.
+    Party(11);
+    g_wPartyListedCount = 9;
+    Paint(DrawWndParty);
+    EXPECT_EQ(g_wPartyListedCount, 11);
+    EXPECT_EQ(w.m_iMaxFirstRow, 4);
+    EXPECT_FLOAT_EQ(w.m_fRowsPerPixel, 4.0f / 22.0f);
+    w.m_iFirstRow = w.m_iMaxFirstRow;
+    std::vector<std::string> names;
+    for (const Drawn& d : Texts(Paint(DrawWndParty))) names.push_back(d.what);
+    EXPECT_EQ(names, (std::vector<std::string>{"text:P4", "text:P5", "text:P6", "text:P7", "text:P8", "text:P9"}));
     // A small party has nothing to scroll.
     Party(3);
     g_wPartyListedCount = 9;

@@ -58,8 +58,8 @@
 //                          offered), item (its first item), cancel-invite, cancel-offer, cancel-confirm
 //                          (it cancels at that step)
 //   bad=a,b                scripted bad traffic: short, ids, counts, unknown, early, map, enter-id,
-//                          enter-gates, reenter-gates, skills, items, together (World.h says what each
-//                          sends);
+//                          enter-gates, reenter-gates, skills, items, together, past-tables,
+//                          taken-values (World.h says what each sends);
 //                          bad=none clears
 //   pong=0                 do not answer the client's pings
 //   ping-after-login=1     game link: a ping right after the acceptance; ping-interval-ms=N: every N ms

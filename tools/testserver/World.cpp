@@ -41,6 +41,7 @@ constexpr uint32_t kSkillEffect = 230;
 constexpr uint32_t kEffectBurst = 231;
 constexpr uint32_t kActorAttack = 232;
 constexpr uint32_t kClearTarget = 234;
+constexpr uint32_t kActorEmotion = 238;
 constexpr uint32_t kActorDeath = 240;
 constexpr uint32_t kRangedAttack = 284;
 constexpr uint32_t kSkillList = 244;
@@ -48,6 +49,9 @@ constexpr uint32_t kStatusList = 253;
 constexpr uint32_t kMonsterChat = 260;
 constexpr uint32_t kEquipmentList = 265;
 constexpr uint32_t kInventoryList = 266;
+constexpr uint32_t kPartyList = 310;
+constexpr uint32_t kGuildInfo = 335;
+constexpr uint32_t kItemCompositeOpen = 340;
 constexpr uint32_t kPartCode[5] = {kEmpty, kEnterWorld, kSkillList, kEquipmentList, kInventoryList};
 
 // Payload sizes after the in-game code.
@@ -106,6 +110,16 @@ constexpr uint8_t kPastTablesHead = 30;
 constexpr int kPastTablesChat = 12;
 constexpr uint16_t kPastSheetsIcon = 1221;
 constexpr uint16_t kPastTablesSlot = 20;
+// The values of bad=taken-values: each one past its table, where the client takes the message
+// and bounds the value where it is used.
+constexpr uint8_t kTakenEmotion = 25;
+constexpr uint8_t kTakenPartyCount = 11;
+constexpr uint16_t kTakenGuildCount = 31;
+constexpr uint16_t kTakenCompositionSlot = 30;
+// The party list's ten rows of 36 bytes after its 4-byte head; the guild record's 30 rows of 20
+// bytes after its 8.
+constexpr size_t kPartyListRows = 10, kPartyListRowBytes = 36;
+constexpr size_t kGuildRecordRows = 30, kGuildRecordRowBytes = 20;
 constexpr uint8_t kWalkerWeapon = static_cast<uint8_t>(sampledata::kSampleWeaponTypes[0]);
 constexpr uint8_t kWalkerLevel = 7;
 
@@ -161,7 +175,7 @@ const char* const kWalkerGoodbye = "Farewell, I must be going.";
 // The bad traffic names, in the order the help lists them.
 const std::vector<std::string> kBadNames = {"short", "ids",        "counts",      "unknown",      "early",
                                             "map",   "enter-id",   "enter-gates", "reenter-gates", "skills",
-                                            "items", "together", "past-tables"};
+                                            "items", "together", "past-tables", "taken-values"};
 
 const sampledata::SampleMapInfo* MapInfo(int number) {
     for (const sampledata::SampleMapInfo& m : sampledata::kSampleMaps) {
@@ -896,8 +910,53 @@ OutList World::EntryDone(int64_t now) {
         m_pastTablesSent = true;
         OutList past = PastTables();
         out.insert(out.end(), past.begin(), past.end());
+    } else if (Has("taken-values") && !m_takenValuesSent) {
+        m_takenValuesSent = true;
+        OutList taken = TakenValues();
+        out.insert(out.end(), taken.begin(), taken.end());
     }
     return out;
+}
+
+OutList World::TakenValues() {
+    // In one message, values past the client's tables in messages it takes: an emotion, a party
+    // list's count, a guild record's member count and a composition's target slot; then a map
+    // change the client must answer.
+    const sampledata::SampleMapInfo* info = MapInfo(m_map);
+    Bytes emotion(4, 0);
+    Put16(&emotion[0], kFirstNpcId);
+    emotion[2] = kTakenEmotion;
+    // The own character leads the party; the other rows name members on no map.
+    Bytes party(4 + kPartyListRows * kPartyListRowBytes, 0);
+    party[0] = kTakenPartyCount;
+    for (size_t i = 0; i < kPartyListRows; ++i) {
+        uint8_t* r = &party[4 + i * kPartyListRowBytes];
+        r[0] = r[1] = 1;
+        Put16(r + 2, static_cast<uint16_t>(i == 0 ? m_ownId : kWalkerId + 100 + i));
+        PutName(r + 4, i == 0 ? OwnName() : "Member" + std::to_string(i));
+        Put16(r + 22, static_cast<uint16_t>(i == 0 ? m_map : 0));
+        Put16(r + 24, static_cast<uint16_t>(info->start.x));
+        Put16(r + 26, static_cast<uint16_t>(info->start.y));
+        for (size_t v = 0; v < 4; ++v) Put16(r + 28 + 2 * v, 10);
+    }
+    Bytes guild(8 + kGuildRecordRows * kGuildRecordRowBytes, 0);
+    Put16(&guild[0], kTakenGuildCount);
+    guild[3] = 1;
+    for (size_t i = 0; i < kGuildRecordRows; ++i) {
+        uint8_t* r = &guild[8 + i * kGuildRecordRowBytes];
+        r[1] = i % 2;
+        r[2] = static_cast<uint8_t>(1 + i);
+        PutName(r + 4, i == 0 ? OwnName() : "Fellow" + std::to_string(i));
+    }
+    Bytes compose(4, 0);
+    Put16(&compose[0], kTakenCompositionSlot);
+    m_pendingMap = GateTarget(m_map);
+    m_stage = Stage::ChangingMap;
+    return {Block({InGame(kActorEmotion, emotion), InGame(kPartyList, party), InGame(kGuildInfo, guild),
+                   InGame(kItemCompositeOpen, compose), U32Message(kMapChange, static_cast<uint32_t>(m_pendingMap))},
+                  "bad taken-values 238 emotion " + Words({kTakenEmotion}) + " 310 count " + Words({kTakenPartyCount}) +
+                      " 335 count " + Words({kTakenGuildCount}) + " 340 slot " + Words({kTakenCompositionSlot}) +
+                      " map-change 224 " + Words({m_pendingMap}))};
 }
 
 OutList World::PastTables() {

@@ -68,6 +68,9 @@ constexpr size_t kSlotMapByte = 62;
 //   past-tables  the world entry's inventory holds a draught whose icon cell lies past the sheets;
 //                once playing, one message carries a player with a head look past the sprite
 //                tables, a chat of kind 12 and a map change to the gate's map
+//   taken-values once playing, one message carries an emotion of 25 on the Elder, a party list
+//                counting 11 members, a guild record counting 31, an item composition opened on
+//                inventory slot 30, and then a map change to the gate's map
 // A world entry that is never answered is the option world-answer=0.
 const std::vector<std::string>& BadTrafficNames();
 
@@ -277,6 +280,7 @@ private:
     OutList Presence(int64_t now);
     OutList BadInPlay();
     OutList PastTables();
+    OutList TakenValues();
     OutList Chat(const std::string& text);
     OutList Move(uint16_t x, uint16_t y, int64_t now);
     OutList WalkerStep(int64_t now);
@@ -396,6 +400,7 @@ private:
     int64_t m_truthAt = INT64_MAX;
     OutList m_truth;
     bool m_pastTablesSent = false;
+    bool m_takenValuesSent = false;
     std::array<ItemSlot, ItemNumbers::kInventorySlots> m_inventory{};
     std::array<ItemSlot, ItemNumbers::kEquipSlots> m_equipment{};
     std::vector<GroundItem> m_ground;  // of every map
