@@ -900,8 +900,10 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
             }
             t->UnlockRect(0);
         }
-        d3d8::GlFigures figures;
-        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+        // The render thread is at rest after the read, and the burst is far fewer commands than
+        // wake it: only the bound does.
+        d3d8::GlFigures before, figures;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&before));
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->SetVertexShader(kTlFvf);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -936,9 +938,12 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
         EXPECT_EQ(wrong, 0);
         std::printf("[ in flight ] at most %llu bytes, %llu waits for room\n",
                     (unsigned long long)figures.peakBytesInFlight, (unsigned long long)figures.bytesWaits);
-        // Never more in flight than the bound and the one command that passed it.
-        EXPECT_LE(figures.peakBytesInFlight, kBytesInFlightBound + (uint64_t)kSide * kSide * 4);
-        EXPECT_GT(figures.peakBytesInFlight, 0u);
+        // The textures' pixels are in flight, the game waited for room, and never was more in
+        // flight than the bound and the one command that passed it.
+        const uint64_t textureBytes = (uint64_t)kSide * kSide * 4;
+        EXPECT_GE(figures.peakBytesInFlight, textureBytes);
+        EXPECT_GT(figures.bytesWaits - before.bytesWaits, 0u);
+        EXPECT_LE(figures.peakBytesInFlight, kBytesInFlightBound + textureBytes);
     }
 }
 
@@ -1009,6 +1014,61 @@ TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess
         EXPECT_LE(after.queuePlaces, 2u * 1024u);
         EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
     }
+}
+
+// The queue's places are given back in both its lists, however the frames fall between them.
+// A burst of draws, each its own GL draw, grows both lists to the most the queue holds; then
+// each frame of a few hundred commands is taken by the render thread at its present, and a read
+// of the figures after it is a second swap, as the render thread woken half way through a frame
+// is in play: the present always finds the same list. After two windows of such frames each
+// list keeps at most its thousand places.
+TEST(GlBatchDisplayTest, TheQueuesRoomIsGivenBackInBothListsWithTwoSwapsAFrame) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    DrawScreenColours(device);
+    auto quad = [device](float x, float y, float side, DWORD colour) {
+        const TlVertex v[4] = {{x, y, 0.5f, 1.0f, colour, 0, 0},
+                               {x + side, y, 0.5f, 1.0f, colour, 0, 0},
+                               {x, y + side, 0.5f, 1.0f, colour, 0, 0},
+                               {x + side, y + side, 0.5f, 1.0f, colour, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex));
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < 20000; ++i) {
+            // A state outside the batches' key: every draw is drawn on its own.
+            device->SetRenderState(D3DRS_DITHERENABLE, (DWORD)(i & 1));
+            quad((float)(i % 200), 16, 4, 0xFF808080);
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    d3d8::GlFigures figures;
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    std::printf("[ places ] %llu after the burst\n", (unsigned long long)figures.queuePlaces);
+
+    const DWORD colour = 0xFF20C040;
+    for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (int i = 0; i < 200; ++i)
+            device->SetRenderState(D3DRS_ALPHAREF, (DWORD)((frame + i) & 0xFF));
+        quad((float)(frame % 200), 16, 40, colour);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    }
+    const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    std::printf("[ places ] %llu at the end\n", (unsigned long long)figures.queuePlaces);
+    EXPECT_LE(figures.queuePlaces, 2u * 1024u);
+    ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+    const float x = (float)((2 * 300 + 7) % 200);
+    int wrong = 0;
+    for (UINT py = 0; py < kSize; ++py)
+        for (UINT px = 0; px < kSize; ++px) {
+            const bool inside = px >= x && px < x + 40 && py >= 16 && py < 56;
+            wrong += (picture[(size_t)py * kSize + px] | 0xFF000000u) != (inside ? colour : 0xFF000000u);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
