@@ -1016,6 +1016,75 @@ TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess
     }
 }
 
+// Room is kept while frames need it: frames of several times the shared buffers' first sizes
+// (two indexed grids, 1.6 MB of vertices and 768 KB of indices a frame, most of each off the
+// target so that drawing them is quick), drawn across two windows of 300 presents, keep the
+// storages they grew to; the buffers go round them, no new one is made, and the frames draw
+// right.
+TEST(GlBatchDisplayTest, RoomIsKeptAcrossTheGiveBackWindowsWhileFramesNeedIt) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    DrawScreenColours(device);
+    // A grid of 128 x 128 cells each frame for each half of the target, one colour each: its
+    // first row of cells covers the half, the rest lie above the target.
+    constexpr int kCells = 128;
+    std::vector<TlVertex> grid;
+    std::vector<WORD> indices;
+    for (int y = 0; y <= kCells; ++y)
+        for (int x = 0; x <= kCells; ++x)
+            grid.push_back({(float)x * (kSize / 2) / kCells, y == 0 ? (float)kSize : -(float)y, 0.5f, 1.0f, 0, 0, 0});
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const WORD a = (WORD)(y * (kCells + 1) + x), b = (WORD)(a + 1), c = (WORD)(a + kCells + 1), e = (WORD)(c + 1);
+            for (WORD i : {a, b, c, b, e, c})
+                indices.push_back(i);
+        }
+    std::vector<TlVertex> halves[2] = {grid, grid};
+    for (TlVertex& p : halves[1])
+        p.x += kSize / 2;
+    auto colourOf = [](int frame, int half) {
+        return 0xFF000000u | (DWORD)((frame * 7 + half * 100) & 0xFF) << 16 | (DWORD)((frame * 3) & 0xFF) << 8 | 0x40u;
+    };
+    d3d8::GlFigures settled, after;
+    for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (int half = 0; half < 2; ++half) {
+            std::vector<TlVertex>& v = halves[half];
+            // The rows of the cells on the target take the frame's colour.
+            for (int i = 0; i < 2 * (kCells + 1); ++i)
+                v[i].color = colourOf(frame, half);
+            device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)v.size(), (UINT)indices.size() / 3,
+                                           indices.data(), D3DFMT_INDEX16, v.data(), sizeof(TlVertex));
+        }
+        if (frame % 100 == 99) {
+            const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+            ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+            int wrong = 0;
+            for (UINT y = 0; y < kSize; ++y)
+                for (UINT x = 0; x < kSize; ++x)
+                    wrong += (picture[(size_t)y * kSize + x] | 0xFF000000u) != colourOf(frame, x >= kSize / 2);
+            EXPECT_EQ(wrong, 0) << "frame " << frame;
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        // The first frames grow the buffers; the rest are alike.
+        if (frame == 3)
+            ASSERT_TRUE(d3d8::ReadGlFigures(&settled));
+    }
+    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+    std::printf("[ kept ] buffers of %llu and %llu bytes, %llu new storages and %llu laps after they settled\n",
+                (unsigned long long)after.vertexBufferBytes, (unsigned long long)after.indexBufferBytes,
+                (unsigned long long)(after.bufferStorages - settled.bufferStorages),
+                (unsigned long long)(after.bufferRewinds - settled.bufferRewinds));
+    EXPECT_GT(settled.vertexBufferBytes, 1u << 20);
+    EXPECT_GT(settled.indexBufferBytes, 256u << 10);
+    EXPECT_EQ(after.vertexBufferBytes, settled.vertexBufferBytes);
+    EXPECT_EQ(after.indexBufferBytes, settled.indexBufferBytes);
+    EXPECT_EQ(after.bufferStorages, settled.bufferStorages);
+    EXPECT_GT(after.bufferRewinds, settled.bufferRewinds);
+}
+
 // The queue's places are given back in both its lists, however the frames fall between them.
 // A burst of draws, each its own GL draw, grows both lists to the most the queue holds; then
 // each frame of a few hundred commands is taken by the render thread at its present, and a read
