@@ -123,9 +123,11 @@ struct BackendSetup {
     bool depth = false;              // automatic depth buffer
     D3DFORMAT depthFormat = D3DFMT_D16;
     bool windowed = true;
-    // The frame (counted by presents from 0) in which the GL back end's shared vertex buffer
-    // reports its storage lost, as a driver may after a mode change; -1: never. For tests.
+    // The frames (counted by presents from 0), first to last, in each of which the GL back
+    // end's shared vertex buffer reports its storage lost once, as a driver may after a mode
+    // change; -1: never. For tests.
     int lostBufferFrame = -1;
+    int lostBufferLast = -1;
 };
 
 class Backend {

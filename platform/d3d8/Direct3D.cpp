@@ -22,7 +22,8 @@
 //   nodxt               DXT textures cannot be made (CheckDeviceFormat and CreateTexture)
 //   desktop=<w>x<h>, desktopformat=<n>   the adapter's display mode
 //   lostbuffer=<n>      in frame n (0 the first, counted by presents) the GL device's shared
-//                       vertex buffer reports its storage lost when it is let go
+//                       vertex buffer reports its storage lost when it is let go, once;
+//   lostbuffer=<n>-<m>  likewise in each frame from n to m
 // Unknown tokens are ignored.
 #include "platform/d3d8/Objects.h"
 
@@ -117,8 +118,21 @@ FailureConfig ParseFailureConfig(const char* text) {
         else if (name == "desktopformat" && ParseNumber(value, &number)) fail.desktopFormat = (D3DFORMAT)number;
         else if (name == "lights" && ParseNumber(value, &number) && number >= 0) fail.lights = (int)number;
         else if (name == "stages" && ParseNumber(value, &number) && number >= 0) fail.stages = (int)number;
-        else if (name == "lostbuffer" && ParseNumber(value, &number) && number >= 0 && number <= 1000000)
-            fail.lostBufferFrame = (int)number;
+        else if (name == "lostbuffer") {
+            // One frame, or the frames from the first to the last.
+            const size_t dash = value.find('-');
+            long first = 0, last = -1;
+            if (ParseNumber(value.substr(0, dash), &first)) {
+                if (dash == std::string::npos)
+                    last = first;
+                else if (!ParseNumber(value.substr(dash + 1), &last))
+                    last = -1;
+            }
+            if (first >= 0 && first <= last && last <= 1000000) {
+                fail.lostBufferFrame = (int)first;
+                fail.lostBufferLast = (int)last;
+            }
+        }
         else if (name == "desktop") {
             size_t x = value.find('x');
             long w = 0, h = 0;
@@ -450,6 +464,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     setup.depthFormat = pp->AutoDepthStencilFormat;
     setup.windowed = pp->Windowed != 0;
     setup.lostBufferFrame = fail.lostBufferFrame;
+    setup.lostBufferLast = fail.lostBufferLast;
     if (!backend->Open(setup))
         return D3DERR_NOTAVAILABLE;
 

@@ -79,10 +79,21 @@ class GlBackend : public Backend {
 public:
     ~GlBackend() override { Close(); }
 
+    // The figures are read with the render thread at rest, before and after: what was queued
+    // before has run and nothing is left for it, so that what follows the read starts from a
+    // known point (the list it fills and the render thread asleep).
     bool ReadFigures(GlFigures* figures) {
         ReadJob job;
         job.figures = figures;
-        return Wait(&job);
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_thread.joinable())
+            return false;
+        AtRest(lock);
+        Push(Item::Read, &job);
+        Wake();
+        m_changed.wait(lock, [&job] { return job.done; });
+        AtRest(lock);
+        return job.result;
     }
 
     bool Open(const BackendSetup& setup) override {
@@ -216,9 +227,19 @@ private:
         m_peakBytesInFlight = std::max(m_peakBytesInFlight, m_bytesInFlight);
     }
 
-    // Under m_lock, at a present: the places the frame filled are noted, and the queue's list
-    // gives back places far beyond what the frames of a while have filled (the render thread's
-    // list comes here with the next swap, and is given back at a later present).
+    // Under m_lock: waits until the render thread has taken and run everything queued and
+    // waits for more (woken for what it has not seen).
+    void AtRest(std::unique_lock<std::mutex>& lock) {
+        if (m_queued > 0)
+            Wake();
+        ++m_restWaiters;
+        m_changed.wait(lock, [this] { return m_renderWaiting && m_queued == 0; });
+        --m_restWaiters;
+    }
+
+    // Under m_lock, at a present: the places the frame filled are noted, and the places a list
+    // keeps follow what the frames of a while have filled. Each list is given back to that by
+    // the render thread once it has run it, whichever list a present or a swap finds where.
     void EndFrame() {
         m_framePeak = std::max(m_framePeak, m_frameCommands);
         m_frameCommands = 0;
@@ -228,13 +249,8 @@ private:
             m_framesInWindow = 0;
             m_windowSeen = true;
         }
-        if (!m_windowSeen)
-            return;
-        const size_t keep = std::max(kMinKeptPlaces, kPlacesPerFrame * std::max(m_framePeak, m_lastWindowPeak));
-        if (m_queue.size() <= keep || m_queue.size() <= m_queued)
-            return;
-        m_queue.resize(std::max(keep, m_queued));
-        m_queue.shrink_to_fit();
+        if (m_windowSeen)
+            m_keptPlaces = std::max(kMinKeptPlaces, kPlacesPerFrame * std::max(m_framePeak, m_lastWindowPeak));
     }
 
     // Under m_lock, after a command was filled.
@@ -306,16 +322,19 @@ private:
         std::vector<Item>& work = m_runList;
         size_t run = 0;  // bytes of copies run and let go, not yet taken off those in flight
         for (bool stop = false; !stop;) {
-            size_t count;
+            size_t count, keep;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 Ran(&run);
                 if (m_queued == 0) {
                     m_renderWaiting = true;
+                    if (m_restWaiters > 0)
+                        m_changed.notify_all();
                     m_work.wait(lock, [this] { return !m_renderWaiting; });
                     ++m_wakes;
                 }
                 work.swap(m_queue);
+                keep = m_keptPlaces;
                 count = m_queued;
                 m_queued = 0;
                 if (count >= kMaxQueued)
@@ -336,6 +355,12 @@ private:
                     std::lock_guard<std::mutex> lock(m_lock);
                     Ran(&run);
                 }
+            }
+            // The list just run keeps the places the frames of a while need (as they were when
+            // it was taken), given back outside the lock.
+            if (work.size() > keep) {
+                work.resize(keep);
+                work.shrink_to_fit();
             }
         }
         renderer.Close();
@@ -436,9 +461,12 @@ private:
     size_t m_lastWindowPeak = 0;
     int m_framesInWindow = 0;
     bool m_windowSeen = false;
+    // The places each list keeps once it ran: every one it has until a whole window was seen.
+    size_t m_keptPlaces = SIZE_MAX;
     int m_presentsQueued = 0;
     // The render thread waits for m_work with nothing queued; whoever wakes it clears this.
     bool m_renderWaiting = false;
+    int m_restWaiters = 0;  // callers in AtRest, told when the render thread goes to wait
     uint64_t m_wakes = 0;  // times the render thread woke from that wait; its own
     int m_openState = 0;  // 1 the context is up, -1 it could not be made
 };

@@ -37,7 +37,8 @@ struct GlFigures {
     uint64_t bytesWaits = 0;
 };
 // Waits until that render thread has run every command queued before the call, then reads its
-// figures. False when no OpenGL device is open.
+// figures; it returns with the render thread waiting for more, nothing queued. False when no
+// OpenGL device is open.
 bool ReadGlFigures(GlFigures* figures);
 
 }  // namespace d3d8

@@ -595,9 +595,9 @@ bool GlRenderer::Unmap(Stream& s) {
     m_cache.BindBuffer(s.target, s.name);
     bool kept = m_gl.UnmapBuffer(s.target) == GL_TRUE;
     s.map = nullptr;
-    if (!m_lossMade && s.target == GL_ARRAY_BUFFER && m_setup.lostBufferFrame >= 0 &&
-        m_frames == (uint64_t)m_setup.lostBufferFrame) {
-        m_lossMade = true;
+    if (s.target == GL_ARRAY_BUFFER && m_setup.lostBufferFrame >= 0 && m_frames >= (uint64_t)m_setup.lostBufferFrame &&
+        m_frames <= (uint64_t)m_setup.lostBufferLast && m_lossMadeIn != (int64_t)m_frames) {
+        m_lossMadeIn = (int64_t)m_frames;
         kept = false;
     }
     return kept;
@@ -626,9 +626,8 @@ void GlRenderer::StopStreaming() {
     Flush();
     if (!UnmapStreams())
         LoseFrame();
-    m_cache.BindBuffer(GL_ARRAY_BUFFER, 0);
-    m_cache.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_stream = false;
+    // Their storage is not used again: the GL keeps it only for the draws already given it.
+    CloseStreams();
 }
 
 const void* GlRenderer::IndexStart(const Batch& b, GLint first) const {

@@ -194,7 +194,8 @@ private:
     // At a present, when nothing waits: the shared buffers and the batches' own memory follow
     // the frames' needs (see kGiveBackFrames).
     void EndFrame();
-    // The shared buffers made as the device opens (when they are used) and let go as it closes.
+    // The shared buffers made as the device opens (when they are used) and deleted as it
+    // closes, or once they stop.
     void OpenStreams();
     void CloseStreams();
     void Draw(const Command& command);
@@ -234,7 +235,8 @@ private:
     void LoseFrame();
     // The batch's runs and vertex counts are emptied for its next use.
     static void ClearRuns(Batch& batch);
-    // From here on every batch keeps its vertices itself (nothing may wait).
+    // From here on every batch keeps its vertices itself (nothing may wait), and the shared
+    // buffers are deleted.
     void StopStreaming();
     // Where an indexed batch's run of indices begins, as the GL is given it.
     const void* IndexStart(const Batch& batch, GLint first) const;
@@ -304,11 +306,12 @@ private:
     bool m_streamWindowSeen = false;
     // Presents run (frames counted from 0); the frame lost with a buffer's storage (its present
     // shows nothing); lost frames in a row (two make the vertices go from the batches' own
-    // memory from then on); the loss made on purpose (BackendSetup::lostBufferFrame) is done.
+    // memory from then on); the frame in which the last loss made on purpose was made
+    // (BackendSetup::lostBufferFrame, -1: none yet).
     uint64_t m_frames = 0;
     bool m_frameLost = false;
     int m_lostInARow = 0;
-    bool m_lossMade = false;
+    int64_t m_lossMadeIn = -1;
     // Pictures that have reached a window, and the file told of them ("" when none is named).
     unsigned long long m_presented = 0;
     std::string m_presentCountPath;

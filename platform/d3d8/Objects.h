@@ -36,6 +36,7 @@ struct FailureConfig {
     UINT desktopHeight = 0;
     D3DFORMAT desktopFormat = D3DFMT_UNKNOWN;
     int lostBufferFrame = -1;
+    int lostBufferLast = -1;
 };
 
 FailureConfig ParseFailureConfig(const char* text);

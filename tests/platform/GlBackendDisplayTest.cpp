@@ -1078,6 +1078,8 @@ TEST_F(GlLostBufferDisplayTest, TheFramesGatheredDrawsAreDroppedAndTheNextFrameI
     EXPECT_EQ(Wrong(shown, frame0), 0);
 
     // Frame 1: its columns go into the storage that is lost, and are dropped.
+    d3d8::GlFigures before, figures;
+    ASSERT_TRUE(d3d8::ReadGlFigures(&before));
     testing::internal::CaptureStderr();
     ClearTo(0xFF000000);
     DrawColumns();
@@ -1089,6 +1091,9 @@ TEST_F(GlLostBufferDisplayTest, TheFramesGatheredDrawsAreDroppedAndTheNextFrameI
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     const std::vector<DWORD> front = Front();
     const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    // Both buffers started over at the loss, once each, from nothing.
+    EXPECT_EQ(figures.bufferRewinds + figures.bufferStorages - before.bufferRewinds - before.bufferStorages, 2u);
     EXPECT_EQ(Wrong(lost, [](UINT, UINT) { return 0u; }), 0) << "the draws in the lost storage";
     EXPECT_EQ(Wrong(after, [](UINT, UINT y) { return y >= kHeight / 2 ? 0x0000FFu : 0u; }), 0);
     EXPECT_EQ(Wrong(front, frame0), 0);
@@ -1107,12 +1112,67 @@ TEST_F(GlLostBufferDisplayTest, TheFramesGatheredDrawsAreDroppedAndTheNextFrameI
         ++lines;
     EXPECT_EQ(lines, 1u) << log;
 
-    // Frame 2: drawn whole, shown in the window.
+    // Frame 2: drawn whole, shown in the window, still through the shared buffers.
     ClearTo(0xFF000000);
     DrawColumns();
     shown = Grab();
     EXPECT_EQ(Wrong(shown, columns), 0);
     EXPECT_EQ(Wrong(Front(), columns), 0);
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    EXPECT_GT(figures.vertexBufferBytes, 0u);
+    EXPECT_GT(figures.indexBufferBytes, 0u);
+}
+
+// A driver that loses the storage frame after frame: after two lost frames in a row the vertices
+// go from the batches' own memory, the shared buffers are deleted, and the pictures come again.
+// "lostbuffer=1-2" makes the storage of frames 1 and 2 be reported lost.
+class GlTwoLostBuffersDisplayTest : public GlLostBufferDisplayTest {
+protected:
+    const char* FailTokens() const override { return "lostbuffer=1-2"; }
+};
+
+TEST_F(GlTwoLostBuffersDisplayTest, TheSharedBuffersStopAndThePicturesStillCome) {
+    auto frame0 = [](UINT x, UINT) { return x < kWidth / 2 ? 0xFF0000u : 0u; };
+    ClearTo(0xFF000000);
+    DrawTlQuad(0, 0, kWidth / 2, kHeight, 0xFFFF0000);
+    EXPECT_EQ(Wrong(Grab(), frame0), 0);
+
+    // Frames 1 and 2 are lost: neither is shown. The buffers are kept after the first.
+    testing::internal::CaptureStderr();
+    d3d8::GlFigures figures;
+    for (int frame = 1; frame <= 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ClearTo(0xFF000000);
+        DrawColumns();
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(Wrong(Front(), frame0), 0);
+        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+        if (frame == 1)
+            EXPECT_GT(figures.vertexBufferBytes, 0u);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("storage was lost"); at != std::string::npos; at = log.find("storage was lost", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+    // Stopped, and their storage gone with them.
+    EXPECT_EQ(figures.vertexBufferBytes, 0u);
+    EXPECT_EQ(figures.indexBufferBytes, 0u);
+
+    // The frames after are drawn and shown, each in the window.
+    const DWORD colours[] = {0xFF00FF00, 0xFF0000FF};
+    for (DWORD colour : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        ClearTo(0xFF000000);
+        for (int i = 0; i < 4; ++i) {
+            m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, i % 2 ? TRUE : FALSE);
+            DrawTlQuad((float)(i * 16), 0, (float)(i * 16 + 8), (float)kHeight, colour);
+        }
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        const std::vector<DWORD> shown = Grab();
+        EXPECT_EQ(Wrong(shown, [colour](UINT x, UINT) { return x % 16 < 8 ? colour & 0xFFFFFFu : 0u; }), 0);
+        EXPECT_EQ(Wrong(Front(), [colour](UINT x, UINT) { return x % 16 < 8 ? colour & 0xFFFFFFu : 0u; }), 0);
+    }
 }
 
 }  // namespace

@@ -900,8 +900,10 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
             }
             t->UnlockRect(0);
         }
-        d3d8::GlFigures figures;
-        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+        // The render thread is at rest after the read, and the burst is far fewer commands than
+        // wake it: only the bound does.
+        d3d8::GlFigures before, figures;
+        ASSERT_TRUE(d3d8::ReadGlFigures(&before));
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         device->SetVertexShader(kTlFvf);
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -936,9 +938,12 @@ TEST(GlBatchDisplayTest, ABurstOfTextureCopiesWaitsAtTheBoundAndEveryTextureArri
         EXPECT_EQ(wrong, 0);
         std::printf("[ in flight ] at most %llu bytes, %llu waits for room\n",
                     (unsigned long long)figures.peakBytesInFlight, (unsigned long long)figures.bytesWaits);
-        // Never more in flight than the bound and the one command that passed it.
-        EXPECT_LE(figures.peakBytesInFlight, kBytesInFlightBound + (uint64_t)kSide * kSide * 4);
-        EXPECT_GT(figures.peakBytesInFlight, 0u);
+        // The textures' pixels are in flight, the game waited for room, and never was more in
+        // flight than the bound and the one command that passed it.
+        const uint64_t textureBytes = (uint64_t)kSide * kSide * 4;
+        EXPECT_GE(figures.peakBytesInFlight, textureBytes);
+        EXPECT_GT(figures.bytesWaits - before.bytesWaits, 0u);
+        EXPECT_LE(figures.peakBytesInFlight, kBytesInFlightBound + textureBytes);
     }
 }
 
@@ -1009,6 +1014,130 @@ TEST(GlBatchDisplayTest, RoomGrownForLargeFramesIsGivenBackOnceFramesNeedFarLess
         EXPECT_LE(after.queuePlaces, 2u * 1024u);
         EXPECT_LE(after.queueCopyBytes, 2u * (2u << 20));
     }
+}
+
+// Room is kept while frames need it: frames of several times the shared buffers' first sizes
+// (two indexed grids, 1.6 MB of vertices and 768 KB of indices a frame, most of each off the
+// target so that drawing them is quick), drawn across two windows of 300 presents, keep the
+// storages they grew to; the buffers go round them, no new one is made, and the frames draw
+// right.
+TEST(GlBatchDisplayTest, RoomIsKeptAcrossTheGiveBackWindowsWhileFramesNeedIt) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    DrawScreenColours(device);
+    // A grid of 128 x 128 cells each frame for each half of the target, one colour each: its
+    // first row of cells covers the half, the rest lie above the target.
+    constexpr int kCells = 128;
+    std::vector<TlVertex> grid;
+    std::vector<WORD> indices;
+    for (int y = 0; y <= kCells; ++y)
+        for (int x = 0; x <= kCells; ++x)
+            grid.push_back({(float)x * (kSize / 2) / kCells, y == 0 ? (float)kSize : -(float)y, 0.5f, 1.0f, 0, 0, 0});
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const WORD a = (WORD)(y * (kCells + 1) + x), b = (WORD)(a + 1), c = (WORD)(a + kCells + 1), e = (WORD)(c + 1);
+            for (WORD i : {a, b, c, b, e, c})
+                indices.push_back(i);
+        }
+    std::vector<TlVertex> halves[2] = {grid, grid};
+    for (TlVertex& p : halves[1])
+        p.x += kSize / 2;
+    auto colourOf = [](int frame, int half) {
+        return 0xFF000000u | (DWORD)((frame * 7 + half * 100) & 0xFF) << 16 | (DWORD)((frame * 3) & 0xFF) << 8 | 0x40u;
+    };
+    d3d8::GlFigures settled, after;
+    for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (int half = 0; half < 2; ++half) {
+            std::vector<TlVertex>& v = halves[half];
+            // The rows of the cells on the target take the frame's colour.
+            for (int i = 0; i < 2 * (kCells + 1); ++i)
+                v[i].color = colourOf(frame, half);
+            device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, (UINT)v.size(), (UINT)indices.size() / 3,
+                                           indices.data(), D3DFMT_INDEX16, v.data(), sizeof(TlVertex));
+        }
+        if (frame % 100 == 99) {
+            const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+            ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+            int wrong = 0;
+            for (UINT y = 0; y < kSize; ++y)
+                for (UINT x = 0; x < kSize; ++x)
+                    wrong += (picture[(size_t)y * kSize + x] | 0xFF000000u) != colourOf(frame, x >= kSize / 2);
+            EXPECT_EQ(wrong, 0) << "frame " << frame;
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        // The first frames grow the buffers; the rest are alike.
+        if (frame == 3)
+            ASSERT_TRUE(d3d8::ReadGlFigures(&settled));
+    }
+    ASSERT_TRUE(d3d8::ReadGlFigures(&after));
+    std::printf("[ kept ] buffers of %llu and %llu bytes, %llu new storages and %llu laps after they settled\n",
+                (unsigned long long)after.vertexBufferBytes, (unsigned long long)after.indexBufferBytes,
+                (unsigned long long)(after.bufferStorages - settled.bufferStorages),
+                (unsigned long long)(after.bufferRewinds - settled.bufferRewinds));
+    EXPECT_GT(settled.vertexBufferBytes, 1u << 20);
+    EXPECT_GT(settled.indexBufferBytes, 256u << 10);
+    EXPECT_EQ(after.vertexBufferBytes, settled.vertexBufferBytes);
+    EXPECT_EQ(after.indexBufferBytes, settled.indexBufferBytes);
+    EXPECT_EQ(after.bufferStorages, settled.bufferStorages);
+    EXPECT_GT(after.bufferRewinds, settled.bufferRewinds);
+}
+
+// The queue's places are given back in both its lists, however the frames fall between them.
+// A burst of draws, each its own GL draw, grows both lists to the most the queue holds; then
+// each frame of a few hundred commands is taken by the render thread at its present, and a read
+// of the figures after it is a second swap, as the render thread woken half way through a frame
+// is in play: the present always finds the same list. After two windows of such frames each
+// list keeps at most its thousand places.
+TEST(GlBatchDisplayTest, TheQueuesRoomIsGivenBackInBothListsWithTwoSwapsAFrame) {
+    BatchDevice opened(Gathering::On);
+    IDirect3DDevice8* device = opened.device;
+    if (!device)
+        return;
+    DrawScreenColours(device);
+    auto quad = [device](float x, float y, float side, DWORD colour) {
+        const TlVertex v[4] = {{x, y, 0.5f, 1.0f, colour, 0, 0},
+                               {x + side, y, 0.5f, 1.0f, colour, 0, 0},
+                               {x, y + side, 0.5f, 1.0f, colour, 0, 0},
+                               {x + side, y + side, 0.5f, 1.0f, colour, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TlVertex));
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < 20000; ++i) {
+            // A state outside the batches' key: every draw is drawn on its own.
+            device->SetRenderState(D3DRS_DITHERENABLE, (DWORD)(i & 1));
+            quad((float)(i % 200), 16, 4, 0xFF808080);
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    d3d8::GlFigures figures;
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    std::printf("[ places ] %llu after the burst\n", (unsigned long long)figures.queuePlaces);
+
+    const DWORD colour = 0xFF20C040;
+    for (int frame = 0; frame < 2 * 300 + 8; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (int i = 0; i < 200; ++i)
+            device->SetRenderState(D3DRS_ALPHAREF, (DWORD)((frame + i) & 0xFF));
+        quad((float)(frame % 200), 16, 40, colour);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    }
+    const std::vector<DWORD> picture = testdevice::ReadBackBuffer(device, kSize, kSize);
+    ASSERT_TRUE(d3d8::ReadGlFigures(&figures));
+    std::printf("[ places ] %llu at the end\n", (unsigned long long)figures.queuePlaces);
+    EXPECT_LE(figures.queuePlaces, 2u * 1024u);
+    ASSERT_EQ(picture.size(), (size_t)kSize * kSize);
+    const float x = (float)((2 * 300 + 7) % 200);
+    int wrong = 0;
+    for (UINT py = 0; py < kSize; ++py)
+        for (UINT px = 0; px < kSize; ++px) {
+            const bool inside = px >= x && px < x + 40 && py >= 16 && py < 56;
+            wrong += (picture[(size_t)py * kSize + px] | 0xFF000000u) != (inside ? colour : 0xFF000000u);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
