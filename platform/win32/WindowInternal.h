@@ -58,6 +58,16 @@ void InjectWheelForTesting(HWND hwnd, int notches);
 // the receiver is really waiting.
 DWORD GetMessageWaitCountForTesting();
 
+// What the calling thread's message calls (getting, peeking, waiting, posting, translating,
+// dispatching and sending messages) have waited for the windows' lock, for the benchmarks: the
+// times they took it, the times another thread held it then, and the nanoseconds they waited.
+struct MessageLockFigures {
+    uint64_t takes = 0;
+    uint64_t waits = 0;
+    uint64_t waitNs = 0;
+};
+MessageLockFigures MessageLockWaits();
+
 // Called after every thread message is posted, with the receiving thread's id; the socket layer
 // uses it to wake a thread that waits in select. One hook; null removes it.
 void SetThreadPostHook(void (*hook)(DWORD threadId));
