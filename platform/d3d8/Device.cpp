@@ -274,21 +274,25 @@ HRESULT IDirect3DDevice8::EndScene() {
 HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                                   const RGNDATA* dirtyRegion) {
     (void)dirtyRegion;
-    DEVICE_LOCKED;
-    if (self->inScene)
-        return D3DERR_INVALIDCALL;
-    Command c;
-    c.type = CommandType::Present;
-    if (sourceRect) {
-        c.hasSource = true;
-        c.source = *sourceRect;
+    {
+        DEVICE_LOCKED;
+        if (self->inScene)
+            return D3DERR_INVALIDCALL;
+        Command c;
+        c.type = CommandType::Present;
+        if (sourceRect) {
+            c.hasSource = true;
+            c.source = *sourceRect;
+        }
+        if (destRect) {
+            c.hasDest = true;
+            c.dest = *destRect;
+        }
+        c.window = destWindowOverride;
+        self->Submit(std::move(c));
     }
-    if (destRect) {
-        c.hasDest = true;
-        c.dest = *destRect;
-    }
-    c.window = destWindowOverride;
-    self->Submit(std::move(c));
+    // Outside the device's lock: a sweep frees megabytes and asks the allocator for its free
+    // room back, which no present or draw of another thread waits for.
     staging::Presented();
     return D3D_OK;
 }

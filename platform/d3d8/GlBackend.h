@@ -10,6 +10,11 @@ namespace d3d8 {
 // GL_RENDERER and GL_VERSION of the newest OpenGL device opened in this process; empty before.
 std::string LastGlRendererName();
 
+// For tests: called on the render thread in each present that reaches a window, with the
+// device's window, once the windows it uses are pinned and before the swap; null removes it.
+using PresentHook = void (*)(HWND window);
+void SetPresentHookForTesting(PresentHook hook);
+
 // What the render thread of the newest OpenGL device has done since it started, for the
 // benchmarks: its GL draw calls, its GL calls that set a state, and its CPU time; and the
 // storages its shared vertex and index buffers were given (none when the vertices go to the GL

@@ -7,12 +7,14 @@
 #include "platform/d3d8/GlRenderer.h"
 
 #include "platform/d3d8/Formats.h"
+#include "platform/d3d8/GlBackend.h"
 #include "platform/d3d8/GlStateCache.h"
 #include "platform/win32/WindowInternal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,8 @@ thread_local GlStateCache* t_cache = nullptr;
 namespace d3d8 {
 
 namespace {
+
+std::atomic<PresentHook> presentHook{nullptr};
 
 float FloatOf(DWORD bits) {
     float f;
@@ -602,6 +606,8 @@ void GlRenderer::Clear(const Command& c) {
     m_viewportDirty = true;
 }
 
+void SetPresentHookForTesting(PresentHook hook) { presentHook.store(hook); }
+
 void GlRenderer::Present(const Command& c) {
     const GLint w = (GLint)m_setup.width, h = (GLint)m_setup.height;
     glDisable(GL_SCISSOR_TEST);
@@ -610,28 +616,51 @@ void GlRenderer::Present(const Command& c) {
     m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
     m_gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
-    // The windows are looked up each time and used under the windows' lock, which a window
-    // being destroyed waits for: once the device's window is gone, only the front copy is made.
-    std::unique_lock<std::mutex> windows(window_internal::StateLock());
-    const window_internal::WindowObject* own = window_internal::LookUpWindow(m_setup.window);
-    if (!own || !own->sdl) {
-        windows.unlock();
+    // The windows are looked up each time and pinned under the windows' lock, then used
+    // without it: the swap and the wait for the server take milliseconds, in which the game
+    // thread's message calls go on. A window being destroyed waits until it is let go; once
+    // the device's window is gone, only the front copy is made.
+    window_internal::WindowObject* own = nullptr;
+    window_internal::WindowObject* other = nullptr;
+    int ownW = 0, ownH = 0, otherW = 0, otherH = 0;
+    {
+        std::lock_guard<std::mutex> windows(window_internal::StateLock());
+        own = window_internal::LookUpWindow(m_setup.window);
+        if (own && !own->sdl)
+            own = nullptr;
+        if (own && c.window && c.window != m_setup.window) {
+            other = window_internal::LookUpWindow(c.window);
+            if (other && !other->sdl)
+                other = nullptr;
+        }
+        if (own) {
+            window_internal::PinWindow(*own);
+            ownW = own->clientWidth;
+            ownH = own->clientHeight;
+        }
+        if (other) {
+            window_internal::PinWindow(*other);
+            otherW = other->clientWidth;
+            otherH = other->clientHeight;
+        }
+    }
+    if (!own) {
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);
         m_viewportDirty = true;
         return;
     }
-    const window_internal::WindowObject* target = own;
-    if (c.window && c.window != m_setup.window) {
-        const window_internal::WindowObject* other = window_internal::LookUpWindow(c.window);
-        if (other && other->sdl && SDL_GL_MakeCurrent(other->sdl, (SDL_GLContext)m_context) == 0)
-            target = other;
+    if (other && SDL_GL_MakeCurrent(other->sdl, (SDL_GLContext)m_context) != 0) {
+        window_internal::UnpinWindow(other);
+        other = nullptr;
     }
+    const window_internal::WindowObject* target = other ? other : own;
     int surfaceW = 0, surfaceH = 0;
     SDL_GL_GetDrawableSize(target->sdl, &surfaceW, &surfaceH);
     int clientW = w, clientH = h;
-    if (target->clientWidth > 0 && target->clientHeight > 0) {
-        clientW = target->clientWidth;
-        clientH = target->clientHeight;
+    const int targetW = other ? otherW : ownW, targetH = other ? otherH : ownH;
+    if (targetW > 0 && targetH > 0) {
+        clientW = targetW;
+        clientH = targetH;
     }
     float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     FitClientToSurface(clientW, clientH, surfaceW, surfaceH, &scale, &offsetX, &offsetY);
@@ -674,11 +703,14 @@ void GlRenderer::Present(const Command& c) {
         m_gl.BlitFramebuffer(source.left, h - source.bottom, source.right, h - source.top, dx0, dy0, dx1, dy1,
                              GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     }
+    if (PresentHook hook = presentHook.load())
+        hook(m_setup.window);
     SDL_GL_SwapWindow(target->sdl);
     window_internal::FlushVideoOutput();
-    if (target != own)
+    if (other)
         SDL_GL_MakeCurrent(own->sdl, (SDL_GLContext)m_context);
-    windows.unlock();
+    window_internal::UnpinWindow(other);
+    window_internal::UnpinWindow(own);
     ++m_presented;
     WritePresentCount();
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_backFbo);

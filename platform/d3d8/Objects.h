@@ -65,8 +65,11 @@ std::vector<BYTE> Take(size_t n, bool zeroed);
 void Give(std::vector<BYTE>&& buffer);
 // A copy of bytes for a back end, whose buffer comes back here when the last holder drops it.
 std::shared_ptr<const std::vector<BYTE>> Copy(const std::vector<BYTE>& bytes);
-// A device presented a frame: buffers idle for kIdlePresents frames are freed.
+// A device presented a frame: buffers idle for kIdlePresents frames are freed. Called outside
+// the device's lock.
 void Presented();
+// For tests: called by a sweep that frees buffers, before it frees them; null removes it.
+void SetSweepHookForTesting(void (*hook)());
 // The bytes kept now.
 size_t KeptBytes();
 }  // namespace staging

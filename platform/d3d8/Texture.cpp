@@ -3,6 +3,7 @@
 #include "platform/d3d8/Formats.h"
 #include "platform/d3d8/Objects.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -47,6 +48,8 @@ struct Pool {
     size_t bytes = 0;
     uint64_t presents = 0;
 };
+
+std::atomic<void (*)()> sweepHook{nullptr};
 
 Pool& ThePool() {
     static Pool* pool = new Pool;  // outlives every device, also at exit
@@ -131,9 +134,13 @@ void Presented() {
             }
         }
     }
+    if (void (*hook)() = sweepHook.load())
+        hook();
     freed.clear();  // outside the lock: a render thread giving an upload back does not wait
     GiveFreeRoomBack();
 }
+
+void SetSweepHookForTesting(void (*hook)()) { sweepHook.store(hook); }
 
 size_t KeptBytes() {
     Pool& pool = ThePool();

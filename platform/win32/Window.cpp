@@ -33,6 +33,9 @@ auto& classes = *new std::vector<ClassRecord>();
 ATOM nextAtom = 0xC000;
 auto& windows = *new std::vector<WindowObject*>();
 bool closeRequested = false;
+// Signalled when a window's last pin is let go.
+auto& unpinned = *new std::condition_variable();
+std::atomic<DWORD> destroyPinWaits{0};
 
 // SDL start-up and the cursor's show count, guarded by videoMutex.
 std::mutex videoMutex;
@@ -131,6 +134,14 @@ WindowObject* LookUpSdlWindow(uint32_t sdlId) {
 }
 
 const std::vector<WindowObject*>& AllWindows() { return windows; }
+
+void PinWindow(WindowObject& window) { ++window.pins; }
+
+void UnpinWindow(WindowObject* window) {
+    if (!window) return;
+    std::lock_guard<std::mutex> lock(StateLock());
+    if (--window->pins == 0) unpinned.notify_all();
+}
 
 bool EnsureVideo() {
     std::lock_guard<std::mutex> lock(videoMutex);
@@ -443,10 +454,15 @@ BOOL DestroyWindow(HWND hwnd) {
 
     WindowObject* w;
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock(StateLock());
         w = LookUpWindow(hwnd);
         if (!w) return TRUE;
         windows.erase(std::find(windows.begin(), windows.end(), w));
+        // A present that found the window before it left the list finishes on it first.
+        if (w->pins > 0) {
+            ++destroyPinWaits;
+            unpinned.wait(lock, [w] { return w->pins == 0; });
+        }
         // What was still waiting for the window goes with it.
         std::shared_ptr<ThreadQueue> queue = QueueForThread(w->ownerThread);
         for (auto it = queue->posted.begin(); it != queue->posted.end();) {
@@ -468,6 +484,8 @@ BOOL DestroyWindow(HWND hwnd) {
     delete w;
     return TRUE;
 }
+
+DWORD GetDestroyPinWaitCountForTesting() { return destroyPinWaits.load(); }
 
 BOOL IsWindow(HWND hwnd) {
     std::lock_guard<std::mutex> lock(StateLock());

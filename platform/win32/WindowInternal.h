@@ -57,6 +57,18 @@ void InjectWheelForTesting(HWND hwnd, int notches);
 // How many times a GetMessageA or WaitMessage has gone to sleep, so a test can post only once
 // the receiver is really waiting.
 DWORD GetMessageWaitCountForTesting();
+// How many times a DestroyWindow has waited for a present that had its window pinned.
+DWORD GetDestroyPinWaitCountForTesting();
+
+// What the calling thread's message calls (getting, peeking, waiting, posting, translating,
+// dispatching and sending messages) have waited for the windows' lock, for the benchmarks: the
+// times they took it, the times another thread held it then, and the nanoseconds they waited.
+struct MessageLockFigures {
+    uint64_t takes = 0;
+    uint64_t waits = 0;
+    uint64_t waitNs = 0;
+};
+MessageLockFigures MessageLockWaits();
 
 // Called after every thread message is posted, with the receiving thread's id; the socket layer
 // uses it to wake a thread that waits in select. One hook; null removes it.
@@ -102,6 +114,8 @@ struct WindowObject {
     uint32_t lastDownTime = 0;
     int lastDownX = 0;
     int lastDownY = 0;
+    // Presents using the window now (PinWindow); DestroyWindow ends it once there are none.
+    int pins = 0;
 };
 
 // A message waiting in a queue. Key-downs carry the text SDL reported for them, which
@@ -145,6 +159,9 @@ WindowObject* LookUpWindow(HWND hwnd);
 WindowObject* LookUpSdlWindow(uint32_t sdlId);
 // Windows in creation order.
 const std::vector<WindowObject*>& AllWindows();
+// Holds a window for a present that uses it without the lock: DestroyWindow takes a pinned
+// window off the list at once (no new present finds it) but waits to end it until it is let go.
+void PinWindow(WindowObject& window);
 std::shared_ptr<ThreadQueue> QueueForThread(DWORD threadId);
 // Appends a message; returns its serial. The caller wakes the queue after unlocking.
 uint64_t AppendMessage(ThreadQueue& queue, const MSG& msg, bool input);
@@ -163,6 +180,8 @@ void ApplyInputToKeys(BYTE* keys, UINT message, WPARAM wParam, LPARAM lParam);
 void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue);
 
 // Unlocked helpers.
+// Lets a pinned window go (takes the lock); null is ignored.
+void UnpinWindow(WindowObject* window);
 void WakeQueue(const std::shared_ptr<ThreadQueue>& queue, bool pushSdl);
 // Posts from the pump (input): appends to the window's owner queue and wakes it.
 uint64_t PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

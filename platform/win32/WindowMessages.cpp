@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <unordered_map>
 
 #include "platform/win32/Threads.h"
@@ -21,8 +22,26 @@ uint64_t nextSerial = 1;
 std::atomic<DWORD> waitCount{0};
 std::atomic<void (*)(DWORD)> threadPostHook{nullptr};
 
+// What this thread's message calls have waited for the windows' lock (see MessageLockWaits).
+thread_local MessageLockFigures lockFigures;
+
+// The windows' lock for a message call, with the time it was held by another thread counted:
+// an uncontended lock costs no clock read.
+std::unique_lock<std::mutex> LockForMessageCall() {
+    std::unique_lock<std::mutex> lock(StateLock(), std::try_to_lock);
+    ++lockFigures.takes;
+    if (!lock.owns_lock()) {
+        const auto start = std::chrono::steady_clock::now();
+        lock.lock();
+        ++lockFigures.waits;
+        lockFigures.waitNs += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+    return lock;
+}
+
 std::shared_ptr<ThreadQueue> OwnQueue(bool* pumpsSdl) {
-    std::lock_guard<std::mutex> lock(StateLock());
+    std::unique_lock<std::mutex> lock = LockForMessageCall();
     std::shared_ptr<ThreadQueue> queue = QueueForThread(GetCurrentThreadId());
     *pumpsSdl = queue->pumpsSdl;
     return queue;
@@ -93,7 +112,7 @@ void PostToThread(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> queue;
     bool push;
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         queue = QueueForThread(threadId);
         AppendMessage(*queue, MakeMessage(nullptr, message, wParam, lParam), false);
         push = NoteQueueChanged(*queue);
@@ -150,7 +169,7 @@ uint64_t PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool push;
     uint64_t serial;
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         WindowObject* w = LookUpWindow(hwnd);
         if (!w) return 0;
         queue = QueueForThread(w->ownerThread);
@@ -166,7 +185,7 @@ void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue) {
         std::shared_ptr<SentMessage> sent;
         WNDPROC proc = nullptr;
         {
-            std::lock_guard<std::mutex> lock(StateLock());
+            std::unique_lock<std::mutex> lock = LockForMessageCall();
             if (queue->sent.empty()) return;
             sent = queue->sent.front();
             queue->sent.pop_front();
@@ -174,7 +193,7 @@ void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue) {
             if (w) proc = w->proc;
         }
         LRESULT result = proc ? proc(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam) : 0;
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         sent->result = result;
         sent->done = true;
         sent->finished.notify_all();
@@ -185,6 +204,8 @@ void DeliverSentMessages(const std::shared_ptr<ThreadQueue>& queue) {
 
 DWORD GetMessageWaitCountForTesting() { return waitCount.load(); }
 
+MessageLockFigures MessageLockWaits() { return lockFigures; }
+
 void SetThreadPostHook(void (*hook)(DWORD threadId)) { threadPostHook.store(hook); }
 
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -193,7 +214,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     std::shared_ptr<ThreadQueue> queue = OwnQueue(&pumpsSdl);
     if (pumpsSdl) PumpSdlEvents();
     DeliverSentMessages(queue);
-    std::lock_guard<std::mutex> lock(StateLock());
+    std::unique_lock<std::mutex> lock = LockForMessageCall();
     bool got = TakeMessage(*queue, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
     queue->seenChanges = queue->changes;
     return got ? TRUE : FALSE;
@@ -207,7 +228,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (pumpsSdl) PumpSdlEvents();
         DeliverSentMessages(queue);
-        std::unique_lock<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         if (TakeMessage(*queue, msg, hwnd, filterMin, filterMax, true)) {
             return msg->message == WM_QUIT ? 0 : 1;
         }
@@ -231,7 +252,7 @@ BOOL WaitMessage() {
     for (;;) {
         if (pumpsSdl) PumpSdlEvents();
         DeliverSentMessages(queue);
-        std::unique_lock<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         // Only what arrived since the queue was last looked at counts as new.
         if (queue->changes != queue->seenChanges) return TRUE;
         if (!queue->sent.empty()) continue;
@@ -252,7 +273,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> queue;
     bool push;
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         WindowObject* w = LookUpWindow(hwnd);
         if (!w) return FALSE;
         queue = QueueForThread(w->ownerThread);
@@ -273,7 +294,7 @@ void PostQuitMessage(int exitCode) {
     bool pumpsSdl;
     std::shared_ptr<ThreadQueue> queue = OwnQueue(&pumpsSdl);
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         queue->quitPending = true;
         queue->quitCode = exitCode;
         ++queue->changes;
@@ -288,7 +309,7 @@ BOOL TranslateMessage(const MSG* msg) {
         bool pumpsSdl;
         queue = OwnQueue(&pumpsSdl);
     }
-    std::lock_guard<std::mutex> lock(StateLock());
+    std::unique_lock<std::mutex> lock = LockForMessageCall();
     std::string chars;
     const MSG& taken = queue->lastTaken.msg;
     if (queue->lastTakenValid && taken.hwnd == msg->hwnd && taken.message == msg->message &&
@@ -327,7 +348,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg || !msg->hwnd) return 0;
     WNDPROC proc;
     {
-        std::lock_guard<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         WindowObject* w = LookUpWindow(msg->hwnd);
         if (!w) return 0;
         proc = w->proc;
@@ -341,7 +362,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto sent = std::make_shared<SentMessage>();
     bool push;
     {
-        std::unique_lock<std::mutex> lock(StateLock());
+        std::unique_lock<std::mutex> lock = LockForMessageCall();
         WindowObject* w = LookUpWindow(hwnd);
         if (!w) return 0;
         proc = w->proc;
@@ -356,7 +377,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (!queue) return proc(hwnd, message, wParam, lParam);
     WakeQueue(queue, push);
-    std::unique_lock<std::mutex> lock(StateLock());
+    std::unique_lock<std::mutex> lock = LockForMessageCall();
     sent->finished.wait(lock, [&] { return sent->done; });
     return sent->result;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1260,6 +1261,52 @@ TEST(D3D8TextureTest, KeptBuffersGoBackAfterFramesThatTakeNone) {
     present(idle / 2);
     EXPECT_EQ(d3d8::staging::KeptBytes(), picture);
     present(1);
+    EXPECT_EQ(d3d8::staging::KeptBytes(), 0u);
+}
+
+// A sweep frees its buffers and asks the allocator for its free room back outside the device's
+// lock: while it runs, inside one present, another thread finds the lock free and presents.
+IDirect3DDevice8* g_sweepDevice = nullptr;
+int g_sweeps = 0;
+bool g_sweepLockFree = false;
+bool g_presentedDuringSweep = false;
+
+void PresentFromAnotherThread() {
+    ++g_sweeps;
+    std::thread([] {
+        auto* device = static_cast<d3d8::DeviceObject*>(g_sweepDevice);
+        std::unique_lock<std::recursive_mutex> held(device->lock, std::try_to_lock);
+        g_sweepLockFree = held.owns_lock();
+        if (!g_sweepLockFree)
+            return;  // a present here would wait for the sweep
+        held.unlock();
+        g_presentedDuringSweep = g_sweepDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
+    }).join();
+}
+
+TEST(D3D8TextureTest, ASweepRunsOutsideTheDeviceLock) {
+    RecordDevice rd;
+    ASSERT_EQ(rd.created, D3D_OK);
+    IDirect3DDevice8* dev = rd.device;
+    auto present = [&](uint64_t frames) {
+        for (uint64_t i = 0; i < frames; ++i) ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        d3d8::ClearRecording();
+    };
+    present(d3d8::staging::kIdlePresents);  // what earlier tests left
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    t->Release();
+    ASSERT_GT(d3d8::staging::KeptBytes(), 0u);
+
+    g_sweepDevice = dev;
+    g_sweeps = 0;
+    g_sweepLockFree = g_presentedDuringSweep = false;
+    d3d8::staging::SetSweepHookForTesting(PresentFromAnotherThread);
+    present(d3d8::staging::kIdlePresents);
+    d3d8::staging::SetSweepHookForTesting(nullptr);
+    EXPECT_EQ(g_sweeps, 1);
+    EXPECT_TRUE(g_sweepLockFree) << "the sweep ran under the device's lock";
+    EXPECT_TRUE(g_presentedDuringSweep);
     EXPECT_EQ(d3d8::staging::KeptBytes(), 0u);
 }
 
