@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzfile::Write("Map/Fuzz.me2", file.data(), file.size());
 
     // One terrain a process, as the client has: each load starts from the empty terrain the
-    // input before left (checked below), only the decoder's work buffers are kept.
+    // input before left (checked below).
     static CTerrain* terrain = new CTerrain(fuzzdevice::Device());
     int loaded;
     {

@@ -5,14 +5,16 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/win32/Types.h"
 
+struct TxbWorkBuffers;
+
 // The texture slot table.
 #define TERRAIN_MAX_TEXTURES 1024
 #define TERRAIN_TEX_NAME_LENGTH 17
 // No texture: a mesh with this texture number is not drawn.
 #define TERRAIN_NO_TEXTURE 0xFFFF
 
-// The bytes of a .me2 file the map loader reads at most, and the scaled texture loaders' work
-// buffers.
+// The bytes of a .me2 file the map loader reads at most, and the most a picture of the scaled
+// texture loaders may take.
 #define TERRAIN_WORK_BUFFER_BYTES 16777216
 // The room for the inflated .me2 data: eight times the file's bytes (ME2_MIN_INFLATE_ROOM at
 // least) at first, doubled while the stream asks for more, up to ME2_INFLATE_ROOM.
@@ -28,8 +30,8 @@
 #define TERRAIN_MESH_ALPHA 0x08
 #define TERRAIN_MESH_FULLBRIGHT 0x10
 
-// Work buffers held by one load and given back when it returns, on every path: a map's file,
-// its inflated data and the picture decoder's room are needed only while it loads.
+// Work buffers held by one load and given back when it returns, on every path: a map's file and
+// its inflated data, a scaled picture's texels, are needed only while it loads.
 struct TerrainWorkBuffers {
     BYTE* p[3] = {NULL, NULL, NULL};
     TerrainWorkBuffers() = default;
@@ -125,15 +127,15 @@ public:
     // Releases the map's meshes, draw lists, textures and light map; the object stays usable.
     void Release();
 
-    // Texture slot loaders: slot or -1. The work buffers are those of DecodeTXB.
+    // Texture slot loaders: slot or -1. The TXB loaders decode in the caller's pair of work
+    // buffers, which each file makes as large as it needs (DecodeTXB).
     int LoadTextureTGA(int iSlot, const char* path, D3DFORMAT format);
-    int LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf);
+    int LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, TxbWorkBuffers* pWork);
     int LoadTextureTGAMipMap(int iSlot, const char* path, D3DFORMAT format, int iLevels);
-    int LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf);
-    int LoadTextureFromTXB(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
-                           BYTE* pInflateBuf);
-    int LoadTextureFromTXBMipMap(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
-                                 BYTE* pInflateBuf);
+    int LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format, TxbWorkBuffers* pWork);
+    int LoadTextureFromTXB(int iSlot, const char* path, int iQuality, D3DFORMAT format, TxbWorkBuffers* pWork);
+    int LoadTextureFromTXBMipMap(int iSlot, const char* path, int iQuality, D3DFORMAT format,
+                                 TxbWorkBuffers* pWork);
     int CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight);
     // 1 or 0.
     int LoadLightMap(const char* folder, const char* fileName);

@@ -160,10 +160,11 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
 
     // The work buffers are as large as this map needs: the file's bytes and the inflated data
     // (grown as the stream asks, up to ME2_INFLATE_ROOM), and the picture decoder's two for the
-    // textures. All are given back before the load returns: a map stays for minutes and a map
-    // change comes seldom, so their room would be held for nothing the whole time.
+    // textures (as large as the largest texture file and its rows). All are given back before
+    // the load returns: a map stays for minutes and a map change comes seldom, so their room
+    // would be held for nothing the whole time.
     TerrainWorkBuffers me2;  // the file, then the inflated data
-    TerrainWorkBuffers txb;
+    TxbWorkBuffers txb;
 
     FILE* f = FileOpen(path, "rb");
     if (f == NULL) return 0;
@@ -285,21 +286,16 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
         TextureFileName(entry, fileName, sizeof fileName);
         char texPath[1024];
         snprintf(texPath, sizeof texPath, "%s\\%s\\%s.%s", cwd, texFolder, fileName, texExt);
-        if (!tga && !txb.Allocate(2, TXB_WORK_BUFFER_BYTES)) {
-            Release();
-            WriteErrorLog("Terrain Run Out Memory !");
-            return 0;
-        }
         int loaded;
         const char* lost;
         if (tga) {
             loaded = LoadTextureTGA((int)i, texPath, D3DFMT_A8R8G8B8);
             lost = "Texture Lost3";
         } else if (m_iMipMode > 0) {
-            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
+            loaded = LoadTextureFromTXBMipMap((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, &txb);
             lost = "Texture Lost4";
         } else {
-            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
+            loaded = LoadTextureFromTXB((int)i, texPath, iTextureQuality, D3DFMT_A8R8G8B8, &txb);
             lost = "Texture Lost5";
         }
         if (loaded < 0) {
@@ -408,8 +404,7 @@ int CTerrain::LoadFromMe2(const char* path, const char* texFolder, const char* t
 
     // The light map's load takes its own decoder buffers: these go first.
     me2.Free(1);
-    txb.Free(0);
-    txb.Free(1);
+    txb.Free();
     m_bLightMap = 0;
     if (m_iMaxBlendStages >= 2 && lightMapName != NULL && lightMapFolder != NULL && lightMapName[0] != '\0' &&
         lightMapFolder[0] != '\0')

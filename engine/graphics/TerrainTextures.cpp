@@ -172,7 +172,7 @@ static bool StartPlainSlot(CTerrain* terrain, int iSlot, int width, int height, 
     return true;
 }
 
-int CTerrain::LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf, BYTE* pInflateBuf) {
+int CTerrain::LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, TxbWorkBuffers* pWork) {
     if (m_pDevice == NULL || !ValidSlot(iSlot)) return -1;
     if (m_aiTexState[iSlot] == 1) EmptySlot(this, iSlot);
     char name[kMaxTexturePath + 1];
@@ -182,7 +182,7 @@ int CTerrain::LoadTextureTXB(int iSlot, const char* path, D3DFORMAT format, BYTE
     if (!StartPlainSlot(this, iSlot, header.wWidth, header.wHeight, format)) return -1;
     return FillSlot(this, iSlot, format, 0, false, [&](void* bits, INT pitch) {
         int w = 0, h = 0;
-        return DecodeTXB(name, &header, bits, format, pitch, &w, &h, pFileBuf, pInflateBuf);
+        return DecodeTXB(name, &header, bits, format, pitch, &w, &h, pWork);
     });
 }
 
@@ -221,8 +221,7 @@ int CTerrain::LoadTextureTGAMipMap(int iSlot, const char* path, D3DFORMAT format
     });
 }
 
-int CTerrain::LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format, BYTE* pFileBuf,
-                                   BYTE* pInflateBuf) {
+int CTerrain::LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format, TxbWorkBuffers* pWork) {
     if (m_pDevice == NULL || !ValidSlot(iSlot)) return -1;
     if (m_aiTexState[iSlot] == 1) EmptySlot(this, iSlot);
     char name[kMaxTexturePath + 1];
@@ -236,14 +235,14 @@ int CTerrain::LoadTextureTXBMipMap(int iSlot, const char* path, D3DFORMAT format
     m_aiTexLevels[iSlot] = levels;
     return FillSlot(this, iSlot, format, (UINT)levels, IsFilterFormat(format), [&](void* bits, INT pitch) {
         int w = 0, h = 0;
-        return DecodeTXB(name, &header, bits, format, pitch, &w, &h, pFileBuf, pInflateBuf);
+        return DecodeTXB(name, &header, bits, format, pitch, &w, &h, pWork);
     });
 }
 
 // The two scaled TXB loaders: decoded into memory, halved once or twice, then loaded into a
 // texture of the new size (with its mip chain in the mip twin).
-static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
-                         BYTE* pInflateBuf, bool bMip) {
+static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality, D3DFORMAT format,
+                         TxbWorkBuffers* pWork, bool bMip) {
     const char* who = bMip ? "LoadTextureFromTXBMipMap" : "LoadTextureFromTXB";
     if (t->m_pDevice == NULL || !ValidSlot(iSlot)) return -1;
     if (t->m_aiTexState[iSlot] == 1) EmptySlot(t, iSlot);
@@ -257,37 +256,39 @@ static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality,
     // handle load at full size.
     int halvings = (iQuality == 1 && smaller >= 2) ? 1 : (iQuality == 2 && smaller >= 4) ? 2 : 0;
     if (halvings == 0 || !IsFilterFormat(format)) {
-        return bMip ? t->LoadTextureTXBMipMap(iSlot, path, format, pFileBuf, pInflateBuf)
-                    : t->LoadTextureTXB(iSlot, path, format, pFileBuf, pInflateBuf);
+        return bMip ? t->LoadTextureTXBMipMap(iSlot, path, format, pWork)
+                    : t->LoadTextureTXB(iSlot, path, format, pWork);
     }
     char line[96];
-    TerrainWorkBuffers work;
-    if (!work.Allocate(3, TERRAIN_WORK_BUFFER_BYTES)) {
-        snprintf(line, sizeof line, "%s: Memory not Enough !", who);
-        WriteErrorLog(line);
-        return -1;
-    }
     const int bytes = TexelBytes(format);
     int pitch = width * bytes;
-    // The picture must fit the buffer it is decoded into.
-    if ((size_t)pitch * (size_t)height > (size_t)TERRAIN_WORK_BUFFER_BYTES) {
+    // The picture must fit the room the loader gives it, checked before that room is made: the
+    // decoded texels and the halved ones, each as large as this picture.
+    const size_t pictureBytes = (size_t)pitch * (size_t)height;
+    if (pictureBytes > (size_t)TERRAIN_WORK_BUFFER_BYTES) {
         snprintf(line, sizeof line, "%s: DecodeTXB Failed !", who);
         WriteErrorLog(line);
         return -1;
     }
+    TerrainWorkBuffers work;
+    if (!work.Allocate(2, pictureBytes)) {
+        snprintf(line, sizeof line, "%s: Memory not Enough !", who);
+        WriteErrorLog(line);
+        return -1;
+    }
     int w = 0, h = 0;
-    if (!DecodeTXB(name, &header, work.p[2], format, pitch, &w, &h, work.p[0], work.p[1])) {
+    if (!DecodeTXB(name, &header, work.p[0], format, pitch, &w, &h, pWork)) {
         snprintf(line, sizeof line, "%s: DecodeTXB Failed !", who);
         WriteErrorLog(line);
         return -1;
     }
     for (int i = 0; i < halvings; ++i) {
         int nw = width / 2, nh = height / 2;
-        HalvingFilter3x3(work.p[2], pitch, width, height, work.p[1], nw * bytes, nw, nh, format);
+        HalvingFilter3x3(work.p[0], pitch, width, height, work.p[1], nw * bytes, nw, nh, format);
         width = nw;
         height = nh;
         pitch = width * bytes;
-        memcpy(work.p[2], work.p[1], (size_t)pitch * (size_t)height);
+        memcpy(work.p[0], work.p[1], (size_t)pitch * (size_t)height);
     }
     int levels = bMip ? TerrainMipLevels(width, height) : 0;
     t->m_aiTexWidth[iSlot] = width;
@@ -305,7 +306,7 @@ static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality,
     IDirect3DSurface8* pSurface = NULL;
     RECT rect = {0, 0, width, height};
     bool ok = SUCCEEDED(pTexture->GetSurfaceLevel(0, &pSurface)) && pSurface != NULL &&
-              SUCCEEDED(D3DXLoadSurfaceFromMemory(pSurface, NULL, &rect, work.p[2], format, (UINT)pitch, NULL, &rect,
+              SUCCEEDED(D3DXLoadSurfaceFromMemory(pSurface, NULL, &rect, work.p[0], format, (UINT)pitch, NULL, &rect,
                                                   D3DX_FILTER_NONE, 0));
     if (pSurface != NULL) pSurface->Release();
     if (!ok) {
@@ -318,14 +319,14 @@ static int LoadScaledTXB(CTerrain* t, int iSlot, const char* path, int iQuality,
     return iSlot;
 }
 
-int CTerrain::LoadTextureFromTXB(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
-                                 BYTE* pInflateBuf) {
-    return LoadScaledTXB(this, iSlot, path, iQuality, format, pFileBuf, pInflateBuf, false);
+int CTerrain::LoadTextureFromTXB(int iSlot, const char* path, int iQuality, D3DFORMAT format,
+                                 TxbWorkBuffers* pWork) {
+    return LoadScaledTXB(this, iSlot, path, iQuality, format, pWork, false);
 }
 
-int CTerrain::LoadTextureFromTXBMipMap(int iSlot, const char* path, int iQuality, D3DFORMAT format, BYTE* pFileBuf,
-                                       BYTE* pInflateBuf) {
-    return LoadScaledTXB(this, iSlot, path, iQuality, format, pFileBuf, pInflateBuf, true);
+int CTerrain::LoadTextureFromTXBMipMap(int iSlot, const char* path, int iQuality, D3DFORMAT format,
+                                       TxbWorkBuffers* pWork) {
+    return LoadScaledTXB(this, iSlot, path, iQuality, format, pWork, true);
 }
 
 int CTerrain::CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight) {
@@ -364,8 +365,8 @@ int CTerrain::CreateBlankTexture(D3DFORMAT format, int iWidth, int iHeight) {
 
 int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (folder == NULL || fileName == NULL) return 0;
-    TerrainWorkBuffers txb;
-    if (!txb.Allocate(2, TXB_WORK_BUFFER_BYTES)) return 0;
+    // The decoder's pair, as large as the light map's file needs, given back when this returns.
+    TxbWorkBuffers txb;
     if (ValidSlot(m_iLightMapSlot) && m_aiTexState[m_iLightMapSlot] == 1) EmptySlot(this, m_iLightMapSlot);
     m_iLightMapSlot = -1;
     m_bLightMapLoaded = 0;
@@ -384,7 +385,7 @@ int CTerrain::LoadLightMap(const char* folder, const char* fileName) {
     if (strcmp(ext, "tga") == 0) {
         loaded = LoadTextureTGAMipMap(iSlot, path, D3DFMT_A8R8G8B8, 0);
     } else if (strcmp(ext, "txb") == 0) {
-        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, txb.p[0], txb.p[1]);
+        loaded = LoadTextureTXB(iSlot, path, D3DFMT_A8R8G8B8, &txb);
     }
     if (loaded < 0) {
         WriteErrorLog("Terrain LightMap Texture Load Failed !");

@@ -68,6 +68,31 @@ int ReadTXBHeader(const char* path, TxbHeader* header);
 int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
               int* width, int* height, BYTE* fileBuffer, BYTE* inflateBuffer);
 
+// The two TXB work buffers of a loader that decodes a few pictures at a time (a map's textures,
+// its light map): empty at first, made by each decode as large as its file and its pixel rows
+// need when they are smaller, so that a small picture never costs the 8 MB the decoder's bounds
+// are counted in. Given back when the pair goes.
+struct TxbWorkBuffers {
+    BYTE* pFile = nullptr;
+    size_t nFileRoom = 0;
+    BYTE* pInflate = nullptr;
+    size_t nInflateRoom = 0;
+    TxbWorkBuffers() = default;
+    TxbWorkBuffers(const TxbWorkBuffers&) = delete;
+    TxbWorkBuffers& operator=(const TxbWorkBuffers&) = delete;
+    ~TxbWorkBuffers();
+    // Gives both back now; the next decode makes them afresh.
+    void Free();
+};
+
+// DecodeTXB in a pair of work buffers made to measure: the same bounds (the file is cut at
+// TXB_WORK_BUFFER_BYTES, a stream must end within TXB_WORK_BUFFER_BYTES of output), results and
+// log lines. A picture whose rows alone would not fit the inflate buffer is refused before
+// anything is made for it, as a stream that does not end; a buffer that cannot be had, or no
+// pair, gives 0 with nothing logged.
+int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
+              int* width, int* height, TxbWorkBuffers* work);
+
 // Clears the record and unpacks the first 18 bytes of the file into it (20 are read); a shorter
 // file leaves the rest 0. 1, or 0 when the file cannot be opened.
 int ReadTGAHeader(const char* path, TgaHeader* header);

@@ -112,13 +112,57 @@ int ReadTXBHeader(const char* path, TxbHeader* header) {
     return 1;
 }
 
-int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
-              int* width, int* height, BYTE* fileBuffer, BYTE* inflateBuffer) {
-    if (!fileBuffer || !inflateBuffer) return 0;
+TxbWorkBuffers::~TxbWorkBuffers() { Free(); }
+
+void TxbWorkBuffers::Free() {
+    if (pFile) GlobalFree(pFile);
+    if (pInflate) GlobalFree(pInflate);
+    pFile = nullptr;
+    pInflate = nullptr;
+    nFileRoom = 0;
+    nInflateRoom = 0;
+}
+
+namespace {
+
+// A work buffer of at least bytes: the one there when it is large enough, else, where the pair
+// may grow, a new one in its place (what it held is not kept). false when there is none.
+bool FitBuffer(BYTE*& buffer, size_t& room, size_t bytes, bool grow) {
+    if (buffer && room >= bytes) return true;
+    if (!grow) return false;
+    if (buffer) GlobalFree(buffer);
+    room = 0;
+    buffer = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, bytes > 0 ? bytes : 1));
+    if (!buffer) return false;
+    room = bytes;
+    return true;
+}
+
+// The decode itself, into the caller's fixed pair of TXB_WORK_BUFFER_BYTES each or into a pair
+// that grows to what the file needs.
+int Decode(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch, int* width,
+           int* height, TxbWorkBuffers& work, bool grow) {
     FILE* file = OpenTextureFile(path);
     if (!file) return 0;
-    // A longer file is cut here; its stream then does not end and it fails to inflate.
-    size_t bytesRead = fread(fileBuffer, 1, TXB_WORK_BUFFER_BYTES, file);
+    // The file is read whole, up to TXB_WORK_BUFFER_BYTES; a longer file is cut there, its stream
+    // then does not end and it fails to inflate.
+    size_t fileBytes = TXB_WORK_BUFFER_BYTES;
+    if (grow) {
+        long length = -1;
+        if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+        if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
+            fclose(file);
+            return 0;
+        }
+        if (static_cast<unsigned long>(length) < fileBytes) fileBytes = static_cast<size_t>(length);
+    }
+    if (!FitBuffer(work.pFile, work.nFileRoom, fileBytes, grow)) {
+        fclose(file);
+        return 0;
+    }
+    BYTE* const fileBuffer = work.pFile;
+    const size_t readRoom = work.nFileRoom < TXB_WORK_BUFFER_BYTES ? work.nFileRoom : TXB_WORK_BUFFER_BYTES;
+    size_t bytesRead = fread(fileBuffer, 1, readRoom, file);
     fclose(file);
     if (bytesRead < 4 || memcmp(fileBuffer, "TXB ", 4) != 0) return 0;
     if (bytesRead < 8) {
@@ -156,6 +200,17 @@ int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT f
         WriteErrorLog("DecodeTXB: Pitch Too Small !");
         return 0;
     }
+    // Rows that need more room than the inflate buffer has never come out of a stream that ends
+    // in it: such a picture fails as that stream would, before any room is made for it.
+    const size_t srcRowBytes = static_cast<size_t>(w) * conversion->srcBytes;
+    const size_t rowsBytes = srcRowBytes * h;
+    if (rowsBytes > TXB_WORK_BUFFER_BYTES) {
+        WriteErrorLog(conversion->inflateError);
+        return 0;
+    }
+    if (!FitBuffer(work.pInflate, work.nInflateRoom, rowsBytes, grow)) return 0;
+    BYTE* const inflateBuffer = work.pInflate;
+    const size_t inflateRoom = work.nInflateRoom < TXB_WORK_BUFFER_BYTES ? work.nInflateRoom : TXB_WORK_BUFFER_BYTES;
 
     // One palette look-up per pixel: the entries are converted once, before anything is inflated.
     DWORD table32[256];
@@ -175,17 +230,24 @@ int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT f
         return 0;
     }
     stream.next_out = inflateBuffer;
-    stream.avail_out = TXB_WORK_BUFFER_BYTES;
+    stream.avail_out = static_cast<uInt>(inflateRoom);
     int result = inflate(&stream, Z_FINISH);
+    // A stream may go on behind the rows, within the inflate buffer's bound: what comes past the
+    // room is never read, and goes through a scrap block only to learn whether the stream ends.
+    BYTE scrap[16384];
+    while (result == Z_BUF_ERROR && stream.avail_out == 0 && stream.total_out < TXB_WORK_BUFFER_BYTES) {
+        const size_t left = TXB_WORK_BUFFER_BYTES - stream.total_out;
+        stream.next_out = scrap;
+        stream.avail_out = static_cast<uInt>(left < sizeof scrap ? left : sizeof scrap);
+        result = inflate(&stream, Z_FINISH);
+    }
     if (result != Z_STREAM_END) {
         WriteErrorLog(conversion->inflateError);
         inflateEnd(&stream);
         return 0;
     }
     // The rows are read from what was inflated, and only from that.
-    size_t inflated = TXB_WORK_BUFFER_BYTES - stream.avail_out;
-    size_t srcRowBytes = static_cast<size_t>(w) * conversion->srcBytes;
-    if (inflated < srcRowBytes * h) {
+    if (stream.total_out < rowsBytes) {
         WriteErrorLog("DecodeTXB: Pixel Data Too Short !");
         inflateEnd(&stream);
         return 0;
@@ -196,4 +258,27 @@ int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT f
 
     if (inflateEnd(&stream) != Z_OK) WriteErrorLog("inflateEnd Error  !");
     return 1;
+}
+
+}  // namespace
+
+int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
+              int* width, int* height, BYTE* fileBuffer, BYTE* inflateBuffer) {
+    if (!fileBuffer || !inflateBuffer) return 0;
+    // The caller's pair, lent for this decode and never given back here.
+    TxbWorkBuffers lent;
+    lent.pFile = fileBuffer;
+    lent.nFileRoom = TXB_WORK_BUFFER_BYTES;
+    lent.pInflate = inflateBuffer;
+    lent.nInflateRoom = TXB_WORK_BUFFER_BYTES;
+    const int result = Decode(path, header, bits, format, pitch, width, height, lent, false);
+    lent.pFile = nullptr;
+    lent.pInflate = nullptr;
+    return result;
+}
+
+int DecodeTXB(const char* path, const TxbHeader* header, void* bits, D3DFORMAT format, INT pitch,
+              int* width, int* height, TxbWorkBuffers* work) {
+    if (!work) return 0;
+    return Decode(path, header, bits, format, pitch, width, height, *work, true);
 }

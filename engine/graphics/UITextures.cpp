@@ -120,7 +120,10 @@ void CUITextures::FailSlot(int iSlot, IDirect3DTexture8* pTexture) {
 }
 
 void CUITextures::FillSlot(int iSlot, const char* szPath, int iGroup) {
-    snprintf(m_aszName[iSlot], sizeof(m_aszName[iSlot]), "%s", szPath);
+    // TakeSlot took only a path that fits the name.
+    const size_t length = strnlen(szPath, sizeof(m_aszName[iSlot]) - 1);
+    memcpy(m_aszName[iSlot], szPath, length);
+    m_aszName[iSlot][length] = '\0';
     m_aiUsed[iSlot] = 1;
     m_aiGroup[iSlot] = iGroup;
 }

@@ -242,7 +242,9 @@ int InitSound(HWND window) {
         int slot = -1;
         if (g_szSoundFile[n][0] != '\0') {
             char path[sizeof g_szCurrentDir + SOUND_NAME_BYTES + 16];
-            snprintf(path, sizeof path, "%s\\Sound\\%s", g_szCurrentDir, g_szSoundFile[n]);
+            // Each name is read within its own array, so the path always has room for both.
+            snprintf(path, sizeof path, "%.*s\\Sound\\%.*s", (int)sizeof g_szCurrentDir - 1, g_szCurrentDir,
+                     SOUND_NAME_BYTES - 1, g_szSoundFile[n]);
             slot = LoadWave(path);
         }
         if (slot == -1) {

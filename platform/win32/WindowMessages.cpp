@@ -321,17 +321,19 @@ BOOL TranslateMessage(const MSG* msg) {
     bool ctrl = (syncKeys[VK_CONTROL] & 0x80) != 0;
     bool alt = (syncKeys[VK_MENU] & 0x80) != 0;
     WPARAM vk = msg->wParam;
+    char control = 0;
     if (vk == VK_BACK) {
-        chars = "\x08";
+        control = '\x08';
     } else if (vk == VK_RETURN) {
-        chars = "\r";
+        control = '\r';
     } else if (vk == VK_ESCAPE) {
-        chars = "\x1b";
+        control = '\x1b';
     } else if (vk == VK_TAB) {
-        chars = "\t";
+        control = '\t';
     } else if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
-        chars = std::string(1, static_cast<char>(vk - 'A' + 1));
+        control = static_cast<char>(vk - 'A' + 1);
     }
+    if (control != 0) chars.assign(1, control);
     if (chars.empty()) return FALSE;
     // The characters come next, before anything that arrived after the key.
     for (size_t i = chars.size(); i-- > 0;) {

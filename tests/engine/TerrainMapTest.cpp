@@ -1040,6 +1040,43 @@ TEST_F(TerrainMapTest, NoWorkBufferOutlivesItsLoad) {
     }
 }
 
+// A load takes the room its files need and no more at any moment: the small map's file and its
+// TXB textures of 4 to 16 texels a side are a few kilobytes, and the largest block is the blank
+// 256 x 256 light map the light map's load starts from, far from the 8 MB the picture decoder's
+// bounds are counted in. A light map of 512 x 512 makes its rows and its texture the largest,
+// at a megabyte each, and the textures still load.
+TEST_F(TerrainMapTest, EachLoadTakesTheRoomItsFilesNeed) {
+    if (!heapbytes::LargestBlock::Told())
+        GTEST_SKIP() << "the blocks are told one by one only under the address sanitizer";
+    struct Case {
+        const char* what;
+        uint16_t lightSide;
+        size_t atMost;
+    } cases[] = {
+        {"light map of 2 x 2", 2, 256u * 256 * 4},
+        {"light map of 512 x 512", 512, 512u * 512 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Map/TestShadow.txb", SolidTxb(c.lightSide, c.lightSide, 0xFF202020u));
+        Write("Map/Test.me2", datawriters::Me2File(SmallMap()));
+        size_t largest;
+        {
+            heapbytes::LargestBlock watch;
+            ASSERT_EQ(m_terrain->LoadFromMe2("Map\\Test.me2", "Map\\Textures", "txb", "TestShadow.txb", "Map", 0, 1),
+                      1);
+            largest = watch.Largest();
+        }
+        EXPECT_LE(largest, c.atMost) << "a block of " << largest << " bytes";
+        EXPECT_NE(m_terrain->m_apTexture[0], nullptr);
+        EXPECT_NE(m_terrain->m_apTexture[1], nullptr);
+        ASSERT_EQ(m_terrain->m_bLightMap, 1u);
+        EXPECT_EQ(m_terrain->m_aiTexWidth[m_terrain->m_iLightMapSlot], c.lightSide);
+        EXPECT_EQ(m_terrain->m_pdwLightMap[0], 0xFF202020u);
+        d3d8::ClearRecording();
+    }
+}
+
 TEST(TerrainPackNormal, ComponentsAndAlpha) {
     D3DXVECTOR3 v(-1.0f, 0.0f, 1.0f);
     EXPECT_EQ(PackNormalToColor(&v, 1.0f), 0xFF007FFFu);

@@ -10,6 +10,7 @@
 #include "engine/graphics/Terrain.h"
 #include "engine/graphics/TextureFile.h"
 #include "tests/support/DeviceFixture.h"
+#include "tests/support/HeapBytes.h"
 #include "tests/support/TextureFixtures.h"
 #include "tools/datawriters/DataWriters.h"
 
@@ -35,8 +36,6 @@ protected:
         CreateErrorLog(m_logPath.c_str());
         m_logStart = testenv::ReadFile(m_logPath).size();
         m_terrain = new CTerrain(device());
-        m_file.resize(TXB_WORK_BUFFER_BYTES);
-        m_inflate.resize(TXB_WORK_BUFFER_BYTES);
     }
     void TearDown() override {
         delete m_terrain;
@@ -50,8 +49,8 @@ protected:
         return path;
     }
     std::string NewLog() const { return testenv::ReadFile(m_logPath).substr(m_logStart); }
-    BYTE* file() { return m_file.data(); }
-    BYTE* inflateBuf() { return m_inflate.data(); }
+    // The TXB decoder's pair, shared by the loads of a test as a map load shares its own.
+    TxbWorkBuffers* work() { return &m_work; }
 
     DWORD Texel32(IDirect3DTexture8* t, UINT level, UINT x, UINT y) {
         D3DLOCKED_RECT r;
@@ -65,7 +64,7 @@ protected:
     CTerrain* m_terrain = nullptr;
     std::string m_logPath;
     size_t m_logStart = 0;
-    std::vector<BYTE> m_file, m_inflate;
+    TxbWorkBuffers m_work;
 };
 
 TEST(TerrainMipLevels, BySmallerSide) {
@@ -119,7 +118,7 @@ TEST(TerrainHalvingFilter, AlphaBitByHalfTheWeight) {
 
 TEST_F(TerrainTexturesTest, TxbMipMapBuildsLevelsBySmallerSide) {
     std::string path = Write("tex.txb", SolidTxb(64, 16, 0xFF806040u));
-    ASSERT_EQ(m_terrain->LoadTextureTXBMipMap(3, "tex.bmp", D3DFMT_A8R8G8B8, file(), inflateBuf()), 3);
+    ASSERT_EQ(m_terrain->LoadTextureTXBMipMap(3, "tex.bmp", D3DFMT_A8R8G8B8, work()), 3);
     IDirect3DTexture8* t = m_terrain->m_apTexture[3];
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(m_terrain->m_aiTexState[3], 1);
@@ -142,7 +141,7 @@ TEST_F(TerrainTexturesTest, TxbMipMapBuildsLevelsBySmallerSide) {
 
 TEST_F(TerrainTexturesTest, NonPowerOfTwoGetsFullChainWithTopOnly) {
     Write("odd.txb", SolidTxb(100, 100, 0xFFFFFFFFu));
-    ASSERT_EQ(m_terrain->LoadTextureTXBMipMap(0, "odd.txb", D3DFMT_A8R8G8B8, file(), inflateBuf()), 0);
+    ASSERT_EQ(m_terrain->LoadTextureTXBMipMap(0, "odd.txb", D3DFMT_A8R8G8B8, work()), 0);
     IDirect3DTexture8* t = m_terrain->m_apTexture[0];
     EXPECT_EQ(m_terrain->m_aiTexLevels[0], 0);
     EXPECT_GT(t->GetLevelCount(), 1u);
@@ -152,13 +151,13 @@ TEST_F(TerrainTexturesTest, NonPowerOfTwoGetsFullChainWithTopOnly) {
 
 TEST_F(TerrainTexturesTest, QualityScaling) {
     Write("thin.txb", SolidTxb(3, 200, 0xFF102030u));
-    ASSERT_EQ(m_terrain->LoadTextureFromTXB(1, "thin.txb", 2, D3DFMT_A8R8G8B8, file(), inflateBuf()), 1);
+    ASSERT_EQ(m_terrain->LoadTextureFromTXB(1, "thin.txb", 2, D3DFMT_A8R8G8B8, work()), 1);
     EXPECT_EQ(m_terrain->m_aiTexWidth[1], 3);
     EXPECT_EQ(m_terrain->m_aiTexHeight[1], 200);
 
     std::vector<uint32_t> px = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFFFF0000u};
     Write("two.txb", TxbFile(2, 2, TXB_TYPE_32BIT, "", Le32(px)));
-    ASSERT_EQ(m_terrain->LoadTextureFromTXB(2, "two.txb", 1, D3DFMT_A8R8G8B8, file(), inflateBuf()), 2);
+    ASSERT_EQ(m_terrain->LoadTextureFromTXB(2, "two.txb", 1, D3DFMT_A8R8G8B8, work()), 2);
     EXPECT_EQ(m_terrain->m_aiTexWidth[2], 1);
     EXPECT_EQ(m_terrain->m_aiTexHeight[2], 1);
     D3DSURFACE_DESC d;
@@ -170,11 +169,43 @@ TEST_F(TerrainTexturesTest, QualityScaling) {
     EXPECT_EQ(Texel32(m_terrain->m_apTexture[2], 0, 0, 0), 0xFE0D0000u);
 
     Write("quarter.txb", SolidTxb(16, 8, 0xFF404040u));
-    ASSERT_EQ(m_terrain->LoadTextureFromTXBMipMap(4, "quarter.txb", 2, D3DFMT_A8R8G8B8, file(), inflateBuf()), 4);
+    ASSERT_EQ(m_terrain->LoadTextureFromTXBMipMap(4, "quarter.txb", 2, D3DFMT_A8R8G8B8, work()), 4);
     EXPECT_EQ(m_terrain->m_aiTexWidth[4], 4);
     EXPECT_EQ(m_terrain->m_aiTexHeight[4], 2);
     EXPECT_EQ(m_terrain->m_aiTexLevels[4], 2);
     EXPECT_EQ(m_terrain->m_apTexture[4]->GetLevelCount(), 2u);
+}
+
+// The scaled loaders take room for the picture the file holds, not the 16 MB such a picture
+// may take at most: no block of the load is larger than the picture's own texels, in either
+// twin, whether it is halved once or twice.
+TEST_F(TerrainTexturesTest, ScaledLoadTakesTheRoomOfItsPicture) {
+    if (!heapbytes::LargestBlock::Told())
+        GTEST_SKIP() << "the blocks are told one by one only under the address sanitizer";
+    struct Case {
+        uint16_t width, height;
+        int quality;
+        bool mip;
+    } cases[] = {
+        {64, 64, 1, false},
+        {64, 64, 2, true},
+        {256, 128, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at quality " << c.quality);
+        Write("scaled.txb", SolidTxb(c.width, c.height, 0xFF336699u));
+        size_t largest;
+        int slot;
+        {
+            heapbytes::LargestBlock watch;
+            slot = c.mip ? m_terrain->LoadTextureFromTXBMipMap(6, "scaled.txb", c.quality, D3DFMT_A8R8G8B8, work())
+                         : m_terrain->LoadTextureFromTXB(6, "scaled.txb", c.quality, D3DFMT_A8R8G8B8, work());
+            largest = watch.Largest();
+        }
+        ASSERT_EQ(slot, 6);
+        EXPECT_EQ(m_terrain->m_aiTexWidth[6], c.width >> c.quality);
+        EXPECT_LE(largest, (size_t)c.width * c.height * 4) << "a block of " << largest << " bytes";
+    }
 }
 
 TEST_F(TerrainTexturesTest, RefusalsLeaveTheSlotFree) {
@@ -192,17 +223,17 @@ TEST_F(TerrainTexturesTest, RefusalsLeaveTheSlotFree) {
         int result;
     };
     std::vector<Case> cases;
-    ASSERT_EQ(m_terrain->LoadTextureTXB(5, "ok.txb", D3DFMT_A8R8G8B8, file(), inflateBuf()), 5);
+    ASSERT_EQ(m_terrain->LoadTextureTXB(5, "ok.txb", D3DFMT_A8R8G8B8, work()), 5);
     IDirect3DTexture8* old = m_terrain->m_apTexture[5];
-    cases.push_back({"missing file", m_terrain->LoadTextureTXB(5, "none.txb", D3DFMT_A8R8G8B8, file(), inflateBuf())});
-    cases.push_back({"short path", m_terrain->LoadTextureTXB(5, "tx", D3DFMT_A8R8G8B8, file(), inflateBuf())});
-    cases.push_back({"long path", m_terrain->LoadTextureTXB(5, longPath.c_str(), D3DFMT_A8R8G8B8, file(), inflateBuf())});
-    cases.push_back({"format", m_terrain->LoadTextureTXB(5, "ok.txb", D3DFMT_R5G6B5, file(), inflateBuf())});
+    cases.push_back({"missing file", m_terrain->LoadTextureTXB(5, "none.txb", D3DFMT_A8R8G8B8, work())});
+    cases.push_back({"short path", m_terrain->LoadTextureTXB(5, "tx", D3DFMT_A8R8G8B8, work())});
+    cases.push_back({"long path", m_terrain->LoadTextureTXB(5, longPath.c_str(), D3DFMT_A8R8G8B8, work())});
+    cases.push_back({"format", m_terrain->LoadTextureTXB(5, "ok.txb", D3DFMT_R5G6B5, work())});
     cases.push_back({"tga format", m_terrain->LoadTextureTGA(5, "ok.tga", D3DFMT_DXT1)});
     cases.push_back({"tga mip format", m_terrain->LoadTextureTGAMipMap(5, "ok.tga", D3DFMT_A4R4G4B4, 0)});
     cases.push_back({"tga mip levels beyond the chain", m_terrain->LoadTextureTGAMipMap(5, "ok.tga", D3DFMT_A8R8G8B8, 5)});
-    cases.push_back({"slot -1", m_terrain->LoadTextureTXB(-1, "ok.txb", D3DFMT_A8R8G8B8, file(), inflateBuf())});
-    cases.push_back({"slot 1024", m_terrain->LoadTextureTXB(1024, "ok.txb", D3DFMT_A8R8G8B8, file(), inflateBuf())});
+    cases.push_back({"slot -1", m_terrain->LoadTextureTXB(-1, "ok.txb", D3DFMT_A8R8G8B8, work())});
+    cases.push_back({"slot 1024", m_terrain->LoadTextureTXB(1024, "ok.txb", D3DFMT_A8R8G8B8, work())});
     (void)old;
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, -1) << c.what;
@@ -218,8 +249,8 @@ TEST_F(TerrainTexturesTest, RefusalsLeaveTheSlotFree) {
 
 TEST_F(TerrainTexturesTest, BlankTextureTakesLowestFreeSlot) {
     Write("ok.txb", SolidTxb(4, 4, 0xFF00FF00u));
-    ASSERT_EQ(m_terrain->LoadTextureTXB(0, "ok.txb", D3DFMT_A8R8G8B8, file(), inflateBuf()), 0);
-    ASSERT_EQ(m_terrain->LoadTextureTXB(2, "ok.txb", D3DFMT_A8R8G8B8, file(), inflateBuf()), 2);
+    ASSERT_EQ(m_terrain->LoadTextureTXB(0, "ok.txb", D3DFMT_A8R8G8B8, work()), 0);
+    ASSERT_EQ(m_terrain->LoadTextureTXB(2, "ok.txb", D3DFMT_A8R8G8B8, work()), 2);
     EXPECT_EQ(m_terrain->CreateBlankTexture(D3DFMT_A8R8G8B8, 8, 4), 1);
     EXPECT_EQ(Texel32(m_terrain->m_apTexture[1], 0, 7, 3), 0u);
     EXPECT_EQ(m_terrain->CreateBlankTexture(D3DFMT_X1R5G5B5, 8, 4), -1);
@@ -268,7 +299,7 @@ TEST_F(TerrainTexturesTest, ScaledLoadRefusesAPictureBeyondItsBuffer) {
     // palette type keeps the file small.
     std::string pixels((size_t)4096 * 2048, '\0');
     Write("big.txb", TxbFile(4096, 2048, TXB_TYPE_PALETTE, texturefixtures::TxbPalette({0xFF112233u}), pixels));
-    EXPECT_EQ(m_terrain->LoadTextureFromTXB(0, "big.txb", 1, D3DFMT_A8R8G8B8, file(), inflateBuf()), -1);
+    EXPECT_EQ(m_terrain->LoadTextureFromTXB(0, "big.txb", 1, D3DFMT_A8R8G8B8, work()), -1);
     EXPECT_NE(NewLog().find("LoadTextureFromTXB: DecodeTXB Failed !"), std::string::npos);
     EXPECT_EQ(m_terrain->m_aiTexState[0], 0);
 }

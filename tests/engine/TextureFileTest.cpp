@@ -341,6 +341,116 @@ TEST_F(TextureFileTest, TxbCutFileIsNotCompletedFromAnEarlierRead) {
     }
 }
 
+// A pair of work buffers made to measure decodes every file as the caller's two 8 MB blocks do:
+// the same result, texels, reported size and log line, within the same bounds (a stream may go
+// on behind the rows up to 8 MB of output, a file is cut at 8 MB). One pair serves the whole
+// table in turn, as a map load's pair serves its textures, so a cut file comes after whole ones
+// that made the pair larger.
+TEST_F(TextureFileTest, TxbMadeToMeasureDecodesAsTheFixedBuffers) {
+    const std::string pixels32 = Le32({0xFF102030u, 0x80405060u, 0x01020304u, 0xFFFFFFFFu});
+    const size_t bound = TXB_WORK_BUFFER_BYTES;
+    // Incompressible rows of exactly the bound: their stored stream makes the file longer.
+    std::string noise(bound, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    struct Case {
+        const char* name;
+        std::string file;
+        uint16_t width, height;
+        D3DFORMAT format;
+        int result;
+    } cases[] = {
+        {"32-bit picture", TxbFile(2, 2, 3, "", pixels32), 2, 2, D3DFMT_A8R8G8B8, 1},
+        {"stream going on behind the rows",
+         TxbFileWithStream(2, 2, 3, "", datawriters::ZlibCompress(pixels32 + std::string(1 << 20, 'x'))), 2, 2,
+         D3DFMT_A8R8G8B8, 1},
+        {"stream ending at the bound",
+         TxbFileWithStream(2, 2, 3, "", datawriters::ZlibCompress(pixels32 + std::string(bound - 16, 'x'))), 2, 2,
+         D3DFMT_A1R5G5B5, 1},
+        {"stream one byte past the bound",
+         TxbFileWithStream(2, 2, 3, "", datawriters::ZlibCompress(pixels32 + std::string(bound - 15, 'x'))), 2, 2,
+         D3DFMT_A1R5G5B5, 0},
+        {"palette picture", TxbFile(2, 2, 1, TxbPalette(kTxbPalette), Bytes({0, 1, 2, 3})), 2, 2,
+         D3DFMT_A4R4G4B4, 1},
+        {"stream one pixel short", TxbFile(2, 2, 3, "", pixels32.substr(0, 12)), 2, 2, D3DFMT_A8R8G8B8, 0},
+        {"stream cut", TxbFile(2, 2, 3, "", pixels32).substr(0, 40), 2, 2, D3DFMT_A8R8G8B8, 0},
+        {"rows of the bound", TxbFile(1024, 2048, 3, "", std::string(bound, 'x')), 1024, 2048, D3DFMT_A8R8G8B8, 1},
+        {"file cut at the bound", TxbFileWithStream(1024, 2048, 3, "", datawriters::ZlibCompress(noise, 0)), 1024,
+         2048, D3DFMT_A8R8G8B8, 0},
+        {"rows beyond the bound, a short stream", TxbFile(2048, 1025, 3, "", pixels32), 2048, 1025,
+         D3DFMT_A8R8G8B8, 0},
+        {"no TXB file", "TXB" + std::string(40, '\0'), 2, 2, D3DFMT_A8R8G8B8, 0},
+        {"32-bit picture again", TxbFile(2, 2, 3, "", pixels32), 2, 2, D3DFMT_X1R5G5B5, 1},
+    };
+    TxbWorkBuffers pair;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("picture.txb", c.file);
+        TxbHeader header;
+        ASSERT_EQ(ReadTXBHeader(path.c_str(), &header), 1);
+        const uint32_t bytes = TexelBytes(c.format);
+        Level fixed(c.width, c.height, bytes, 4), measured(c.width, c.height, bytes, 4);
+        int fixedSize[2] = {-1, -1}, measuredSize[2] = {-1, -1};
+        size_t logAt = NewLog().size();
+        EXPECT_EQ(DecodeTXB(path.c_str(), &header, fixed.bits(), c.format, fixed.pitch(), &fixedSize[0],
+                            &fixedSize[1], FileBuffer(), InflateBuffer()),
+                  c.result);
+        const std::string fixedLog = NewLog().substr(logAt);
+        logAt = NewLog().size();
+        EXPECT_EQ(DecodeTXB(path.c_str(), &header, measured.bits(), c.format, measured.pitch(), &measuredSize[0],
+                            &measuredSize[1], &pair),
+                  c.result);
+        EXPECT_EQ(NewLog().substr(logAt), fixedLog);
+        EXPECT_EQ(measuredSize[0], fixedSize[0]);
+        EXPECT_EQ(measuredSize[1], fixedSize[1]);
+        EXPECT_TRUE(measured.OutsideUntouched());
+        if (c.result == 0) EXPECT_TRUE(measured.Untouched());
+        bool same = true;
+        for (uint32_t y = 0; y < c.height && same; ++y)
+            for (uint32_t x = 0; x < c.width && same; ++x) same = measured.Texel(x, y) == fixed.Texel(x, y);
+        EXPECT_TRUE(same);
+        // Neither buffer ever holds more than the bound.
+        EXPECT_LE(pair.nFileRoom, bound);
+        EXPECT_LE(pair.nInflateRoom, bound);
+    }
+    EXPECT_EQ(DecodeTXB(Write("ok.txb", TxbFile(2, 2, 3, "", pixels32)).c_str(), nullptr, nullptr,
+                        D3DFMT_A8R8G8B8, 8, nullptr, nullptr, static_cast<TxbWorkBuffers*>(nullptr)),
+              0);
+}
+
+// The pair is made as large as the file and its rows need, larger when a later file needs
+// more, and kept for the next file when it is large enough; Free gives it back.
+TEST_F(TextureFileTest, TxbMadeToMeasureTakesWhatTheFileNeeds) {
+    const std::string small = TxbFile(2, 2, 3, "", Le32({1, 2, 3, 4}));
+    const std::string larger = TxbFile(64, 32, 2, "", std::string(64 * 32 * 2, '\x11'));
+    struct Step {
+        const std::string* file;
+        uint16_t width, height;
+        size_t fileRoom, inflateRoom;
+    } steps[] = {
+        {&small, 2, 2, small.size(), 16},
+        {&larger, 64, 32, larger.size(), 64 * 32 * 2},
+        {&small, 2, 2, larger.size(), 64 * 32 * 2},
+    };
+    TxbWorkBuffers pair;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.width << " x " << step.height);
+        const std::string path = Write("picture.txb", *step.file);
+        TxbHeader header;
+        ASSERT_EQ(ReadTXBHeader(path.c_str(), &header), 1);
+        Level level(step.width, step.height, 4, 0);
+        ASSERT_EQ(DecodeTXB(path.c_str(), &header, level.bits(), D3DFMT_A8R8G8B8, level.pitch(), nullptr, nullptr,
+                            &pair),
+                  1);
+        EXPECT_EQ(pair.nFileRoom, step.fileRoom);
+        EXPECT_EQ(pair.nInflateRoom, step.inflateRoom);
+    }
+    pair.Free();
+    EXPECT_EQ(pair.pFile, nullptr);
+    EXPECT_EQ(pair.pInflate, nullptr);
+    EXPECT_EQ(pair.nFileRoom + pair.nInflateRoom, 0u);
+}
+
 TEST_F(TextureFileTest, TxbHeaderReadsTheFirstBytesOnly) {
     TxbHeader header;
     std::string file = TxbFile(300, 2, 3, "", Le32(std::vector<uint32_t>(600, 7)));

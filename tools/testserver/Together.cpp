@@ -181,7 +181,8 @@ std::string AskedRows(const uint8_t* p, size_t length, size_t n, Asked& asked) {
         const uint16_t key = GetU16(p + 12 + 4 * i), amount = GetU16(p + 14 + 4 * i);
         if (amount == 0) continue;
         asked[key] += amount;
-        rows += " " + Words({key, amount});
+        rows += ' ';
+        rows += Words({key, amount});
     }
     return rows;
 }
@@ -236,7 +237,8 @@ OutList World::TogetherPresence() {
         m_actors.push_back({plan.id, ActorKind::Npc, plan.name, x, y, true});
         messages.push_back(NpcAppearMessage(plan.id, plan.name, x, y, plan.facing,
                                             static_cast<uint16_t>(sampledata::kSampleNpcModel)));
-        note += " " + Words({plan.id}) + " " + plan.name + " 213";
+        note += ' ';
+        note += Words({plan.id}) + " " + plan.name + " 213";
     }
     return {Block(messages, note)};
 }
@@ -748,7 +750,8 @@ OutList World::Composition(uint32_t code, const uint8_t* p) {
     for (size_t r = 0; r < rows; ++r) {
         const uint8_t slot = p[14 + r];
         const uint16_t amount = GetU16(p + 20 + 2 * r);
-        what += " " + Words({slot, amount});
+        what += ' ';
+        what += Words({slot, amount});
         if (items && (slot >= m_inventory.size() || m_inventory[slot].count == 0 || slot == target))
             return {Refusal(what, "slot", "There is nothing in that slot.")};
         if (items && (amount == 0 || amount > m_inventory[slot].count))
