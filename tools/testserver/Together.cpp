@@ -42,8 +42,6 @@ constexpr size_t kReportBytes = 2048;
 
 constexpr int kPlainLine = 9;
 constexpr size_t kNameBytes = 16;
-constexpr size_t kPartyRows = 10, kPartyRowBytes = 36;
-constexpr size_t kGuildRows = 30, kGuildRowBytes = 20;
 constexpr size_t kFriendEntryBytes = 28;
 constexpr size_t kShopEntryBytes = 20;
 constexpr size_t kShopRows = 32;

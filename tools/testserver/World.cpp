@@ -116,10 +116,6 @@ constexpr uint8_t kTakenEmotion = 25;
 constexpr uint8_t kTakenPartyCount = 11;
 constexpr uint16_t kTakenGuildCount = 31;
 constexpr uint16_t kTakenCompositionSlot = 30;
-// The party list's ten rows of 36 bytes after its 4-byte head; the guild record's 30 rows of 20
-// bytes after its 8.
-constexpr size_t kPartyListRows = 10, kPartyListRowBytes = 36;
-constexpr size_t kGuildRecordRows = 30, kGuildRecordRowBytes = 20;
 constexpr uint8_t kWalkerWeapon = static_cast<uint8_t>(sampledata::kSampleWeaponTypes[0]);
 constexpr uint8_t kWalkerLevel = 7;
 
@@ -927,10 +923,10 @@ OutList World::TakenValues() {
     Put16(&emotion[0], kFirstNpcId);
     emotion[2] = kTakenEmotion;
     // The own character leads the party; the other rows name members on no map.
-    Bytes party(4 + kPartyListRows * kPartyListRowBytes, 0);
+    Bytes party(4 + kPartyRows * kPartyRowBytes, 0);
     party[0] = kTakenPartyCount;
-    for (size_t i = 0; i < kPartyListRows; ++i) {
-        uint8_t* r = &party[4 + i * kPartyListRowBytes];
+    for (size_t i = 0; i < kPartyRows; ++i) {
+        uint8_t* r = &party[4 + i * kPartyRowBytes];
         r[0] = r[1] = 1;
         Put16(r + 2, static_cast<uint16_t>(i == 0 ? m_ownId : kWalkerId + 100 + i));
         PutName(r + 4, i == 0 ? OwnName() : "Member" + std::to_string(i));
@@ -939,11 +935,11 @@ OutList World::TakenValues() {
         Put16(r + 26, static_cast<uint16_t>(info->start.y));
         for (size_t v = 0; v < 4; ++v) Put16(r + 28 + 2 * v, 10);
     }
-    Bytes guild(8 + kGuildRecordRows * kGuildRecordRowBytes, 0);
+    Bytes guild(8 + kGuildRows * kGuildRowBytes, 0);
     Put16(&guild[0], kTakenGuildCount);
     guild[3] = 1;
-    for (size_t i = 0; i < kGuildRecordRows; ++i) {
-        uint8_t* r = &guild[8 + i * kGuildRecordRowBytes];
+    for (size_t i = 0; i < kGuildRows; ++i) {
+        uint8_t* r = &guild[8 + i * kGuildRowBytes];
         r[1] = i % 2;
         r[2] = static_cast<uint8_t>(1 + i);
         PutName(r + 4, i == 0 ? OwnName() : "Fellow" + std::to_string(i));

@@ -12,6 +12,11 @@
 
 namespace testserver::worldwire {
 
+// The party list's ten rows of 36 bytes after its 4-byte head; the guild record's 30 rows of 20
+// bytes after its 8.
+constexpr size_t kPartyRows = 10, kPartyRowBytes = 36;
+constexpr size_t kGuildRows = 30, kGuildRowBytes = 20;
+
 // An in-game message: its code and payload.
 Bytes InGame(uint32_t code, const Bytes& payload = {});
 // A top-level message 51 carrying in-game messages back to back.
