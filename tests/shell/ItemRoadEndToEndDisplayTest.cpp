@@ -137,6 +137,19 @@ protected:
         }));
     }
 
+    // After the server's map change to the second map: the client asks to enter again, is
+    // answered and stands on the second map.
+    void AnswerTheMapChangeAndPlayOn() {
+        ASSERT_TRUE(WaitForRecord("game reenter"));
+        ASSERT_TRUE(WaitForRecord("game sent world reenter 211 map " +
+                                  std::to_string(sampledata::kSecondSampleMap.number)));
+        ASSERT_TRUE(WaitForRecord("game world-entry-done", 2));
+        Picture play;
+        ASSERT_TRUE(WaitForStanding("play on the second map", [](const Picture& p) {
+            return Share(p, kMiniMap, IsMiniMapMeadow) > 0.5;
+        }, play));
+    }
+
     // A key with Ctrl (the window keys of play), and the window it opens drawn.
     void OpenWindowByKey(const std::string& key, const Region& window) {
         Picture before, after;
@@ -396,13 +409,7 @@ TEST_F(ItemRoadEndToEndDisplayTest, ValuesPastTheTablesLeaveTheEntryAndTheRestOf
     }));
     ASSERT_TRUE(WaitForRecord("game sent bad past-tables 212 head 30 chat kind 12 map-change 224 " +
                               std::to_string(second.number)));
-    ASSERT_TRUE(WaitForRecord("game reenter"));
-    ASSERT_TRUE(WaitForRecord("game sent world reenter 211 map " + std::to_string(second.number)));
-    ASSERT_TRUE(WaitForRecord("game world-entry-done", 2));
-    Picture play;
-    ASSERT_TRUE(WaitForStanding("play on the second map", [](const Picture& p) {
-        return Share(p, kMiniMap, IsMiniMapMeadow) > 0.5;
-    }, play));
+    ASSERT_NO_FATAL_FAILURE(AnswerTheMapChangeAndPlayOn());
     // The inventory window opens over the draught whose icon is not drawn.
     ASSERT_NO_FATAL_FAILURE(OpenWindowByKey("i", kItemWindow));
     const Items after = ReadItems(ItemsPath());
@@ -425,13 +432,7 @@ TEST_F(ItemRoadEndToEndDisplayTest, ValuesTakenPastTheirTablesLeaveTheRestOfTheM
     ASSERT_TRUE(WaitForRecord("game sent bad taken-values 238 emotion 25 310 count 11 335 count 31 340 slot 30 "
                               "map-change 224 " +
                               std::to_string(second.number)));
-    ASSERT_TRUE(WaitForRecord("game reenter"));
-    ASSERT_TRUE(WaitForRecord("game sent world reenter 211 map " + std::to_string(second.number)));
-    ASSERT_TRUE(WaitForRecord("game world-entry-done", 2));
-    Picture play;
-    ASSERT_TRUE(WaitForStanding("play on the second map", [](const Picture& p) {
-        return Share(p, kMiniMap, IsMiniMapMeadow) > 0.5;
-    }, play));
+    ASSERT_NO_FATAL_FAILURE(AnswerTheMapChangeAndPlayOn());
     ASSERT_NO_FATAL_FAILURE(QuitByCloseBox());
 }
 
