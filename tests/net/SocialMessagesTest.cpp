@@ -188,12 +188,12 @@ TEST_F(SocialMessagesTest, PartyListTakesRowsDotsAndGauges) {
                {1, 1, 40, "Elsewhere", 2, 40, 60, 21, 22, 23, 24},
                {1, 1, 77, "Unseen", 1, 8, 190, 31, 32, 33, 34},
                {1, 0, 50, "Idle", 1, 8, 190, 41, 42, 43, 44}},
-              1, 0, 1);
+              1, 1, 2);
     ASSERT_EQ(b.Apply(), b.size());
     EXPECT_EQ(g_bInParty, 1);
     EXPECT_EQ(g_bPartyOption1, 1);
-    EXPECT_EQ(g_bPartyOption2, 0);
-    EXPECT_EQ(g_byPartyMode, 1);
+    EXPECT_EQ(g_bPartyOption2, 1);
+    EXPECT_EQ(g_byPartyMode, 2);
     EXPECT_EQ(g_iPartyCount, 4);
     EXPECT_STREQ(g_aPartyMembers[1].m_szName, "Elsewhere");
     EXPECT_EQ(g_aPartyMembers[2].m_wY, 190);
@@ -354,6 +354,32 @@ TEST_F(SocialMessagesTest, PartyUpdateReplacesFieldsAndKeepsNames) {
     EXPECT_EQ(g_pActors[6].m_wMaxHp, 0);
     EXPECT_EQ(g_aPartyDots[2].m_bShown, 0u);
     EXPECT_STREQ(g_aPartyMembers[2].m_szName, "M5");
+}
+
+// Each field of an entry is its own: a member whose id changed gives its gauge to the actor of
+// the new id, one present but idle or on another map shows no dot.
+TEST_F(SocialMessagesTest, PartyUpdateTakesEveryFieldOfAnEntry) {
+    PartyOfFour();
+    Block b;
+    PartyUpdate(b, {{1, 1, 30, "", 1, 100, 150, 1, 2, 3, 4},
+                    {1, 1, 60, "", 1, 10, 20, 5, 6, 7, 8},
+                    {1, 0, 50, "", 1, 30, 40, 9, 9, 9, 9},
+                    {1, 1, 70, "", 2, 30, 40, 9, 9, 9, 9}});
+    ASSERT_EQ(b.Apply(), b.size());
+    EXPECT_EQ(g_aPartyMembers[1].m_wServerId, 60);
+    const Actor& moved = g_pActors[6];
+    EXPECT_EQ(moved.m_bShowGauge, 1);
+    EXPECT_EQ(moved.m_wHp, 5);
+    EXPECT_EQ(moved.m_wMaxHp, 6);
+    EXPECT_EQ(moved.m_wMp, 7);
+    EXPECT_EQ(moved.m_wMaxMp, 8);
+    const PartyMember& idle = g_aPartyMembers[2];
+    EXPECT_EQ(idle.m_bPresent, 1);
+    EXPECT_EQ(idle.m_bActive, 0);
+    EXPECT_EQ(g_aPartyDots[2].m_bShown, 0u);
+    EXPECT_EQ(g_aPartyMembers[3].m_wMapNo, 2);
+    EXPECT_EQ(g_aPartyDots[3].m_bShown, 0u);
+    EXPECT_EQ(g_aPartyDots[1].m_bShown, 1u);
 }
 
 TEST_F(SocialMessagesTest, PartyUpdateClosesTheWindowOnlyOutsideAParty) {
