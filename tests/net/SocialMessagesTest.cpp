@@ -357,15 +357,19 @@ TEST_F(SocialMessagesTest, PartyUpdateReplacesFieldsAndKeepsNames) {
 }
 
 // Each field of an entry is its own: a member whose id changed gives its gauge to the actor of
-// the new id, one present but idle or on another map shows no dot.
+// the new id, one present but idle or on another map shows no dot; the update ends where its
+// ten entries end.
 TEST_F(SocialMessagesTest, PartyUpdateTakesEveryFieldOfAnEntry) {
     PartyOfFour();
     Block b;
     PartyUpdate(b, {{1, 1, 30, "", 1, 100, 150, 1, 2, 3, 4},
                     {1, 1, 60, "", 1, 10, 20, 5, 6, 7, 8},
                     {1, 0, 50, "", 1, 30, 40, 9, 9, 9, 9},
-                    {1, 1, 70, "", 2, 30, 40, 9, 9, 9, 9}});
-    ASSERT_EQ(b.Apply(), b.size());
+                    {1, 1, 70, "", 2, 30, 40, 9, 9, 9, 9}})
+        .Code(313);
+    ASSERT_TRUE(Whole(b));
+    // The message behind it is read from where the update ends.
+    EXPECT_EQ(social.opened, std::vector<int>{SOCIAL_WND_PARTY});
     EXPECT_EQ(g_aPartyMembers[1].m_wServerId, 60);
     const Actor& moved = g_pActors[6];
     EXPECT_EQ(moved.m_bShowGauge, 1);
