@@ -73,6 +73,21 @@ protected:
     }
     // What the decoders logged since the test began.
     std::string NewLog() const { return testenv::ReadFile(m_logPath).substr(m_logStart); }
+    // The lines logged from a place in NewLog on, without their time of day ("hh:mm:ss "), so
+    // that two decodes a second apart compare by what they said.
+    std::string LoggedTextsFrom(size_t at) const {
+        const std::string log = NewLog().substr(at);
+        std::string texts;
+        for (size_t line = 0; line < log.size();) {
+            size_t end = log.find('\n', line);
+            end = end == std::string::npos ? log.size() : end + 1;
+            size_t text = log.find(' ', line);
+            text = text != std::string::npos && text < end ? text + 1 : line;
+            texts += log.substr(text, end - text);
+            line = end;
+        }
+        return texts;
+    }
 
     // Decodes a TXB file as a loader does: header first, then the decoder with that header,
     // unless the test gives another one.
@@ -395,12 +410,12 @@ TEST_F(TextureFileTest, TxbMadeToMeasureDecodesAsTheFixedBuffers) {
         EXPECT_EQ(DecodeTXB(path.c_str(), &header, fixed.bits(), c.format, fixed.pitch(), &fixedSize[0],
                             &fixedSize[1], FileBuffer(), InflateBuffer()),
                   c.result);
-        const std::string fixedLog = NewLog().substr(logAt);
+        const std::string fixedLog = LoggedTextsFrom(logAt);
         logAt = NewLog().size();
         EXPECT_EQ(DecodeTXB(path.c_str(), &header, measured.bits(), c.format, measured.pitch(), &measuredSize[0],
                             &measuredSize[1], &pair),
                   c.result);
-        EXPECT_EQ(NewLog().substr(logAt), fixedLog);
+        EXPECT_EQ(LoggedTextsFrom(logAt), fixedLog);
         EXPECT_EQ(measuredSize[0], fixedSize[0]);
         EXPECT_EQ(measuredSize[1], fixedSize[1]);
         EXPECT_TRUE(measured.OutsideUntouched());
